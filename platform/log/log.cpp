@@ -1,0 +1,84 @@
+#include "platform/log/log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/scene/object.h"
+
+namespace Thornvale {
+namespace {
+
+struct LogState {
+  std::vector<LogSink*> sinks;
+  TerminalLogSink terminal;
+  bool terminalEnabled = true;
+};
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+}  // namespace
+
+const char* ToString(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+void Log::Write(LogLevel level, std::string_view text, const Object* context) {
+  LogEntry entry{level, std::string(text), context ? context->name() : std::string()};
+  LogState& s = State();
+  if (s.terminalEnabled) s.terminal.Write(entry);
+  // A sink may remove itself while writing; walk a copy.
+  auto sinks = s.sinks;
+  for (LogSink* sink : sinks) sink->Write(entry);
+}
+
+void Log::Info(std::string_view text, const Object* context) { Write(LogLevel::Info, text, context); }
+void Log::Warning(std::string_view text, const Object* context) { Write(LogLevel::Warning, text, context); }
+void Log::Error(std::string_view text, const Object* context) { Write(LogLevel::Error, text, context); }
+
+void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
+void Log::RemoveSink(LogSink* sink) { std::erase(State().sinks, sink); }
+void Log::SetTerminalEnabled(bool enabled) { State().terminalEnabled = enabled; }
+void Log::SetTerminalMinimumLevel(LogLevel level) { State().terminal.minimum = level; }
+
+void TerminalLogSink::Write(const LogEntry& e) {
+  if (e.level < minimum) return;
+  std::FILE* out = e.level == LogLevel::Info ? stdout : stderr;
+  if (e.context.empty())
+    std::fprintf(out, "[%s] %s\n", ToString(e.level), e.text.c_str());
+  else
+    std::fprintf(out, "[%s] %s (%s)\n", ToString(e.level), e.text.c_str(), e.context.c_str());
+}
+
+FileLogSink::FileLogSink(const std::string& path) : m_File(std::fopen(path.c_str(), "a")) {}
+FileLogSink::~FileLogSink() {
+  if (m_File) std::fclose(m_File);
+}
+void FileLogSink::Write(const LogEntry& e) {
+  if (!m_File) return;
+  std::fprintf(m_File, "[%s] %s%s%s\n", ToString(e.level), e.text.c_str(), e.context.empty() ? "" : " @ ",
+               e.context.c_str());
+  std::fflush(m_File);
+}
+
+CaptureLogSink::CaptureLogSink() { Log::AddSink(this); }
+CaptureLogSink::~CaptureLogSink() { Log::RemoveSink(this); }
+
+bool CaptureLogSink::Contains(std::string_view text, LogLevel level) const {
+  return std::any_of(entries.begin(), entries.end(), [&](auto& e) { return e.level == level && e.text == text; });
+}
+bool CaptureLogSink::Contains(std::string_view text) const { return Count(text) > 0; }
+int CaptureLogSink::Count(std::string_view text) const {
+  return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](auto& e) { return e.text == text; }));
+}
+int CaptureLogSink::Count(LogLevel level) const {
+  return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](auto& e) { return e.level == level; }));
+}
+
+}  // namespace Thornvale

@@ -1,0 +1,80 @@
+#pragma once
+// The engine's log. Messages are fixed texts (rich-text colour tags included) with an optional
+// context object; sinks decide where they go.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Thornvale {
+
+class Object;
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+  LogLevel level;
+  std::string text;
+  std::string context;  // name of the context object, empty if none
+};
+
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  virtual void Write(const LogEntry& entry) = 0;
+};
+
+class Log {
+ public:
+  static void Info(std::string_view text, const Object* context = nullptr);
+  static void Warning(std::string_view text, const Object* context = nullptr);
+  static void Error(std::string_view text, const Object* context = nullptr);
+  static void Write(LogLevel level, std::string_view text, const Object* context = nullptr);
+
+  // Sinks are not owned; remove a sink before it dies.
+  static void AddSink(LogSink* sink);
+  static void RemoveSink(LogSink* sink);
+  // The terminal sink is on by default; tests and quiet tools turn it off.
+  static void SetTerminalEnabled(bool enabled);
+  static void SetTerminalMinimumLevel(LogLevel level);
+};
+
+// Prints to the terminal: info to stdout, warnings and errors to stderr.
+class TerminalLogSink : public LogSink {
+ public:
+  void Write(const LogEntry& entry) override;
+  LogLevel minimum = LogLevel::Info;
+};
+
+// Appends every entry to a text file, one line each.
+class FileLogSink : public LogSink {
+ public:
+  explicit FileLogSink(const std::string& path);
+  ~FileLogSink() override;
+  bool ok() const { return m_File != nullptr; }
+  void Write(const LogEntry& entry) override;
+
+ private:
+  std::FILE* m_File = nullptr;
+};
+
+// Keeps every entry in memory for tests to assert on. Registers itself while alive.
+class CaptureLogSink : public LogSink {
+ public:
+  CaptureLogSink();
+  ~CaptureLogSink() override;
+  void Write(const LogEntry& entry) override { entries.push_back(entry); }
+
+  bool Contains(std::string_view text, LogLevel level) const;
+  bool Contains(std::string_view text) const;
+  int Count(std::string_view text) const;
+  int Count(LogLevel level) const;
+  void Clear() { entries.clear(); }
+
+  std::vector<LogEntry> entries;
+};
+
+const char* ToString(LogLevel level);
+
+}  // namespace Thornvale

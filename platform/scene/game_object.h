@@ -1,0 +1,149 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+
+namespace Thornvale {
+
+class Scene;
+class Transform;
+
+// A node of the scene: a name, a tag, a layer, an active flag, a Transform and components.
+class GameObject final : public Object {
+ public:
+  ~GameObject() override;
+
+  Transform* transform() const { return m_Transform; }
+  Scene* scene() const { return m_Scene; }
+
+  bool activeSelf() const { return m_ActiveSelf; }
+  bool activeInHierarchy() const { return m_ActiveInHierarchy; }
+  void SetActive(bool active);
+
+  const std::string& tag() const { return m_Tag; }
+  void SetTag(std::string tag) { m_Tag = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
+  int layer() const { return m_Layer; }
+  void SetLayer(int layer) { m_Layer = layer; }
+  void SetLayerRecursively(int layer);
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    Attach(std::move(owned));
+    return raw;
+  }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : m_Components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) return t;
+    return nullptr;
+  }
+  template <class T>
+  bool TryGetComponent(T*& out) const {
+    out = GetComponent<T>();
+    return out != nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : m_Components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) out.push_back(t);
+    return out;
+  }
+  // This object, then its ancestors.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  // This object, then its descendants depth first.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(this, includeInactive, out);
+    return out;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
+  GameObject* parentObject() const;
+  int childCount() const;
+  GameObject* childAt(int index) const;
+
+ private:
+  friend class Scene;
+  friend class Transform;
+  GameObject(Scene* scene, std::string name);
+  void Attach(std::unique_ptr<Component> component);
+  template <class T>
+  static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out);
+
+  Scene* m_Scene;
+  Transform* m_Transform = nullptr;
+  std::vector<std::unique_ptr<Component>> m_Components;
+  std::string m_Tag = "Untagged";
+  int m_Layer = 0;
+  bool m_ActiveSelf = true;
+  bool m_ActiveInHierarchy = true;
+  bool m_DestroyQueued = false;
+  bool m_Persistent = false;  // survives scene loads
+  size_t m_StorageIndex = 0;
+};
+
+}  // namespace Thornvale
+
+// Template bodies below avoid Transform so this header works from any include order.
+namespace Thornvale {
+
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+  for (const GameObject* go = this; go; go = go->parentObject()) {
+    if (!includeInactive && !go->activeInHierarchy()) continue;
+    if (T* c = go->GetComponent<T>()) return c;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !m_ActiveInHierarchy) return nullptr;
+  if (T* c = GetComponent<T>()) return c;
+  for (int i = 0, n = childCount(); i < n; ++i)
+    if (T* c = childAt(i)->GetComponentInChildren<T>(includeInactive)) return c;
+  return nullptr;
+}
+
+template <class T>
+void GameObject::CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out) {
+  if (!includeInactive && !go->m_ActiveInHierarchy) return;
+  for (auto& c : go->m_Components)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) out.push_back(t);
+  for (int i = 0, n = go->childCount(); i < n; ++i) CollectInChildren<T>(go->childAt(i), includeInactive, out);
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return m_GameObject->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+  return m_GameObject->GetComponentInParent<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return m_GameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+  return m_GameObject->GetComponentsInChildren<T>(includeInactive);
+}
+
+}  // namespace Thornvale
+
+#include "platform/scene/transform.h"
