@@ -1,0 +1,50 @@
+#pragma once
+// Runs the registered benchmarks and, for every benchmark named "<case>/baseline" and its partner
+// "<case>/<anything>", prints how many times slower the partner is than the baseline measured in
+// the same run. Use THORNVALE_BENCH_MAIN() in place of BENCHMARK_MAIN().
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Thornvale::Bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      m_Times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (auto& [name, time] : m_Times) {
+      size_t slash = name.rfind('/');
+      if (slash == std::string::npos) continue;
+      std::string group = name.substr(0, slash), label = name.substr(slash + 1);
+      if (label == "baseline") continue;
+      auto base = m_Times.find(group + "/baseline");
+      if (base == m_Times.end() || base->second <= 0) continue;
+      std::printf("ratio %-50s %8.2fx the baseline\n", name.c_str(), time / base->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> m_Times;
+};
+
+}  // namespace Thornvale::Bench
+
+#define THORNVALE_BENCH_MAIN()                                            \
+  int main(int argc, char** argv) {                                       \
+    benchmark::Initialize(&argc, argv);                                   \
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;     \
+    Thornvale::Bench::RatioReporter reporter;                             \
+    benchmark::RunSpecifiedBenchmarks(&reporter);                         \
+    benchmark::Shutdown();                                                \
+    return 0;                                                             \
+  }

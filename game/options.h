@@ -1,0 +1,26 @@
+#pragma once
+// The command line of the thornvale binary.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Thornvale {
+
+struct Options {
+  bool headless = false;
+  int frames = -1;           // <0: until quit
+  float fixedDt = -1;        // frame length in headless runs; <=0: 1/60 s
+  std::string replay;        // scripted input to play
+  std::string record;        // where to write live input
+  std::string screenshot;    // save the picture after the last frame
+  std::string dataDir;       // overrides the user data folder
+  std::string scene;         // scene to start in
+  std::optional<unsigned long long> seed;
+  bool help = false;
+};
+
+// Returns false with `error` set for unknown options or bad values.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* UsageText();
+
+}  // namespace Thornvale
