@@ -2,7 +2,10 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_manager.h"
 #include "tests/support/fixture.h"
 
 using namespace Thornvale;
@@ -173,4 +176,35 @@ TEST_F(SceneTest, ApplicationEventsReachLiveComponents) {
   engine().Quit();
   EXPECT_EQ(l->paused, 1);
   EXPECT_EQ(l->quit, 1);
+}
+
+TEST_F(SceneTest, LoadingASceneKeepsPersistentObjectsAndReportsAsyncProgress) {
+  SceneManager::Register({"Menu", 1, [](Scene& s) { s.CreateGameObject("MenuCanvas"); }});
+  SceneManager::Register({"Gameplay", 2, [](Scene& s) { s.CreateGameObject("Terrain"); }});
+  ASSERT_TRUE(SceneManager::LoadScene("Menu"));  // outside a frame: at once
+  GameObject* audio = Create("AudioManager");
+  scene().DontDestroyOnLoad(audio);
+  Ref<GameObject> canvas(scene().Find("MenuCanvas"));
+  ASSERT_TRUE(canvas);
+
+  auto op = SceneManager::LoadSceneAsync("Gameplay");
+  op->allowSceneActivation = false;
+  std::vector<float> progress;
+  for (int i = 0; i < 5; ++i) {
+    Step();
+    progress.push_back(op->progress);
+  }
+  EXPECT_FALSE(op->isDone);
+  EXPECT_FLOAT_EQ(progress.back(), 0.9f) << "held at 0.9 until activation is allowed";
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  op->allowSceneActivation = true;
+  Step();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_FLOAT_EQ(op->progress, 1);
+  EXPECT_FALSE(canvas);
+  EXPECT_NE(scene().Find("Terrain"), nullptr);
+  EXPECT_NE(scene().Find("AudioManager"), nullptr);
+  EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex, 2);
+  EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
+  EXPECT_TRUE(log.Contains("Scene 'Nowhere' couldn't be loaded because it has not been added to the build settings."));
 }
