@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "core/game_controller.h"
 #include "game/scenes/scenes.h"
+#include "game/systems.h"
 #include "platform/device/paths.h"
 #include "platform/engine/engine.h"
 #include "platform/log/log.h"
@@ -21,7 +23,7 @@ namespace {
 
 constexpr float kDefaultFrameTime = 1.f / 60.f;
 
-std::string Summary(const Options& o, Engine& engine, double seconds) {
+std::string Summary(Engine& engine, double seconds) {
   const SceneInfo* active = SceneManager::GetActiveScene();
   std::string line = Format("thornvale: {0} frames of scene '{1}' ({2} s of game time) in {3:F2} s, {4} objects",
                             Time::frameCount(), active ? active->name : std::string("none"), Time::time(), seconds,
@@ -31,6 +33,30 @@ std::string Summary(const Options& o, Engine& engine, double seconds) {
     line += Format(", player at ({0:F2}, {1:F2}, {2:F2})", p.x, p.y, p.z);
   }
   return line;
+}
+
+// Deterministic: every frame lasts the same time. Without --frames a headless run plays ten
+// seconds of game time.
+void RunHeadless(Engine& engine, const Options& o) {
+  const float dt = o.fixedDt > 0 ? o.fixedDt : kDefaultFrameTime;
+  const int frames = o.frames >= 0 ? o.frames : static_cast<int>(10.f / dt);
+  engine.RunFrames(frames, dt);
+}
+
+// Real time: one clock read per frame, paced to the target frame rate, until quit.
+void RunWindowed(Engine& engine, const Options& o) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  for (int frame = 0; !engine.quitRequested() && (o.frames < 0 || frame < o.frames); ++frame) {
+    Clock::time_point now = Clock::now();
+    float dt = o.fixedDt > 0 ? o.fixedDt : std::chrono::duration<float>(now - last).count();
+    last = now;
+    engine.Frame(dt);
+    if (int fps = Engine::targetFrameRate(); fps > 0) {
+      Clock::time_point next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      std::this_thread::sleep_until(next);
+    }
+  }
 }
 
 }  // namespace
@@ -50,6 +76,11 @@ int RunGame(const Options& options) {
   int exitCode = 0;
   {
     Engine engine;
+    std::string error;
+    if (!InstallSystems(engine, options, error)) {
+      Log::Error("Thornvale could not start: " + error);
+      return 1;
+    }
     const std::string first = options.scene.empty() ? "Gameplay" : options.scene;
     const SceneInfo* info = SceneManager::Get(first);
     if (!info) {
@@ -57,13 +88,22 @@ int RunGame(const Options& options) {
       exitCode = 2;
     } else {
       SceneManager::LoadNow(engine.scene(), *info);
-      const float dt = options.fixedDt > 0 ? options.fixedDt : kDefaultFrameTime;
       auto start = std::chrono::steady_clock::now();
-      int frames = options.frames >= 0 ? options.frames : (options.headless ? 600 : 600);
-      engine.RunFrames(frames, dt);
+      if (options.headless)
+        RunHeadless(engine, options);
+      else
+        RunWindowed(engine, options);
       double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (!options.screenshot.empty()) {
+        if (SaveScreenshot(engine, options.screenshot, error))
+          Log::Info("Saved a screenshot to '" + options.screenshot + "'");
+        else {
+          Log::Error("The screenshot could not be saved: " + error);
+          exitCode = 1;
+        }
+      }
       engine.Quit();
-      std::printf("%s\n", Summary(options, engine, seconds).c_str());
+      std::printf("%s\n", Summary(engine, seconds).c_str());
     }
   }
   Log::RemoveSink(&fileLog);
