@@ -14,8 +14,9 @@ namespace Thornvale {
 class EntityEventHandler : public Component {
  public:
   Value<float> Health{100.f};
-  // The tryer is the entity's vitals.
-  Attempt<HealthEventData> ChangeHealth;
+  // The tryer is the entity's vitals. Passed by reference: what the tryer decides (the player's
+  // defense scaling) is what the listeners see.
+  Attempt<HealthEventData&> ChangeHealth;
   Value<bool> IsGrounded{true};
   Value<Vector3> Velocity{Vector3{}};
   // Sent on landing after a fall, with the landing speed.
