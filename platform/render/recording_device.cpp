@@ -1,0 +1,117 @@
+#include "platform/render/recording_device.h"
+
+namespace Thornvale {
+
+RecordingDevice::RecordingDevice() {
+  m_Caps.name = "Recording device";
+  m_Caps.gpu = false;
+  m_Caps.indirectDraw = true;
+}
+
+void RecordingDevice::BeginFrame(int, int) {
+  m_Draws.clear();
+  m_Views.clear();
+  m_Lighting.clear();
+  m_Lines.clear();
+  m_UI.Clear();
+  m_Stats.Reset();
+}
+
+namespace {
+std::vector<std::string> KeywordsOf(const Material& m) { return m.shaderKeywords(); }
+}  // namespace
+
+void RecordingDevice::RenderView(const ViewState& view, const ViewLighting& lighting, std::span<const DrawItem> items,
+                                 std::span<const IndirectDrawItem> indirect, std::span<const LineVertex> lines) {
+  m_Views.push_back(view);
+  m_Lighting.push_back(lighting);
+  ++m_Stats.views;
+  const std::string cameraName = view.camera ? view.camera->gameObject()->name() : std::string();
+  const Mesh* lastMesh = nullptr;
+  const Material* lastMaterial = nullptr;
+  auto account = [&](const Mesh* mesh, const Material* material, int subMesh, int instances) {
+    ++m_Stats.drawCalls;
+    m_Stats.instances += instances;
+    if (mesh->GetTopology(subMesh) == MeshTopology::Triangles)
+      m_Stats.triangles += static_cast<std::int64_t>(mesh->GetIndexCount(subMesh) / 3) * instances;
+    if (mesh != lastMesh) ++m_Stats.stateChanges;
+    if (material != lastMaterial) ++m_Stats.stateChanges;
+    lastMesh = mesh;
+    lastMaterial = material;
+  };
+  for (const DrawItem& it : items) {
+    if (it.material->shader()->kind() == ShaderKind::Null) continue;
+    RecordedDraw r;
+    r.mesh = it.mesh->name;
+    r.meshPtr = it.mesh;
+    r.material = it.material->name();
+    r.materialPtr = it.material;
+    r.shader = it.material->shader()->name();
+    r.camera = cameraName;
+    r.cameraPtr = view.camera;
+    r.subMesh = it.subMesh;
+    r.instanceCount = static_cast<int>(it.matrices.size());
+    r.indexCount = it.mesh->GetIndexCount(it.subMesh);
+    if (m_CaptureMatrices) r.matrices.assign(it.matrices.begin(), it.matrices.end());
+    if (it.properties) r.properties = *it.properties;
+    r.keywords = KeywordsOf(*it.material);
+    r.shadows = it.shadows;
+    r.receiveShadows = it.receiveShadows;
+    r.layer = it.layer;
+    r.immediate = it.immediate;
+    r.lodFade = it.lodFade;
+    account(it.mesh, it.material, it.subMesh, r.instanceCount);
+    m_Draws.push_back(std::move(r));
+  }
+  for (const IndirectDrawItem& it : indirect) {
+    if (it.material->shader()->kind() == ShaderKind::Null) continue;
+    RecordedDraw r;
+    r.mesh = it.mesh->name;
+    r.meshPtr = it.mesh;
+    r.material = it.material->name();
+    r.materialPtr = it.material;
+    r.shader = it.material->shader()->name();
+    r.camera = cameraName;
+    r.cameraPtr = view.camera;
+    r.subMesh = it.subMesh;
+    // The draw takes exactly as many instances as its arguments say (and no more than exist).
+    const int first = it.argsOffset / 4;
+    r.indexCount = it.arguments->Get<std::uint32_t>(first);
+    int count = static_cast<int>(it.arguments->Get<std::uint32_t>(first + 1));
+    int available = it.instances ? it.instances->count() : 1;
+    r.instanceCount = std::min(count, available);
+    if (m_CaptureMatrices && it.instances)
+      for (int i = 0; i < r.instanceCount; ++i) r.matrices.push_back(it.instances->Get<Matrix4x4>(i));
+    if (it.properties) r.properties = *it.properties;
+    r.keywords = KeywordsOf(*it.material);
+    r.shadows = it.shadows;
+    r.receiveShadows = it.receiveShadows;
+    r.layer = it.layer;
+    r.indirect = true;
+    r.immediate = true;
+    account(it.mesh, it.material, it.subMesh, r.instanceCount);
+    m_Draws.push_back(std::move(r));
+  }
+  m_Lines.insert(m_Lines.end(), lines.begin(), lines.end());
+}
+
+void RecordingDevice::RenderUI(const UIDrawList& ui, int, int) {
+  m_UI = ui;
+  m_Stats.drawCalls += static_cast<int>(ui.batches.size());
+}
+
+std::vector<const RecordedDraw*> RecordingDevice::DrawsOfMesh(const std::string& meshName) const {
+  std::vector<const RecordedDraw*> out;
+  for (auto& d : m_Draws)
+    if (d.mesh == meshName) out.push_back(&d);
+  return out;
+}
+
+int RecordingDevice::InstancesOfMesh(const std::string& meshName) const {
+  int n = 0;
+  for (auto& d : m_Draws)
+    if (d.mesh == meshName) n += d.instanceCount;
+  return n;
+}
+
+}  // namespace Thornvale

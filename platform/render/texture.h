@@ -1,0 +1,71 @@
+#pragma once
+// Textures: pixels kept on the CPU and uploaded by the render device when their version changes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/color.h"
+
+namespace Thornvale {
+
+enum class FilterMode : std::uint8_t { Point, Bilinear, Trilinear };
+enum class TextureWrapMode : std::uint8_t { Repeat, Clamp };
+
+class Texture {
+ public:
+  Texture();
+  virtual ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  std::string name;
+  FilterMode filterMode = FilterMode::Bilinear;
+  TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+
+  int width() const { return m_Width; }
+  int height() const { return m_Height; }
+  std::uint64_t id() const { return m_Id; }
+  std::uint32_t version() const { return m_Version; }
+
+ protected:
+  int m_Width = 0, m_Height = 0;
+  std::uint32_t m_Version = 1;
+
+ private:
+  std::uint64_t m_Id;
+};
+
+class Texture2D final : public Texture {
+ public:
+  Texture2D(int width, int height, bool mipmaps = true, Color32 fill = {255, 255, 255, 255});
+
+  bool mipmaps() const { return m_Mipmaps; }
+  // Rows bottom to top, as texture coordinates run.
+  const std::vector<Color32>& pixels() const { return m_Pixels; }
+  Color32 GetPixel32(int x, int y) const;
+  Color GetPixel(int x, int y) const;
+  // Reads with bilinear filtering and wrapping at normalised coordinates.
+  Color GetPixelBilinear(float u, float v) const;
+  // Writes outside the texture are ignored.
+  void SetPixel(int x, int y, Color c) { SetPixel32(x, y, Color32::From(c)); }
+  void SetPixel32(int x, int y, Color32 c);
+  void SetPixels32(std::vector<Color32> pixels);  // ignored unless width*height long
+  void Fill(Color32 c);
+  // Marks the pixels changed so the device uploads them again.
+  void Apply() { ++m_Version; }
+
+  // PNG, JPEG, TGA or BMP through the image backend; null (and an error logged) when unreadable.
+  static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path);
+  static std::shared_ptr<Texture2D> LoadFromMemory(const std::uint8_t* data, size_t size, const std::string& name);
+  // PNG bytes of the texture, top row first as image files store it.
+  std::vector<std::uint8_t> EncodeToPNG() const;
+
+  static const std::shared_ptr<Texture2D>& whiteTexture();
+
+ private:
+  bool m_Mipmaps;
+  std::vector<Color32> m_Pixels;
+};
+
+}  // namespace Thornvale
