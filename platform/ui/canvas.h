@@ -1,0 +1,62 @@
+#pragma once
+// A canvas is the root of a tree of user-interface elements drawn over the screen. It scales its
+// tree to a reference resolution so layouts look the same on every screen, and canvases draw in
+// order of their sorting order (higher on top).
+#include <vector>
+
+#include "platform/math/vector.h"
+#include "platform/scene/component.h"
+
+namespace Thornvale {
+
+class Canvas final : public Component {
+ public:
+  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+  int sortingOrder = 0;
+  // A canvas below another one draws with its own sorting order only when this is set.
+  bool overrideSorting = false;
+  ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+  float constantScaleFactor = 1;
+  Vector2 referenceResolution{1920, 1080};
+  // 0 matches the width, 1 the height, between them a blend (in log space).
+  float matchWidthOrHeight = 0.5f;
+
+  // The screen every canvas covers, in pixels. Set by the window (or a test).
+  static Vector2 screenSize() { return s_ScreenSize; }
+  static void SetScreenSize(Vector2 size) { s_ScreenSize = size; }
+
+  float scaleFactor() const;
+  Vector2 canvasSize() const;  // the screen in canvas units
+  bool isRootCanvas() const;
+  Canvas* rootCanvas();
+  // The sorting order this canvas draws with.
+  int renderOrder() const;
+
+  // Every enabled canvas that draws on its own (roots and overriding ones), back to front.
+  static std::vector<Canvas*> SortedCanvases();
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  static inline Vector2 s_ScreenSize{1280, 720};
+  static inline std::vector<Canvas*> s_Enabled;
+};
+
+// Fades and locks a whole sub-tree: alpha multiplies every graphic below it, and a group that is
+// not interactable or does not block the pointer switches that off for all its descendants.
+class CanvasGroup final : public Component {
+ public:
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+
+  static float EffectiveAlpha(const GameObject* go);
+  static bool IsInteractable(const GameObject* go);
+  static bool BlocksRaycasts(const GameObject* go);
+};
+
+}  // namespace Thornvale

@@ -1,0 +1,50 @@
+#pragma once
+// What the user interface asks the renderer to draw: a flat list of quads and text runs in screen
+// pixels, back to front. The renderer needs nothing else from the widget tree.
+#include <string>
+#include <vector>
+
+#include "platform/math/color.h"
+#include "platform/math/geometry.h"
+#include "platform/math/vector.h"
+#include "platform/ui/font.h"
+#include "platform/ui/sprite.h"
+
+namespace Thornvale {
+
+class Graphic;
+
+enum class ImageType { Simple, Sliced, Filled };
+// Filled images show `fillAmount` of themselves: a bar along an axis, or a pie about the centre.
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+struct UIDrawItem {
+  enum class Kind { Quad, Text };
+  Kind kind = Kind::Quad;
+  // Bottom-left, top-left, top-right, bottom-right, in screen pixels (origin bottom-left).
+  Vector2 corners[4];
+  Color color = Color::white();  // canvas-group alpha already applied
+  bool hasClip = false;
+  Rect clip;                     // screen pixels; draw only inside it when hasClip
+  int sortingOrder = 0;          // of the canvas the item belongs to
+  const Graphic* source = nullptr;
+
+  // Quads: no sprite means a plain rectangle of `color`.
+  SpriteRef sprite;
+  Rect uv{0, 0, 1, 1};
+  ImageType imageType = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  float fillAmount = 1;
+  int fillOrigin = 0;  // bars: 0 from left / bottom, 1 from right / top; pies: 0 bottom, 1 right, 2 top, 3 left
+  bool fillClockwise = true;
+
+  // Text runs: one style each, starting at `origin` on the baseline.
+  std::string text;
+  Vector2 origin;
+  float fontSize = 14;  // screen pixels
+  bool bold = false;
+  bool italic = false;
+  FontRef font;
+};
+
+}  // namespace Thornvale

@@ -1,0 +1,96 @@
+#pragma once
+// Layout groups place their active children in a row, a column or a grid; a content size fitter
+// grows its element to what its layout group needs (the content of a scroll view).
+#include "platform/math/vector.h"
+#include "platform/scene/component.h"
+#include "platform/ui/text.h"
+
+namespace Thornvale {
+
+class RectTransform;
+
+struct RectOffset {
+  float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// A child that a layout group leaves alone.
+class LayoutElement final : public Component {
+ public:
+  bool ignoreLayout = false;
+};
+
+class LayoutGroup : public Component {
+ public:
+  RectOffset padding;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
+
+  // The size the children need, padding included.
+  virtual Vector2 PreferredSize() const = 0;
+  // Places the children now.
+  virtual void Arrange() = 0;
+
+  // Lays out every group in a tree, parents before children.
+  static void RebuildTree(GameObject* root);
+
+  void Awake() override;
+
+ protected:
+  std::vector<RectTransform*> LaidOutChildren() const;
+  // Moves a child so its top-left corner is at `topLeft` (in this element's units, from its top-left).
+  void Place(RectTransform* child, Vector2 topLeft, Vector2 size) const;
+  // Offset that aligns a block of `used` size inside this element per childAlignment.
+  Vector2 AlignmentOffset(Vector2 used) const;
+};
+
+// Children in a row (horizontal) or a column (vertical), each at its own size unless the group
+// controls the size across the other axis.
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+ public:
+  float spacing = 0;
+  // Stretch every child across the group (height of a row, width of a column).
+  bool childForceExpandCross = false;
+
+  Vector2 PreferredSize() const override;
+  void Arrange() override;
+
+ protected:
+  explicit HorizontalOrVerticalLayoutGroup(bool vertical) : m_Vertical(vertical) {}
+
+ private:
+  bool m_Vertical;
+};
+
+class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
+ public:
+  HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
+};
+
+class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
+ public:
+  VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
+};
+
+// Equal cells, filled row by row from the top-left.
+class GridLayoutGroup final : public LayoutGroup {
+ public:
+  enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+  Vector2 cellSize{100, 100};
+  Vector2 spacing{0, 0};
+  Constraint constraint = Constraint::Flexible;
+  int constraintCount = 2;
+
+  int ColumnCount(int children) const;
+  Vector2 PreferredSize() const override;
+  void Arrange() override;
+};
+
+class ContentSizeFitter final : public Component {
+ public:
+  enum class FitMode { Unconstrained, PreferredSize };
+  FitMode horizontalFit = FitMode::Unconstrained;
+  FitMode verticalFit = FitMode::Unconstrained;
+
+  void Fit();
+};
+
+}  // namespace Thornvale

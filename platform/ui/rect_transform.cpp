@@ -1,0 +1,157 @@
+#include "platform/ui/rect_transform.h"
+
+#include <cmath>
+
+#include "platform/math/mathf.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/canvas.h"
+
+namespace Thornvale {
+
+Affine2 Affine2::operator*(const Affine2& o) const {
+  Affine2 r;
+  r.a = a * o.a + c * o.b;
+  r.b = b * o.a + d * o.b;
+  r.c = a * o.c + c * o.d;
+  r.d = b * o.c + d * o.d;
+  r.tx = a * o.tx + c * o.ty + tx;
+  r.ty = b * o.tx + d * o.ty + ty;
+  return r;
+}
+
+Affine2 Affine2::Inverse() const {
+  float det = a * d - b * c;
+  if (std::fabs(det) < 1e-12f) return Affine2{0, 0, 0, 0, 0, 0};
+  float inv = 1.f / det;
+  Affine2 r;
+  r.a = d * inv;
+  r.b = -b * inv;
+  r.c = -c * inv;
+  r.d = a * inv;
+  r.tx = -(r.a * tx + r.c * ty);
+  r.ty = -(r.b * tx + r.d * ty);
+  return r;
+}
+
+Affine2 Affine2::TRS(Vector2 t, float rotationDeg, Vector2 s) {
+  float rad = rotationDeg * Mathf::Deg2Rad;
+  float cs = std::cos(rad), sn = std::sin(rad);
+  return Affine2{cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
+}
+
+RectTransform* RectTransform::Of(GameObject* go) {
+  if (!go) return nullptr;
+  if (auto* rt = go->GetComponent<RectTransform>()) return rt;
+  return go->AddComponent<RectTransform>();
+}
+
+RectTransform* RectTransform::parentRect() const {
+  GameObject* p = gameObject()->parentObject();
+  return p ? p->GetComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(true); }
+
+void RectTransform::StretchToParent() {
+  m_AnchorMin = {0, 0};
+  m_AnchorMax = {1, 1};
+  m_SizeDelta = {0, 0};
+  m_AnchoredPosition = {0, 0};
+}
+
+Rect RectTransform::ParentLocalRect() const {
+  if (RectTransform* p = parentRect()) return p->rect();
+  return Rect{};
+}
+
+Vector2 RectTransform::AnchorReference(const Rect& pr) const {
+  Vector2 lo{pr.x + pr.width * m_AnchorMin.x, pr.y + pr.height * m_AnchorMin.y};
+  Vector2 hi{pr.x + pr.width * m_AnchorMax.x, pr.y + pr.height * m_AnchorMax.y};
+  return {lo.x + (hi.x - lo.x) * m_Pivot.x, lo.y + (hi.y - lo.y) * m_Pivot.y};
+}
+
+Rect RectTransform::rect() const {
+  if (auto* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+    Vector2 size = c->canvasSize();
+    return Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+  }
+  Rect pr = ParentLocalRect();
+  float w = pr.width * (m_AnchorMax.x - m_AnchorMin.x) + m_SizeDelta.x;
+  float h = pr.height * (m_AnchorMax.y - m_AnchorMin.y) + m_SizeDelta.y;
+  return Rect{-m_Pivot.x * w, -m_Pivot.y * h, w, h};
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  Rect pr = ParentLocalRect();
+  if (axis == Axis::Horizontal)
+    m_SizeDelta.x = size - pr.width * (m_AnchorMax.x - m_AnchorMin.x);
+  else
+    m_SizeDelta.y = size - pr.height * (m_AnchorMax.y - m_AnchorMin.y);
+}
+
+Vector2 RectTransform::localPosition() const { return AnchorReference(ParentLocalRect()) + m_AnchoredPosition; }
+
+void RectTransform::SetLocalPosition(Vector2 p) { m_AnchoredPosition = p - AnchorReference(ParentLocalRect()); }
+
+Vector2 RectTransform::up() const {
+  float rad = m_Rotation * Mathf::Deg2Rad;
+  return {-std::sin(rad), std::cos(rad)};
+}
+
+Affine2 RectTransform::localToScreen() const {
+  if (auto* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+    float sf = c->scaleFactor();
+    Vector2 screen = Canvas::screenSize();
+    return Affine2{sf, 0, 0, sf, screen.x * 0.5f, screen.y * 0.5f};
+  }
+  Affine2 local = Affine2::TRS(localPosition(), m_Rotation, {m_Scale.x, m_Scale.y});
+  RectTransform* p = parentRect();
+  return p ? p->localToScreen() * local : local;
+}
+
+void RectTransform::GetScreenCorners(Vector2 out[4]) const {
+  Rect r = rect();
+  Affine2 m = localToScreen();
+  out[0] = m.Apply({r.xMin(), r.yMin()});
+  out[1] = m.Apply({r.xMin(), r.yMax()});
+  out[2] = m.Apply({r.xMax(), r.yMax()});
+  out[3] = m.Apply({r.xMax(), r.yMin()});
+}
+
+Rect RectTransform::screenRect() const {
+  Vector2 c[4];
+  GetScreenCorners(c);
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::fmin(x0, c[i].x);
+    x1 = std::fmax(x1, c[i].x);
+    y0 = std::fmin(y0, c[i].y);
+    y1 = std::fmax(y1, c[i].y);
+  }
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+Vector2 RectTransform::screenPosition() const { return localToScreen().Apply({0, 0}); }
+
+void RectTransform::SetScreenPosition(Vector2 screenPoint) {
+  RectTransform* p = parentRect();
+  Vector2 inParent = p ? p->localToScreen().Inverse().Apply(screenPoint) : screenPoint;
+  SetLocalPosition(inParent);
+}
+
+bool RectTransform::ScreenPointToLocal(Vector2 screenPoint, Vector2& local) const {
+  Affine2 m = localToScreen();
+  if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return false;
+  local = m.Inverse().Apply(screenPoint);
+  return true;
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
+  Vector2 local;
+  if (!ScreenPointToLocal(screenPoint, local)) return false;
+  Rect r = rect();
+  // Edges count as inside, so a point on the border of two touching slots hits one of them.
+  return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+}
+
+}  // namespace Thornvale

@@ -1,0 +1,30 @@
+#pragma once
+// Rich text: <color=#RRGGBB[AA]> or <color=name>, <b>, <i> and <size=N>, each closed by its
+// </tag>. Anything that is not a well-formed known tag is shown as written.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/color.h"
+
+namespace Thornvale {
+
+struct TextStyle {
+  Color color = Color::white();
+  float size = 14;
+  bool bold = false;
+  bool italic = false;
+  bool operator==(const TextStyle&) const = default;
+};
+
+struct TextSpan {
+  std::string text;
+  TextStyle style;
+};
+
+// Splits `text` into runs of one style; neighbouring runs of equal style are merged.
+std::vector<TextSpan> ParseRichText(std::string_view text, const TextStyle& base);
+// The text without its tags.
+std::string StripRichText(std::string_view text);
+
+}  // namespace Thornvale

@@ -1,0 +1,75 @@
+#include "platform/ui/ui_system.h"
+
+#include "platform/scene/game_object.h"
+#include "platform/time/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/rect_mask.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/tween.h"
+
+namespace Thornvale {
+namespace {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::fmax(a.x, b.x), y0 = std::fmax(a.y, b.y);
+  float x1 = std::fmin(a.xMax(), b.xMax()), y1 = std::fmin(a.yMax(), b.yMax());
+  return Rect{x0, y0, std::fmax(0.f, x1 - x0), std::fmax(0.f, y1 - y0)};
+}
+
+void Visit(GameObject* go, DrawContext ctx, const Canvas* owner,
+           const std::function<void(const Graphic&, const DrawContext&)>& visit) {
+  if (!go->activeInHierarchy()) return;
+  if (auto* c = go->GetComponent<Canvas>(); c && c != owner && (c->overrideSorting || !c->enabled())) return;
+  if (auto* mask = go->GetComponent<RectMask2D>(); mask && mask->enabled()) {
+    Rect r = RectTransform::Of(go)->screenRect();
+    ctx.clip = ctx.hasClip ? Intersect(ctx.clip, r) : r;
+    ctx.hasClip = true;
+  }
+  for (Graphic* g : go->GetComponents<Graphic>())
+    if (g->enabled()) visit(*g, ctx);
+  for (int i = 0, n = go->childCount(); i < n; ++i) Visit(go->childAt(i), ctx, owner, visit);
+}
+
+}  // namespace
+
+void RectMask2D::Awake() { RectTransform::Of(gameObject()); }
+
+UISystem* UISystem::Ensure() {
+  Engine* engine = Engine::Instance();
+  if (!engine) return nullptr;
+  if (auto* s = engine->GetSystem<UISystem>()) return s;
+  return engine->AddSystem(std::make_unique<UISystem>());
+}
+
+void UISystem::BeginFrame() {
+  Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
+  UpdateLayout();
+}
+
+void UISystem::UpdateLayout() {
+  for (Canvas* c : Canvas::SortedCanvases()) LayoutGroup::RebuildTree(c->gameObject());
+}
+
+void UISystem::ForEachGraphic(const std::function<void(const Graphic&, const DrawContext&)>& visit) {
+  for (Canvas* c : Canvas::SortedCanvases()) {
+    DrawContext ctx;
+    ctx.sortingOrder = c->renderOrder();
+    // A canvas under a clipping parent still clips by it.
+    for (GameObject* p = c->gameObject()->parentObject(); p; p = p->parentObject())
+      if (auto* mask = p->GetComponent<RectMask2D>(); mask && mask->enabled()) {
+        Rect r = RectTransform::Of(p)->screenRect();
+        ctx.clip = ctx.hasClip ? Intersect(ctx.clip, r) : r;
+        ctx.hasClip = true;
+      }
+    Visit(c->gameObject(), ctx, c, visit);
+  }
+}
+
+void UISystem::CollectDrawItems(std::vector<UIDrawItem>& out) {
+  out.clear();
+  UpdateLayout();
+  ForEachGraphic([&](const Graphic& g, const DrawContext& ctx) { g.Populate(out, ctx); });
+}
+
+}  // namespace Thornvale
