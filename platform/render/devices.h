@@ -1,0 +1,21 @@
+#pragma once
+// The two render devices, chosen once at start.
+#include <memory>
+#include <string>
+
+#include "platform/render/render_device.h"
+
+namespace Thornvale {
+
+class Window;
+
+struct GLDeviceOptions {
+  bool allowIndirect = true;  // false: always use the plain instanced path
+};
+
+std::unique_ptr<RenderDevice> CreateRecordingDevice();
+// Draws into `window`'s context (which must be current). Null with `error` set when the context
+// lacks what the renderer needs.
+std::unique_ptr<RenderDevice> CreateGLDevice(Window& window, const GLDeviceOptions& options, std::string& error);
+
+}  // namespace Thornvale

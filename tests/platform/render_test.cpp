@@ -1,0 +1,283 @@
+// The renderer through the recording device: what a small scene submits, batching, indirect draws,
+// culling, levels of detail and terrain data.
+#include <gtest/gtest.h>
+
+#include "platform/device/screen.h"
+#include "platform/render/camera.h"
+#include "platform/render/graphics.h"
+#include "platform/render/light.h"
+#include "platform/render/lod_group.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/recording_device.h"
+#include "platform/render/render_system.h"
+#include "platform/render/terrain.h"
+#include "tests/support/fixture.h"
+
+namespace Thornvale {
+namespace {
+
+std::shared_ptr<Mesh> Quad(const std::string& name, int subMeshes = 1) {
+  auto m = std::make_shared<Mesh>(name);
+  m->SetVertices({{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}});
+  for (int s = 0; s < subMeshes; ++s) m->SetTriangles({0, 1, 2, 0, 2, 3}, s);
+  return m;
+}
+
+class RenderTest : public Testing::EngineTest {
+ protected:
+  RenderTest() {
+    RenderSettings::Reset();
+    Shader::ResetGlobals();
+    Screen::NotifySize(1280, 720);
+    auto dev = std::make_unique<RecordingDevice>();
+    device = dev.get();
+    engine().AddSystem(std::make_unique<RenderSystem>(std::move(dev)));
+    GameObject* cam = Create("World Camera");
+    cam->SetTag("MainCamera");
+    camera = cam->AddComponent<Camera>();
+    cam->transform()->SetPosition({0, 0, -10});
+  }
+
+  GameObject* MeshObject(const char* name, Vector3 at, std::shared_ptr<Mesh> mesh,
+                         std::vector<std::shared_ptr<Material>> materials) {
+    GameObject* go = Create(name);
+    go->transform()->SetPosition(at);
+    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+    go->AddComponent<MeshRenderer>()->SetSharedMaterials(std::move(materials));
+    return go;
+  }
+
+  RecordingDevice* device = nullptr;
+  Camera* camera = nullptr;
+  std::shared_ptr<Material> lit = Material::Create("Thornvale/Lit", "Bark");
+};
+
+TEST_F(RenderTest, SmallSceneDrawsWhatIsVisibleWithOneDrawPerSubMesh) {
+  auto leaves = Material::Create("Thornvale/LitCutout", "Leaves");
+  MeshObject("Tree", {0, 0, 0}, Quad("TreeMesh", 2), {lit, leaves});
+  MeshObject("Behind", {0, 0, -30}, Quad("BehindMesh"), {lit});
+  GameObject* hidden = MeshObject("Hidden", {1, 0, 0}, Quad("HiddenMesh"), {lit});
+  hidden->GetComponent<MeshRenderer>()->SetEnabled(false);
+  GameObject* otherLayer = MeshObject("OtherLayer", {-1, 0, 0}, Quad("LayerMesh"), {lit});
+  otherLayer->SetLayer(5);
+  camera->cullingMask = ~(1 << 5);
+  Step();
+
+  ASSERT_EQ(device->draws().size(), 2u);
+  auto tree = device->DrawsOfMesh("TreeMesh");
+  ASSERT_EQ(tree.size(), 2u);
+  EXPECT_EQ(tree[0]->material, "Bark");
+  EXPECT_EQ(tree[1]->material, "Leaves");
+  EXPECT_EQ(tree[1]->subMesh, 1);
+  EXPECT_EQ(tree[0]->camera, "World Camera");
+  EXPECT_TRUE(hidden->GetComponent<MeshRenderer>() && !hidden->GetComponent<MeshRenderer>()->isVisible());
+  EXPECT_EQ(device->views().size(), 1u);
+}
+
+TEST_F(RenderTest, InstancedDrawsAreSplitIntoBatchesOfAtMostAThousand) {
+  auto mesh = Quad("Grass");
+  std::vector<Matrix4x4> matrices;
+  for (int i = 0; i < 2345; ++i) matrices.push_back(Matrix4x4::Translate({static_cast<float>(i % 50) * 0.1f, 0, static_cast<float>(i / 50) * 0.1f}));
+  // Immediate draws belong to the frame they are made in: issue them from a component's Update.
+  struct Drawer : Component {
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> mat;
+    std::vector<Matrix4x4>* m;
+    void Update() override { Graphics::DrawMeshInstanced(mesh, 0, mat, *m); }
+  };
+  auto* d = Create("Drawer")->AddComponent<Drawer>();
+  d->mesh = mesh;
+  d->mat = lit;
+  d->m = &matrices;
+  Step();
+  auto draws = device->DrawsOfMesh("Grass");
+  ASSERT_EQ(draws.size(), 3u);
+  EXPECT_EQ(draws[0]->instanceCount, 1000);
+  EXPECT_EQ(draws[1]->instanceCount, 1000);
+  EXPECT_EQ(draws[2]->instanceCount, 345);
+  EXPECT_EQ(draws[2]->matrices.back(), matrices.back());
+  EXPECT_EQ(draws[1]->matrices.front(), matrices[1000]);
+}
+
+TEST_F(RenderTest, PropertyBlocksAreCopiedWhenTheDrawIsMade) {
+  struct Drawer : Component {
+    std::shared_ptr<Mesh> mesh = Quad("Rock");
+    std::shared_ptr<Material> mat = Material::Create("Thornvale/Lit", "Stone");
+    void Update() override {
+      MaterialPropertyBlock block;
+      block.SetColor("_Color", Color::red());
+      Graphics::DrawMesh(mesh, Matrix4x4::identity(), mat, 0, nullptr, 0, &block);
+      block.SetColor("_Color", Color::blue());
+      Graphics::DrawMesh(mesh, Matrix4x4::identity(), mat, 0, nullptr, 0, &block);
+    }
+  };
+  Create("Drawer")->AddComponent<Drawer>();
+  Step();
+  auto draws = device->DrawsOfMesh("Rock");
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0]->properties.GetColor("_Color"), Color::red());
+  EXPECT_EQ(draws[1]->properties.GetColor("_Color"), Color::blue());
+}
+
+TEST_F(RenderTest, IndirectDrawTakesExactlyItsArgumentCount) {
+  struct Drawer : Component {
+    std::shared_ptr<Mesh> mesh = Quad("IndirectGrass");
+    std::shared_ptr<Material> mat = Material::Create("Verdis/WindTree_Grass", "Grass");
+    std::shared_ptr<GraphicsBuffer> instances = std::make_shared<GraphicsBuffer>(GraphicsBufferTarget::Structured, 100, 64);
+    std::shared_ptr<GraphicsBuffer> args = std::make_shared<GraphicsBuffer>(GraphicsBufferTarget::IndirectArguments, 1, 20);
+    std::uint32_t count = 37;
+    void Update() override {
+      std::vector<std::uint32_t> a = {6, count, 0, 0, 0};
+      args->SetData(a);
+      MaterialPropertyBlock block;
+      block.SetBuffer("VERDIS_InstancePositionBuffer", instances);
+      Graphics::DrawMeshInstancedIndirect(mesh, 0, mat, Bounds({0, 0, 0}, {10, 10, 10}), args, 0, &block);
+    }
+  };
+  auto* d = Create("Drawer")->AddComponent<Drawer>();
+  Step();
+  auto draws = device->DrawsOfMesh("IndirectGrass");
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_TRUE(draws[0]->indirect);
+  EXPECT_EQ(draws[0]->instanceCount, 37);
+  // More than the buffer holds is never drawn.
+  d->count = 500;
+  Step();
+  EXPECT_EQ(device->DrawsOfMesh("IndirectGrass")[0]->instanceCount, 100);
+}
+
+TEST_F(RenderTest, BadDrawsAreRefusedWithAnError) {
+  auto mesh = Quad("One");
+  Graphics::DrawMesh(mesh, Matrix4x4::identity(), lit, 0, nullptr, 3);
+  Graphics::DrawMesh(nullptr, Matrix4x4::identity(), lit);
+  auto tiny = std::make_shared<GraphicsBuffer>(GraphicsBufferTarget::IndirectArguments, 1, 8);
+  Graphics::DrawMeshInstancedIndirect(mesh, 0, lit, Bounds(), tiny);
+  EXPECT_EQ(log.Count(LogLevel::Error), 3);
+}
+
+TEST_F(RenderTest, FrustumPlanesCullBoxesOutsideTheView) {
+  Plane planes[6];
+  GeometryUtility::CalculateFrustumPlanes(*camera, planes);
+  struct Case {
+    Vector3 at;
+    bool visible;
+  } cases[] = {{{0, 0, 0}, true}, {{0, 0, -20}, false}, {{200, 0, 0}, false}, {{0, 0, 985}, true}, {{0, 0, 1100}, false}};
+  for (auto& c : cases) EXPECT_EQ(GeometryUtility::TestPlanesAABB(planes, Bounds(c.at, {1, 1, 1})), c.visible) << c.at.z;
+}
+
+TEST_F(RenderTest, LodGroupDrawsOneLevelByScreenHeight) {
+  GameObject* root = Create("Tree");
+  GameObject* near = MeshObject("LOD0", {}, Quad("Near"), {lit});
+  GameObject* far = MeshObject("LOD1", {}, Quad("Far"), {lit});
+  near->transform()->SetParent(root->transform());
+  far->transform()->SetParent(root->transform());
+  auto* group = root->AddComponent<LODGroup>();
+  group->size = 2;
+  group->SetLODs({{0.3f, 0, {near->GetComponent<MeshRenderer>()}}, {0.02f, 0, {far->GetComponent<MeshRenderer>()}}});
+  struct Case {
+    float z;
+    const char* drawn;
+  } cases[] = {{-8, "Near"}, {20, "Far"}, {400, nullptr}};
+  for (auto& c : cases) {
+    root->transform()->SetPosition({0, 0, c.z});
+    Step();
+    ASSERT_LE(device->draws().size(), 1u) << c.z;
+    if (c.drawn) {
+      ASSERT_EQ(device->draws().size(), 1u) << c.z;
+      EXPECT_EQ(device->draws()[0].mesh, c.drawn);
+    } else {
+      EXPECT_TRUE(device->draws().empty()) << c.z;
+    }
+  }
+}
+
+TEST_F(RenderTest, TerrainDrawsItsTreesAndHidesFelledOnes) {
+  auto data = std::make_shared<TerrainData>();
+  data->SetHeightmapResolution(33);
+  data->SetSize({100, 20, 100});
+  Template treeTemplate("Pine", [this](GameObject& root) {
+    root.AddComponent<MeshFilter>()->sharedMesh = Quad("PineMesh");
+    root.AddComponent<MeshRenderer>()->SetSharedMaterial(lit);
+  });
+  data->SetTreePrototypes({{std::make_shared<const Template>(treeTemplate)}});
+  std::vector<TreeInstance> trees(3);
+  trees[0].position = {0.5f, 0, 0.2f};
+  trees[1].position = {0.52f, 0, 0.2f};
+  trees[2].position = {0.48f, 0, 0.2f};
+  data->SetTreeInstances(trees);
+  GameObject* go = Create("Terrain");
+  go->transform()->SetPosition({-50, -5, -20});
+  go->AddComponent<Terrain>()->terrainData = data;
+  Step();
+  EXPECT_EQ(device->InstancesOfMesh("PineMesh"), 3);
+  EXPECT_GT(device->DrawsOfMesh("Terrain Chunk").size(), 0u);
+  TreeInstance felled = data->GetTreeInstance(1);
+  felled.widthScale = felled.heightScale = 0;
+  data->SetTreeInstance(1, felled);
+  Step();
+  EXPECT_EQ(device->InstancesOfMesh("PineMesh"), 2);
+  EXPECT_EQ(scene().Find("TreePrototypeHolder"), nullptr);
+}
+
+TEST(TerrainDataTest, HeightsSlopesAndWeights) {
+  TerrainData d;
+  d.SetHeightmapResolution(3);
+  d.SetSize({20, 10, 20});
+  d.SetHeights(0, 0, 3, 3, {0, 0.5f, 1, 0, 0.5f, 1, 0, 0.5f, 2});  // 2 is clamped to 1
+  EXPECT_FLOAT_EQ(d.GetHeight(2, 2), 10);
+  EXPECT_FLOAT_EQ(d.GetInterpolatedHeight(0.25f, 0), 2.5f);
+  EXPECT_FLOAT_EQ(d.GetInterpolatedHeight(-1, 0), 0);     // clamped to the edge
+  EXPECT_FLOAT_EQ(d.GetInterpolatedHeight(1, 1), 10);     // far edge
+  EXPECT_NEAR(d.GetSteepness(0.5f, 0.5f), 26.57f, 0.1f);  // rises 10 over 20
+  EXPECT_LT(d.GetInterpolatedNormal(0.5f, 0.5f).x, 0.f);  // the ground rises along +x, so it faces -x
+  TerrainLayer grass, rock;
+  grass.name = "Grass";
+  rock.name = "Rock";
+  d.SetTerrainLayers({grass, rock});
+  d.SetAlphamapResolution(4);
+  AlphaMap m(1, 1, 2);
+  m(0, 0, 0) = 0.25f;
+  m(0, 0, 1) = 0.75f;
+  d.SetAlphamaps(3, 3, m);
+  EXPECT_EQ(d.GetAlphamapWeights(0.99f, 0.99f), (std::vector<float>{0.25f, 0.75f}));
+  EXPECT_EQ(d.GetAlphamapWeights(0, 0), (std::vector<float>{1, 0}));
+}
+
+TEST_F(RenderTest, ParticleSystemsPlayAndStopWithTheirChildren) {
+  GameObject* fire = Create("Fire");
+  GameObject* smoke = Create("Smoke", fire->transform());
+  auto* a = fire->AddComponent<ParticleSystem>();
+  auto* b = smoke->AddComponent<ParticleSystem>();
+  a->playOnAwake = b->playOnAwake = false;
+  a->Stop();
+  a->Play();
+  EXPECT_TRUE(a->isPlaying());
+  EXPECT_TRUE(b->isPlaying());
+  StepSeconds(0.5f);
+  EXPECT_GT(b->particleCount(), 0);
+  EXPECT_FALSE(device->DrawsOfMesh("Smoke Particles").empty());
+  a->Stop(true, true);
+  EXPECT_FALSE(b->isPlaying());
+  EXPECT_EQ(b->particleCount(), 0);
+}
+
+TEST_F(RenderTest, LightingCarriesTheSunFogAndNearestPointLights) {
+  GameObject* sun = Create("Sun");
+  auto* l = sun->AddComponent<Light>();
+  l->type = LightType::Directional;
+  l->intensity = 0.5f;
+  sun->transform()->SetEulerAngles({50, 0, 0});
+  GameObject* torch = Create("Torch");
+  torch->AddComponent<Light>()->range = 4;
+  RenderSettings::fogDensity = 0.02f;
+  Step();
+  const ViewLighting& v = device->lighting().at(0);
+  EXPECT_TRUE(v.hasSun);
+  EXPECT_FLOAT_EQ(v.sunColor.r, 0.5f);
+  EXPECT_LT(v.sunDirection.y, 0);
+  EXPECT_EQ(v.pointLights.size(), 1u);
+  EXPECT_FLOAT_EQ(v.fogDensity, 0.02f);
+}
+
+}  // namespace
+}  // namespace Thornvale
