@@ -1,0 +1,61 @@
+#pragma once
+// Adding and removing items across an ordered list of holders, or of anything that shows a holder
+// (the slots of a container): strictly by position, the first holder that is empty or holds the
+// same item takes what fits.
+#include <string>
+#include <vector>
+
+#include "items/item_holder.h"
+
+namespace Thornvale {
+
+struct CollectionUtils {
+  static void AddItem(const ItemDataPtr& itemData, int amount, const ItemHolderList& holders, int& added,
+                      const std::vector<ItemProperty::ValuePtr>* custom = nullptr) {
+    added = 0;
+    if (!itemData || amount <= 0) return;
+    for (const auto& h : holders) {
+      if (added >= amount) break;
+      int a = 0;
+      if (h) h->TryAddItem(itemData, amount - added, a, custom);
+      added += a;
+    }
+  }
+  static void AddItem(const ItemDataPtr& itemData, int amount, const ItemHolderList& holders,
+                      const std::vector<ItemProperty::ValuePtr>* custom = nullptr) {
+    int added = 0;
+    AddItem(itemData, amount, holders, added, custom);
+  }
+
+  static void RemoveItems(const std::string& itemName, int amount, const ItemHolderList& holders, int& removed) {
+    removed = 0;
+    for (const auto& h : holders) {
+      if (removed >= amount) break;
+      if (!h || !h->HasItem() || h->CurrentItem()->Name() != itemName) continue;
+      int r = 0;
+      h->RemoveFromStack(amount - removed, r);
+      removed += r;
+    }
+  }
+
+  // The same over slots: any type whose `ItemHolder()` gives the holder it shows.
+  template <class Slot>
+  static void AddItem(const ItemDataPtr& itemData, int amount, const std::vector<Slot*>& slots, int& added,
+                      const std::vector<ItemProperty::ValuePtr>* custom = nullptr) {
+    AddItem(itemData, amount, HoldersOf(slots), added, custom);
+  }
+  template <class Slot>
+  static void RemoveItems(const std::string& itemName, int amount, const std::vector<Slot*>& slots, int& removed) {
+    RemoveItems(itemName, amount, HoldersOf(slots), removed);
+  }
+
+  template <class Slot>
+  static ItemHolderList HoldersOf(const std::vector<Slot*>& slots) {
+    ItemHolderList holders;
+    holders.reserve(slots.size());
+    for (Slot* s : slots) holders.push_back(s ? s->ItemHolder() : nullptr);
+    return holders;
+  }
+};
+
+}  // namespace Thornvale
