@@ -1,0 +1,267 @@
+// The OpenGL device drawing offscreen (SDL's offscreen video driver on Mesa): a known scene is
+// read back and checked for what it shows, not for exact pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/device/screen.h"
+#include "platform/device/window.h"
+#include "platform/render/camera.h"
+#include "platform/render/devices.h"
+#include "platform/render/graphics.h"
+#include "platform/render/light.h"
+#include "platform/render/render_system.h"
+#include "platform/render/texture.h"
+#include "platform/render/image_io.h"
+#include "tests/support/fixture.h"
+
+namespace Thornvale {
+namespace {
+
+std::shared_ptr<Mesh> Box(const std::string& name, Vector3 size) {
+  auto m = std::make_shared<Mesh>(name);
+  std::vector<Vector3> v, n;
+  std::vector<std::uint32_t> idx;
+  const Vector3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int a = 0; a < 3; ++a)
+    for (float s : {1.f, -1.f}) {
+      Vector3 nn = axes[a] * s, u = axes[(a + 1) % 3], w = axes[(a + 2) % 3];
+      if (s < 0) std::swap(u, w);
+      auto base = static_cast<std::uint32_t>(v.size());
+      for (auto [x, y] : {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}}) {
+        Vector3 p = (nn + u * x + w * y) * 0.5f;
+        v.push_back(Vector3::Scale(p, size));
+        n.push_back(nn);
+      }
+      // Clockwise seen from outside.
+      idx.insert(idx.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    }
+  m->SetVertices(v);
+  m->SetNormals(n);
+  m->SetTriangles(idx);
+  return m;
+}
+
+struct Pixel {
+  int r, g, b;
+};
+
+class GLRenderTest : public Testing::EngineTest {
+ protected:
+  void Open(bool gles, bool allowIndirect = true) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (gles) setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
+    WindowOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.hidden = true;
+    o.gles = gles;
+    o.vsync = 0;
+    std::string error;
+    window = CreateGameWindow(o, error);
+    if (gles) unsetenv("MESA_GLES_VERSION_OVERRIDE");
+    if (!window) GTEST_SKIP() << "no GL context: " << error;
+    GLDeviceOptions g;
+    g.allowIndirect = allowIndirect;
+    auto dev = CreateGLDevice(*window, g, error);
+    ASSERT_TRUE(dev) << error;
+    device = dev.get();
+    RenderSettings::Reset();
+    Shader::ResetGlobals();
+    renderer = engine().AddSystem(std::make_unique<RenderSystem>(std::move(dev)));
+    GameObject* cam = Create("World Camera");
+    cam->SetTag("MainCamera");
+    camera = cam->AddComponent<Camera>();
+    cam->transform()->SetPosition({0, 2, -10});
+  }
+  void TearDown() override {
+    m_Engine.reset();  // the device goes before its context
+    window.reset();
+  }
+
+  Pixel At(float fx, float fy) {  // fractions of the picture, from the top left
+    int x = std::min(w - 1, static_cast<int>(fx * w)), y = std::min(h - 1, static_cast<int>(fy * h));
+    Color32 c = pixels[static_cast<size_t>(y) * w + x];
+    return {c.r, c.g, c.b};
+  }
+  void Read() { ASSERT_TRUE(renderer->ReadPixels(pixels, w, h)); }
+
+  void BuildWorld() {
+    RenderSettings::skybox = Material::Create("Thornvale/Sky", "Sky");
+    RenderSettings::fog = false;
+    GameObject* sun = Create("Sun");
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->shadows = LightShadows::Soft;
+    sun->transform()->SetEulerAngles({50, 30, 0});
+    auto ground = Material::Create("Thornvale/Lit", "Ground");
+    ground->SetColor(Color(0.25f, 0.6f, 0.2f));
+    Object("Ground", Box("Ground", {200, 1, 200}), ground)->transform()->SetPosition({0, -0.5f, 0});
+    auto bark = Material::Create("Thornvale/Lit", "Bark");
+    bark->SetColor(Color(0.45f, 0.28f, 0.12f));
+    auto leaves = Material::Create("Thornvale/Lit", "Leaves");
+    leaves->SetColor(Color(0.1f, 0.45f, 0.1f));
+    Object("Trunk", Box("Trunk", {0.6f, 4, 0.6f}), bark)->transform()->SetPosition({0, 2, 0});
+    Object("Crown", Box("Crown", {3, 3, 3}), leaves)->transform()->SetPosition({0, 5, 0});
+    // A health bar at the bottom left.
+    renderer->SetUIProvider([](UIDrawList& ui, int sw, int sh) {
+      float x0 = 10, y0 = sh - 20.f, x1 = sw * 0.4f, y1 = sh - 10.f;
+      Color32 red{220, 30, 30, 255};
+      ui.vertices = {{{x0, y0}, {0, 0}, red}, {{x1, y0}, {1, 0}, red}, {{x1, y1}, {1, 1}, red}, {{x0, y1}, {0, 1}, red}};
+      ui.indices = {0, 1, 2, 0, 2, 3};
+      ui.batches.push_back({nullptr, false, {}, 0, 6});
+    });
+  }
+
+  GameObject* Object(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat) {
+    GameObject* go = Create(name);
+    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(mat));
+    return go;
+  }
+
+  void ExpectWorldPicture() {
+    Read();
+    Pixel sky = At(0.1f, 0.05f), ground = At(0.5f, 0.95f), trunk = At(0.5f, 0.6f), hud = At(0.2f, 0.93f);
+    EXPECT_GT(sky.b, sky.r) << "sky is blue above the horizon";
+    EXPECT_GT(sky.b, 120);
+    EXPECT_GT(ground.g, ground.r) << "grass below";
+    EXPECT_GT(ground.g, ground.b);
+    EXPECT_GT(trunk.r, trunk.b) << "a brown trunk where the tree stands";
+    EXPECT_LT(trunk.g, 150);
+    EXPECT_GT(hud.r, 180) << "the health bar is drawn over the world";
+    EXPECT_LT(hud.g, 80);
+  }
+
+  std::unique_ptr<Window> window;
+  RenderDevice* device = nullptr;
+  RenderSystem* renderer = nullptr;
+  Camera* camera = nullptr;
+  std::vector<Color32> pixels;
+  int w = 0, h = 0;
+};
+
+TEST_F(GLRenderTest, KnownSceneShowsSkyGroundTreeAndHud) {
+  Open(false);
+  BuildWorld();
+  camera->transform()->SetPosition({0, 2.5f, -9});
+  Step(2);
+  EXPECT_FALSE(device->caps().gles);
+  ExpectWorldPicture();
+  if (const char* out = std::getenv("THORNVALE_TEST_SHOTS"))
+    ImageIO::WritePNG(std::string(out) + "/gl_world.png", pixels, w, h);
+}
+
+TEST_F(GLRenderTest, SameSceneOnOpenGLES30) {
+  Open(true);
+  BuildWorld();
+  camera->transform()->SetPosition({0, 2.5f, -9});
+  Step(2);
+  EXPECT_TRUE(device->caps().gles);
+  EXPECT_EQ(device->caps().version, 30);
+  EXPECT_FALSE(device->caps().indirectDraw) << "ES 3.0 has no indirect draws";
+  ExpectWorldPicture();
+}
+
+// A row of white quads on black, drawn as instances.
+struct QuadRow : Component {
+  std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<Material> mat = Material::Create("Thornvale/Unlit", "White");
+  std::vector<Matrix4x4> matrices;
+  std::shared_ptr<GraphicsBuffer> instances, args;
+  std::uint32_t argCount = 0;
+  bool indirect = false;
+  void Awake() override {
+    mesh = std::make_shared<Mesh>("Quad");
+    mesh->SetVertices({{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}});
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+  }
+  void Update() override {
+    if (!indirect) {
+      Graphics::DrawMeshInstanced(mesh, 0, mat, matrices);
+      return;
+    }
+    std::vector<std::uint32_t> a = {6, argCount, 0, 0, 0};
+    args->SetData(a);
+    MaterialPropertyBlock block;
+    block.SetBuffer("VERDIS_InstancePositionBuffer", instances);
+    Graphics::DrawMeshInstancedIndirect(mesh, 0, mat, Bounds({0, 0, 0}, {100, 100, 100}), args, 0, &block);
+  }
+};
+
+class GLInstancingTest : public GLRenderTest {
+ protected:
+  QuadRow* Row(int columns, int count) {
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color::black();
+    camera->orthographic = true;
+    camera->orthographicSize = 0.5f * columns * 9.f / 16.f;
+    camera->transform()->SetPosition({0, 0, -5});
+    auto* row = Create("Row")->AddComponent<QuadRow>();
+    float half = columns * 0.5f;
+    for (int i = 0; i < count; ++i) {
+      int cx = i % columns, cy = i / columns;
+      row->matrices.push_back(Matrix4x4::TRS({cx - half + 0.5f, half * 9.f / 16.f - cy - 0.5f, 0}, {}, {0.8f, 0.8f, 1}));
+    }
+    return row;
+  }
+  // Brightness at the centre of cell i of a grid with `columns` columns.
+  int Cell(int i, int columns) {
+    float cellW = 1.f / columns, cellH = 1.f / (columns * 9.f / 16.f);
+    return At((i % columns + 0.5f) * cellW, (i / columns + 0.5f) * cellH).r;
+  }
+};
+
+TEST_F(GLInstancingTest, BatchesOf2345AreDrawnAs1000And1000And345) {
+  Open(false);
+  QuadRow* row = Row(80, 2345);
+  Step();
+  EXPECT_EQ(renderer->lastFrameStats().drawCalls, 3);
+  EXPECT_EQ(renderer->lastFrameStats().instances, 2345);
+  Read();
+  EXPECT_GT(Cell(0, 80), 200);
+  EXPECT_GT(Cell(1500, 80), 200);
+  EXPECT_GT(Cell(2344, 80), 200) << "the last of 2345 is drawn";
+  EXPECT_LT(Cell(2345, 80), 30);
+  (void)row;
+}
+
+class GLIndirectTest : public GLInstancingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GLIndirectTest, DrawsExactlyItsArgumentCount) {
+  const bool allowIndirect = GetParam();
+  Open(false, allowIndirect);
+  EXPECT_EQ(device->caps().indirectDraw, allowIndirect && device->caps().version >= 43);
+  QuadRow* row = Row(16, 100);
+  row->indirect = true;
+  row->instances = std::make_shared<GraphicsBuffer>(GraphicsBufferTarget::Structured, 100, 64);
+  row->instances->SetData(row->matrices);
+  row->args = std::make_shared<GraphicsBuffer>(GraphicsBufferTarget::IndirectArguments, 1, 20);
+  row->argCount = 40;
+  Step();
+  Read();
+  EXPECT_EQ(renderer->lastFrameStats().instances, 40);
+  EXPECT_GT(Cell(0, 16), 200);
+  EXPECT_GT(Cell(39, 16), 200);
+  EXPECT_LT(Cell(40, 16), 30);
+  EXPECT_LT(Cell(99, 16), 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(IndirectAndFallback, GLIndirectTest, ::testing::Values(true, false));
+
+TEST_F(GLRenderTest, ScreenshotIsWrittenAsPng) {
+  Open(false);
+  BuildWorld();
+  std::string path = ::testing::TempDir() + "/thornvale_shot.png";
+  bool saved = false;
+  renderer->RequestScreenshot(path, [&](bool ok) { saved = ok; });
+  Step();
+  EXPECT_TRUE(saved);
+  auto tex = Texture2D::LoadFromFile(path);
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->width(), 320);
+  EXPECT_EQ(tex->height(), 180);
+}
+
+}  // namespace
+}  // namespace Thornvale
