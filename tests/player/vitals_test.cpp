@@ -348,3 +348,69 @@ TEST_F(VitalsTest, BarsAndDefenseFollowThePlayer) {
 
 }  // namespace
 }  // namespace Thornvale
+
+// --- eating and drinking -------------------------------------------------------------------------
+
+#include "items/item_holder.h"
+#include "items/savable_item.h"
+#include "player/item_consumption.h"
+
+namespace Thornvale {
+namespace {
+
+class ConsumeTest : public VitalsTest {
+ protected:
+  // Berries: +5..6 hunger, +2..3 thirst, +5..9 health, with an eating sound.
+  ItemDataPtr Berries() {
+    auto data = std::make_shared<ItemData>();
+    data->m_Name = "Berries";
+    data->m_StackSize = 10;
+    auto add = [&](const char* name, ItemProperty::Type type, ItemProperty::Payload payload) {
+      auto v = std::make_shared<ItemProperty::Value>(name, type);
+      v->SetInitial(payload);
+      data->m_PropertyValues.push_back(v);
+    };
+    add("Can Consume", ItemProperty::Type::Bool, true);
+    add("Hunger Change", ItemProperty::Type::RandomInt, ItemProperty::RandomInt{5, 6});
+    add("Thirst Change", ItemProperty::Type::RandomInt, ItemProperty::RandomInt{2, 3});
+    add("Health Change", ItemProperty::Type::RandomInt, ItemProperty::RandomInt{5, 10});
+    add("Consume Sound", ItemProperty::Type::Sound, ItemProperty::Sound{"eat", Clip("eat")});
+    return data;
+  }
+  ItemConsumption eating;
+};
+
+TEST_F(ConsumeTest, EatingChangesTheMetersAndUsesOneUnit) {
+  ItemHolder holder;
+  holder.SetItem(SavableItem::Create(Berries(), 2));
+  player->Hunger.Set(50);
+  player->Thirst.Set(99);
+  player->Health.Set(100);
+  StepSeconds(3.1f);
+  ASSERT_TRUE(eating.TryConsume(*player, holder, 0.8f));
+  EXPECT_EQ(player->Hunger.Get(), 55.f);
+  EXPECT_EQ(player->Thirst.Get(), 101.f);  // capped later by the depleter, not here
+  EXPECT_EQ(player->Health.Get(), 100.f);  // full health refuses the healing...
+  EXPECT_EQ(holder.CurrentItem()->CurrentInStack(), 1);  // ...and the berry is still eaten
+  ASSERT_EQ(audio->CountPlayed("eat"), 1);
+  EXPECT_FLOAT_EQ(audio->Played("eat")[0]->volume, 0.8f);
+
+  StepSeconds(2.f);  // too soon: nothing happens
+  EXPECT_FALSE(eating.TryConsume(*player, holder, 0.8f));
+  EXPECT_EQ(holder.CurrentItem()->CurrentInStack(), 1);
+  StepSeconds(1.1f);
+  player->Health.Set(50);
+  ASSERT_TRUE(eating.TryConsume(*player, holder, 0.8f));
+  EXPECT_GE(player->Health.Get(), 55.f);
+  EXPECT_FALSE(holder.HasItem());  // the last one empties the slot
+
+  auto stone = std::make_shared<ItemData>();
+  stone->m_Name = "Stone";
+  holder.SetItem(SavableItem::Create(stone, 1));
+  StepSeconds(3.1f);
+  EXPECT_FALSE(eating.TryConsume(*player, holder, 1.f));
+  EXPECT_TRUE(holder.HasItem());
+}
+
+}  // namespace
+}  // namespace Thornvale
