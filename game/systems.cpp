@@ -1,24 +1,65 @@
 #include "game/systems.h"
 
+#include "platform/device/application.h"
+#include "platform/device/window.h"
 #include "platform/engine/engine.h"
+#include "platform/log/log.h"
+#include "platform/render/devices.h"
+#include "platform/render/image_io.h"
+#include "platform/render/render_system.h"
 
 namespace Thornvale {
 
+namespace {
+// The window outlives every system of the run (the GL device draws into its context).
+std::unique_ptr<Window> s_Window;
+
+struct WindowCloser final : EngineSystem {
+  ~WindowCloser() override { s_Window.reset(); }
+};
+}  // namespace
+
 bool InstallSystems(Engine& engine, const Options& options, std::string& error) {
   // Each service adds itself here, in frame order: input, physics, rendering, audio.
-  (void)engine;
-  if (!options.headless) {
-    error = "this build cannot open a window yet; start it with --headless";
+  Application::SetHeadless(options.headless);
+  if (options.headless) {
+    engine.AddSystem(std::make_unique<RenderSystem>(CreateRecordingDevice()));
+    return true;
+  }
+  WindowOptions wo;
+  s_Window = CreateGameWindow(wo, error);
+  if (!s_Window) return false;
+  auto device = CreateGLDevice(*s_Window, {}, error);
+  if (!device) {
+    s_Window.reset();
     return false;
   }
-  (void)error;
+  Log::Info("Rendering with " + device->caps().name);
+  engine.AddSystem(std::make_unique<WindowSystem>(s_Window.get()));
+  engine.AddSystem(std::make_unique<RenderSystem>(std::move(device)));
+  // Systems are destroyed in the order they were added: this one, after the renderer, closes
+  // the window once the device is gone.
+  engine.AddSystem(std::make_unique<WindowCloser>());
   return true;
 }
 
 bool SaveScreenshot(Engine& engine, const std::string& path, std::string& error) {
-  (void)engine;
-  error = "no renderer is installed, so there is no picture to save to '" + path + "'";
-  return false;
+  auto* render = engine.GetSystem<RenderSystem>();
+  if (!render) {
+    error = "no renderer is installed, so there is no picture to save to '" + path + "'";
+    return false;
+  }
+  std::vector<Color32> pixels;
+  int w = 0, h = 0;
+  if (!render->ReadPixels(pixels, w, h)) {
+    error = "a headless run draws no picture; run with a window (SDL_VIDEODRIVER=offscreen works without a display)";
+    return false;
+  }
+  if (!ImageIO::WritePNG(path, pixels, w, h)) {
+    error = "could not write '" + path + "'";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace Thornvale
