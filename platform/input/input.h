@@ -1,6 +1,6 @@
 #pragma once
 // What the player is pressing, read by gameplay code once per frame. The state advances at the
-// start of every frame (InputSystem); devices, the on-screen controls and the scripted source
+// start of every frame (InputDriver); devices, the on-screen controls and the scripted source
 // feed it through InputFeed.
 #include <string>
 #include <string_view>
@@ -95,7 +95,7 @@ class InputFeed {
   using CursorApplier = void (*)(CursorLockMode mode, bool visible);
   static void SetCursorApplier(CursorApplier applier);
 
-  // Advances to a new frame lasting `unscaledDt` seconds. Called by InputSystem.
+  // Advances to a new frame lasting `unscaledDt` seconds. Called by InputDriver.
   static void BeginFrame(float unscaledDt);
   // Forgets everything (tests, scene restarts).
   static void Reset();

@@ -5,7 +5,7 @@
 
 #include "platform/data/json.h"
 #include "platform/input/input.h"
-#include "platform/input/input_system.h"
+#include "platform/input/input_driver.h"
 #include "platform/text/format.h"
 
 namespace Thornvale {
@@ -230,7 +230,7 @@ bool LoadScriptedInputFromJson(const JsonValue& timeline, std::string& error) {
   Playback& p = P();
   p.loaded = true;
   p.events = std::move(events);
-  InputSystem::Ensure();
+  InputDriver::Ensure();
   return true;
 }
 
@@ -287,7 +287,7 @@ bool StartInputRecording(const std::string& path, std::string& error) {
   r = Recorder{};
   r.active = true;
   r.path = path;
-  InputSystem::Ensure();
+  InputDriver::Ensure();
   return true;
 }
 

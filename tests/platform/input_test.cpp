@@ -5,7 +5,7 @@
 
 #include "platform/data/json.h"
 #include "platform/input/input.h"
-#include "platform/input/input_system.h"
+#include "platform/input/input_driver.h"
 #include "platform/input/scripted_input.h"
 #include "platform/input/touch_controls.h"
 #include "tests/support/fixture.h"
@@ -18,7 +18,7 @@ class InputTest : public Testing::EngineTest {
   InputTest() {
     InputFeed::Reset();
     TouchControls::Clear();
-    InputSystem::Ensure();
+    InputDriver::Ensure();
   }
   ~InputTest() override {
     StopScriptedInput();

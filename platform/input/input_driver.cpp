@@ -1,4 +1,4 @@
-#include "platform/input/input_system.h"
+#include "platform/input/input_driver.h"
 
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
@@ -7,16 +7,16 @@
 
 namespace Thornvale {
 
-InputSystem::~InputSystem() = default;
+InputDriver::~InputDriver() = default;
 
-InputSystem* InputSystem::Ensure() {
+InputDriver* InputDriver::Ensure() {
   Engine* e = Engine::Instance();
   if (!e) return nullptr;
-  if (auto* s = e->GetSystem<InputSystem>()) return s;
-  return e->AddSystem(std::make_unique<InputSystem>());
+  if (auto* s = e->GetSystem<InputDriver>()) return s;
+  return e->AddSystem(std::make_unique<InputDriver>());
 }
 
-void InputSystem::BeginFrame() {
+void InputDriver::BeginFrame() {
   float dt = Time::unscaledDeltaTime();
   ScriptedInputInternal::BeginFrame(dt);
   InputFeed::BeginFrame(dt);
@@ -24,7 +24,7 @@ void InputSystem::BeginFrame() {
   ScriptedInputInternal::Record();
 }
 
-void InputSystem::OnApplicationQuit() {
+void InputDriver::OnApplicationQuit() {
   std::string error;
   if (InputRecording()) StopInputRecording(error);
 }

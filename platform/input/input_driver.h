@@ -5,11 +5,11 @@
 
 namespace Thornvale {
 
-class InputSystem final : public EngineSystem {
+class InputDriver final : public EngineSystem {
  public:
-  ~InputSystem() override;
+  ~InputDriver() override;
   // The running engine's input system, added when missing; null without an engine.
-  static InputSystem* Ensure();
+  static InputDriver* Ensure();
 
   void BeginFrame() override;
   void OnApplicationQuit() override;
