@@ -1,0 +1,240 @@
+#include "inventory/inventory_controller.h"
+
+#include "core/game_controller.h"
+#include "core/player_event_handler.h"
+#include "inventory/gui_controller.h"
+#include "inventory/item_container.h"
+#include "inventory/slot.h"
+#include "inventory/startup_items.h"
+#include "items/item_carrier.h"
+#include "platform/log/log.h"
+#include "platform/math/random.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/text/format.h"
+#include "platform/time/time.h"
+
+namespace Thornvale {
+
+namespace {
+ItemHolderList MakeHolders(int n) {
+  ItemHolderList list;
+  for (int i = 0; i < n; ++i) list.push_back(std::make_shared<ItemHolder>());
+  return list;
+}
+}  // namespace
+
+void InventoryController::Awake() {
+  if (!m_Instance) m_Instance = this;
+  if (!m_ItemDatabase) m_ItemDatabase = GameController::ItemDatabase();
+  if (!m_ItemDatabase) {
+    Log::Error("No ItemDatabase specified, the inventory will be disabled!", this);
+    m_Disabled = true;
+  }
+  SetState.SetTryer(this, &InventoryController::TryChange_State);
+  if (GUIController* gui = GUIController::Instance()) m_AllCollections = gui->Containers();
+
+  m_InventoryCollection = MakeHolders(std::max(0, m_InventorySize));
+  m_HotbarCollection = MakeHolders(std::max(0, m_HotbarSize));
+  if (ItemContainer* c = FindCollection("Inventory")) c->Setup(m_InventoryCollection);
+  if (ItemContainer* c = FindCollection("Hotbar")) c->Setup(m_HotbarCollection);
+  m_EquipmentHolders = MakeHolders(static_cast<int>(m_EquipmentList.size()));
+  for (size_t k = 0; k < m_EquipmentList.size(); ++k) {
+    if (ItemContainer* c = FindCollection(m_EquipmentList[k]))
+      c->Setup(m_EquipmentHolders[k]);
+    else
+      Log::Error(Format("No GUI collection with the name '{0}' was found!", m_EquipmentList[k]), this);
+  }
+
+  m_Player = GameController::LocalPlayer();
+  if (PlayerEventHandler* p = m_Player.get()) {
+    p->ChangeHealth.AddListener(this, &InventoryController::OnChanged_PlayerHealth);
+    p->Death.AddListener(this, &InventoryController::On_PlayerDeath);
+  }
+}
+
+void InventoryController::OnDestroy() {
+  if (m_Instance.get() == this) m_Instance.Reset();
+}
+
+void InventoryController::Start() {
+  LoadInventoryData();
+  if (Prefs::GetInt("firstTime") == 0) RemoveItemsFromCollection("Hotbar");
+  m_Loaded = true;
+  if (StartupItems* startup = StartupItems::instance.get()) startup->AddStartingItems();
+}
+
+ItemContainer* InventoryController::FindCollection(const std::string& name) const {
+  for (ItemContainer* c : m_AllCollections)
+    if (c && c->Name() == name) return c;
+  return nullptr;
+}
+
+void InventoryController::LoadHolders(const ItemHolderList& holders, const char* nameKey, const char* amountKey,
+                                      bool logEach) {
+  if (!m_ItemDatabase) return;
+  for (size_t i = 0; i < holders.size(); ++i) {
+    std::string index = std::to_string(i);
+    std::string name = Prefs::GetString(nameKey + index);
+    int amount = Prefs::GetInt(amountKey + index);
+    if (logEach) {
+      Log::Info("HotbarEsyalar_: " + name);
+      Log::Info("HotbarEsyalar_Amount: " + std::to_string(amount));
+    }
+    ItemDataPtr data;
+    if (name.empty() || !m_ItemDatabase->FindItemByName(name, data)) continue;
+    holders[i]->SetItem(SavableItem::Create(data, amount));
+  }
+}
+
+void InventoryController::LoadInventoryData() {
+  LoadHolders(m_InventoryCollection, "EnvanterEsyalar_", "EnvanterEsyalarAmount_", false);
+  LoadHolders(m_HotbarCollection, "HotbarEsyalar_", "HotbarEsyalarAmount_", true);
+  LoadHolders(m_EquipmentHolders, "EquipmentEsyalar_", "EquipmentEsyalarAmount_", false);
+}
+
+void InventoryController::SaveGame() {
+  auto save = [](const ItemHolderList& holders, const char* nameKey, const char* amountKey) {
+    for (size_t i = 0; i < holders.size(); ++i) {
+      std::string index = std::to_string(i);
+      Prefs::DeleteKey(nameKey + index);
+      if (amountKey) Prefs::DeleteKey(amountKey + index);
+      const ItemHolderPtr& h = holders[i];
+      // A stack of 0 would load as 1: it is saved (and kept) as an empty slot.
+      if (h->HasItem() && h->CurrentItem()->CurrentInStack() > 0) {
+        Prefs::SetString(nameKey + index, h->CurrentItem()->Name());
+        if (amountKey) Prefs::SetInt(amountKey + index, h->CurrentItem()->CurrentInStack());
+      } else {
+        h->SetItem(nullptr);
+      }
+    }
+  };
+  save(m_InventoryCollection, "EnvanterEsyalar_", "EnvanterEsyalarAmount_");
+  save(m_HotbarCollection, "HotbarEsyalar_", "HotbarEsyalarAmount_");
+  save(m_EquipmentHolders, "EquipmentEsyalar_", nullptr);
+  Prefs::SetInt("Saved", Saved);
+  Log::Info("Game Saved");
+}
+
+bool InventoryController::AddItemToCollection(const std::string& itemName, int amount, const std::string& collection,
+                                              int& added) {
+  added = 0;
+  if (m_Disabled || !m_ItemDatabase) return false;
+  ItemContainer* c = FindCollection(collection);
+  if (!c) {
+    Log::Warning(Format("No collection with the name '{0}' was found! No item added.", collection), this);
+    return false;
+  }
+  ItemDataPtr data;
+  if (!m_ItemDatabase->FindItemByName(itemName, data)) return false;
+  return c->TryAddItem(data, amount, added);
+}
+
+bool InventoryController::AddItemToCollection(int itemId, int amount, const std::string& collection, int& added) {
+  added = 0;
+  if (m_Disabled || !m_ItemDatabase) return false;
+  ItemContainer* c = FindCollection(collection);
+  if (!c) {
+    Log::Warning(Format("No collection with the name '{0}' was found! No item added.", collection), this);
+    return false;
+  }
+  ItemDataPtr data;
+  if (!m_ItemDatabase->FindItemById(itemId, data)) return false;
+  return c->TryAddItem(data, amount, added);
+}
+
+int InventoryController::GetItemCount(const std::string& name) const {
+  ItemContainer* c = FindCollection("Inventory");
+  return c ? c->GetItemCount(name) : 0;
+}
+
+void InventoryController::RemoveItems(const std::string& itemName, int amount) {
+  if (ItemContainer* c = FindCollection("Inventory")) c->RemoveItems(itemName, amount);
+}
+
+bool InventoryController::TryRemoveItem(const SavableItemPtr& item) {
+  for (ItemContainer* c : m_AllCollections)
+    if (c && c->TryRemoveItem(item)) return true;
+  return false;
+}
+
+bool InventoryController::Try_DropItem(const SavableItemPtr& item, Slot* parentSlot) {
+  if (!item || !item->ItemData || !item->ItemData->WorldObject() || item->ItemData->IsBuildable()) return false;
+  Camera* camera = GameController::WorldCamera();
+  Transform* view = camera ? camera->transform() : nullptr;
+  Vector3 position = view ? view->TransformPoint(m_DropOffset) : m_DropOffset;
+  GameObject* copy = scene()->Instantiate(*item->ItemData->WorldObject(), position, Random::rotation());
+  if (auto* body = copy->GetComponent<Rigidbody>()) {
+    body->SetAngularVelocity(Random::rotation().eulerAngles() * m_DropAngularFactor);
+    body->AddForce((view ? view->forward() : Vector3::forward()) * m_DropSpeed, ForceMode::VelocityChange);
+    PlayerEventHandler* player = m_Player.get();
+    Collider* mine = player ? player->GetComponent<Collider>() : nullptr;
+    Collider* theirs = copy->GetComponentInChildren<Collider>();
+    if (mine && theirs) Physics::IgnoreCollision(mine, theirs);
+  }
+  for (auto& c : copy->components())
+    if (auto* carrier = dynamic_cast<IItemCarrier*>(c.get())) {
+      carrier->SetCarriedItem(item);
+      break;
+    }
+  if (parentSlot && parentSlot->ItemHolder()) parentSlot->ItemHolder()->SetItem(nullptr);
+  return true;
+}
+
+void InventoryController::OnChanged_PlayerHealth(HealthEventData& data) {
+  if (data.Delta >= 0) return;
+  for (const ItemHolderPtr& h : m_EquipmentHolders) {
+    if (!h->HasItem()) continue;
+    ItemProperty::Value* durability = h->CurrentItem()->GetPropertyValue("Durability");
+    if (!durability) continue;
+    ItemProperty::Float f = durability->Float();
+    durability->SetValue(ItemProperty::Type::Float, ItemProperty::Float{f.Current() - 1, f.Default()});
+    if (durability->Float().Current() <= 0) h->SetItem(nullptr);
+  }
+}
+
+void InventoryController::On_PlayerDeath() { ForceClose(); }
+
+void InventoryController::ForceClose() {
+  if (IsClosed()) return;
+  m_LastTimeToggledInventory = Time::time();
+  m_HasToggled = true;
+  State.Set(ET::InventoryState::Closed);
+  GUIController::ClearSelection();
+}
+
+bool InventoryController::TryChange_State(ET::InventoryState state) {
+  float now = Time::time();
+  // The first change of a scene is never held back by the time the scene started at.
+  if (m_HasToggled && !(now > m_LastTimeToggledInventory + 0.5f)) return false;
+  m_LastTimeToggledInventory = now;
+  m_HasToggled = true;
+  State.Set(state);
+  GUIController::ClearSelection();
+  return true;
+}
+
+void InventoryController::RemoveItemsFromCollection(const std::string& collection) {
+  if (ItemContainer* c = FindCollection(collection))
+    for (Slot* s : c->Slots)
+      if (s->HasItem()) s->ItemHolder()->SetItem(nullptr);
+}
+
+void InventoryController::DropItemsFromCollection(const std::string& collection) {
+  ItemContainer* c = FindCollection(collection);
+  if (!c) return;
+  for (Slot* s : c->Slots) {
+    if (!s->HasItem()) continue;
+    if (s->CurrentItem()->ItemData->IsBuildable())
+      s->ItemHolder()->SetItem(nullptr);
+    else
+      Try_DropItem(s->CurrentItem(), s);
+  }
+}
+
+}  // namespace Thornvale
