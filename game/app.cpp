@@ -25,7 +25,7 @@ constexpr float kDefaultFrameTime = 1.f / 60.f;
 
 std::string Summary(Engine& engine, double seconds) {
   const SceneInfo* active = SceneManager::GetActiveScene();
-  std::string line = Format("thornvale: {0} frames of scene '{1}' ({2} s of game time) in {3:F2} s, {4} objects",
+  std::string line = Format("thornvale: {0} frames of scene '{1}' ({2:F2} s of game time) in {3:F2} s, {4} objects",
                             Time::frameCount(), active ? active->name : std::string("none"), Time::time(), seconds,
                             engine.scene().objectCount());
   if (PlayerEventHandler* player = GameController::LocalPlayer()) {

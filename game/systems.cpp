@@ -1,9 +1,12 @@
 #include "game/systems.h"
 
+#include "platform/audio/audio_system.h"
 #include "platform/device/application.h"
 #include "platform/device/window.h"
 #include "platform/engine/engine.h"
+#include "platform/input/input_driver.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/devices.h"
 #include "platform/render/image_io.h"
 #include "platform/render/render_system.h"
@@ -23,7 +26,11 @@ bool InstallSystems(Engine& engine, const Options& options, std::string& error) 
   // Each service adds itself here, in frame order: input, physics, rendering, audio.
   Application::SetHeadless(options.headless);
   if (options.headless) {
+    InputDriver::Ensure();
+    PhysicsWorld::Ensure();
     engine.AddSystem(std::make_unique<RenderSystem>(CreateRecordingDevice()));
+    // Silent, but still tracks what plays, where, how loud and for how long.
+    engine.AddSystem(AudioSystem::CreateHeadless());
     return true;
   }
   WindowOptions wo;
@@ -35,8 +42,13 @@ bool InstallSystems(Engine& engine, const Options& options, std::string& error) 
     return false;
   }
   Log::Info("Rendering with " + device->caps().name);
+  // The window's event pump runs first so input sees this frame's events.
   engine.AddSystem(std::make_unique<WindowSystem>(s_Window.get()));
+  InputDriver::Ensure();
+  PhysicsWorld::Ensure();
   engine.AddSystem(std::make_unique<RenderSystem>(std::move(device)));
+  // OpenAL on the default device, or silent with a warning when none opens.
+  engine.AddSystem(AudioSystem::CreateDefault());
   // Systems are destroyed in the order they were added: this one, after the renderer, closes
   // the window once the device is gone.
   engine.AddSystem(std::make_unique<WindowCloser>());
