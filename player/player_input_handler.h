@@ -1,0 +1,61 @@
+#pragma once
+// Turns named input into the player hub's values, attempts and activities every frame.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/callback.h"
+#include "core/entity_behaviour.h"
+#include "platform/math/geometry.h"
+
+namespace Thornvale {
+
+namespace InputSystem {
+class InputManager;
+}
+
+// Where movement and input meet the inventory screen and the level's on-screen controls. The
+// inventory and level-flow subsystems fill these in when they are in the game; until then the
+// inventory reads as closed, opening it is refused and the on-screen controls are left alone.
+struct PlayerControlHooks {
+  static inline std::function<bool()> InventoryIsOpen;
+  // Asks the inventory to open (true) or close; answers whether it did.
+  static inline std::function<bool(bool open)> TryChangeInventory;
+  // Told whenever the inventory opens or closes.
+  static inline CallbackList<void()> InventoryStateChanged;
+  static inline std::function<void()> GameControlOFF, GameControlONN;
+
+  static bool IsInventoryOpen() { return InventoryIsOpen && InventoryIsOpen(); }
+  static void Reset() {
+    InventoryIsOpen = nullptr;
+    TryChangeInventory = nullptr;
+    InventoryStateChanged.Clear();
+    GameControlOFF = GameControlONN = nullptr;
+  }
+};
+
+class PlayerInputHandler : public PlayerBehaviour {
+ public:
+  bool m_ShowControls = false;
+  Ref<InputSystem::InputManager> m_Input;
+
+  void Start() override;
+  void Update() override;
+
+  // Bound to the on-screen inventory buttons.
+  void OpenInventory();
+  void CloseInventory();
+  void OnSucceded_PlaceObject();
+
+  // The on-screen legend while m_ShowControls is set: its lines, and the "Quit!" button (screen
+  // pixels from the top left) that quits the application when clicked.
+  static const std::vector<std::string>& ControlsLegend();
+  static constexpr const char* kQuitLabel = "Quit!";
+  static Rect QuitButtonRect();
+  bool legendShown() const { return m_ShowControls && isActiveAndEnabled(); }
+
+ private:
+  void UpdateQuitButton();
+};
+
+}  // namespace Thornvale
