@@ -1,0 +1,34 @@
+#pragma once
+// The short lines on the HUD ("Picked up ...", "Gathered ..."): each appears at once, stays a
+// moment, fades out and is removed.
+#include <string>
+#include <vector>
+
+#include "core/mono_singleton.h"
+#include "platform/math/color.h"
+#include "platform/scene/template.h"
+
+namespace Thornvale {
+
+class Text;
+
+class MessageDisplayer : public MonoSingleton<MessageDisplayer> {
+ public:
+  // A line: any template with a Text on its root or below. None: a plain text line.
+  TemplateRef m_MessageTemplate;
+  Color m_BaseMessageColor = Color::white();
+  float m_FadeDelay = 2.f;
+  float m_FadeSpeed = 1.f;
+
+  // A fully transparent colour (the default) means the base colour.
+  void PushMessage(const std::string& message, Color color = Color::clear(), float lineHeight = 16);
+
+  // The lines still shown, oldest first.
+  std::vector<Text*> Lines() const;
+
+ private:
+  Task C_FadeAndDestroy(Ref<GameObject> line, Ref<Text> text);
+  std::vector<Ref<Text>> m_Lines;
+};
+
+}  // namespace Thornvale
