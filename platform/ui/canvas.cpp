@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/device/screen.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 
 namespace Thornvale {
+
+Vector2 Canvas::screenSize() {
+  if (s_ScreenSizeSet) return s_ScreenSize;
+  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
 
 void Canvas::Awake() {
   RectTransform::Of(gameObject());
@@ -33,16 +39,17 @@ Canvas* Canvas::rootCanvas() {
 float Canvas::scaleFactor() const {
   if (!isRootCanvas()) return const_cast<Canvas*>(this)->rootCanvas()->scaleFactor();
   if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1;
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || s_ScreenSize.x <= 0 || s_ScreenSize.y <= 0)
-    return 1;
-  float lw = std::log2(s_ScreenSize.x / referenceResolution.x);
-  float lh = std::log2(s_ScreenSize.y / referenceResolution.y);
+  Vector2 screen = screenSize();
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+  float lw = std::log2(screen.x / referenceResolution.x);
+  float lh = std::log2(screen.y / referenceResolution.y);
   return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
 }
 
 Vector2 Canvas::canvasSize() const {
   float sf = scaleFactor();
-  return {s_ScreenSize.x / sf, s_ScreenSize.y / sf};
+  Vector2 screen = screenSize();
+  return {screen.x / sf, screen.y / sf};
 }
 
 int Canvas::renderOrder() const {

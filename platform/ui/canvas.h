@@ -22,9 +22,13 @@ class Canvas final : public Component {
   // 0 matches the width, 1 the height, between them a blend (in log space).
   float matchWidthOrHeight = 0.5f;
 
-  // The screen every canvas covers, in pixels. Set by the window (or a test).
-  static Vector2 screenSize() { return s_ScreenSize; }
-  static void SetScreenSize(Vector2 size) { s_ScreenSize = size; }
+  // The screen every canvas covers, in pixels: the device's screen, unless a size was set here
+  // (headless tests lay out for a screen of their choosing).
+  static Vector2 screenSize();
+  static void SetScreenSize(Vector2 size) {
+    s_ScreenSize = size;
+    s_ScreenSizeSet = true;
+  }
 
   float scaleFactor() const;
   Vector2 canvasSize() const;  // the screen in canvas units
@@ -42,6 +46,7 @@ class Canvas final : public Component {
 
  private:
   static inline Vector2 s_ScreenSize{1280, 720};
+  static inline bool s_ScreenSizeSet = false;
   static inline std::vector<Canvas*> s_Enabled;
 };
 
