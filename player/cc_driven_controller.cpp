@@ -274,7 +274,11 @@ void CCDrivenController::UpdateLadderMovement(float dt) {
 void CCDrivenController::OnControllerColliderHit(const ControllerColliderHit& hit) {
   m_LastSurfaceNormal = hit.normal;
   if (hit.rigidbody && !hit.rigidbody->isKinematic() && m_Controller) {
-    Vector3 force = (hit.moveDirection + Vector3{0, 0.35f, 0}) * (m_PushForce * m_Controller->velocity().magnitude());
+    // A capsule held up by the body it touches has no speed of its own; push with the speed it
+    // tried to move at.
+    float dt = Time::deltaTime();
+    float speed = std::max(m_Controller->velocity().magnitude(), dt > 0 ? hit.moveLength / dt : 0.f);
+    Vector3 force = (hit.moveDirection + Vector3{0, 0.35f, 0}) * (m_PushForce * speed);
     hit.rigidbody->AddForceAtPosition(force, hit.point);
   }
 }

@@ -9,7 +9,7 @@
 
 namespace Thornvale {
 
-using InputSystem::InputManager;
+using Bindings = InputSystem::InputManager;
 
 const std::vector<std::string>& PlayerInputHandler::ControlsLegend() {
   static const std::vector<std::string> lines = {
@@ -25,7 +25,7 @@ Rect PlayerInputHandler::QuitButtonRect() {
 }
 
 void PlayerInputHandler::Start() {
-  if (!m_Input) m_Input.Reset(GameController::GetInputManager<InputManager>());
+  if (!m_Input) m_Input.Reset(GameController::GetInputManager<Bindings>());
   if (!m_Input || !Player()) {
     SetEnabled(false);
     return;
@@ -51,7 +51,7 @@ void PlayerInputHandler::OnSucceded_PlaceObject() {
 
 void PlayerInputHandler::Update() {
   PlayerEventHandler* p = Player();
-  InputManager* in = m_Input.get();
+  Bindings* in = m_Input.get();
   if (!p || !in) return;
 
   // The on-screen controls go off only when the inventory really opens.
