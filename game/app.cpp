@@ -11,6 +11,7 @@
 #include "game/systems.h"
 #include "platform/device/paths.h"
 #include "platform/engine/engine.h"
+#include "platform/input/scripted_input.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/prefs/prefs.h"
@@ -59,6 +60,53 @@ void RunWindowed(Engine& engine, const Options& o) {
   }
 }
 
+// Loads the first scene, plays it and reports; the caller owns the services around it.
+int Play(Engine& engine, const Options& options) {
+  std::string error;
+  if (!InstallSystems(engine, options, error)) {
+    Log::Error("Thornvale could not start: " + error);
+    return 1;
+  }
+  const std::string first = options.scene.empty() ? "Gameplay" : options.scene;
+  const SceneInfo* info = SceneManager::Get(first);
+  if (!info) {
+    Log::Error("There is no scene named '" + first + "'.");
+    return 2;
+  }
+  SceneManager::LoadNow(engine.scene(), *info);
+  if (!options.replay.empty() && !LoadScriptedInput(options.replay, error)) {
+    Log::Error("The replay could not be loaded: " + error);
+    return 2;
+  }
+  if (!options.record.empty() && !StartInputRecording(options.record, error)) {
+    Log::Error("Input cannot be recorded: " + error);
+    return 2;
+  }
+
+  int exitCode = 0;
+  auto start = std::chrono::steady_clock::now();
+  if (options.headless)
+    RunHeadless(engine, options);
+  else
+    RunWindowed(engine, options);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!options.screenshot.empty()) {
+    if (SaveScreenshot(engine, options.screenshot, error)) {
+      Log::Info("Saved a screenshot to '" + options.screenshot + "'");
+    } else {
+      Log::Error("The screenshot could not be saved: " + error);
+      exitCode = 1;
+    }
+  }
+  if (!options.record.empty() && !StopInputRecording(error)) {
+    Log::Error("The recording could not be written: " + error);
+    exitCode = 1;
+  }
+  engine.Quit();
+  std::printf("%s\n", Summary(engine, seconds).c_str());
+  return exitCode;
+}
+
 }  // namespace
 
 int RunGame(const Options& options) {
@@ -68,43 +116,14 @@ int RunGame(const Options& options) {
   std::filesystem::create_directories(dataDir, ec);
   FileLogSink fileLog(dataDir + "/thornvale.log");
   if (fileLog.ok()) Log::AddSink(&fileLog);
-
   Prefs::Open(dataDir + "/prefs.db");
   Random::InitState(options.seed.value_or(20261222ull));
-
   RegisterScenes();
+
   int exitCode = 0;
   {
     Engine engine;
-    std::string error;
-    if (!InstallSystems(engine, options, error)) {
-      Log::Error("Thornvale could not start: " + error);
-      return 1;
-    }
-    const std::string first = options.scene.empty() ? "Gameplay" : options.scene;
-    const SceneInfo* info = SceneManager::Get(first);
-    if (!info) {
-      Log::Error("There is no scene named '" + first + "'.");
-      exitCode = 2;
-    } else {
-      SceneManager::LoadNow(engine.scene(), *info);
-      auto start = std::chrono::steady_clock::now();
-      if (options.headless)
-        RunHeadless(engine, options);
-      else
-        RunWindowed(engine, options);
-      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (!options.screenshot.empty()) {
-        if (SaveScreenshot(engine, options.screenshot, error))
-          Log::Info("Saved a screenshot to '" + options.screenshot + "'");
-        else {
-          Log::Error("The screenshot could not be saved: " + error);
-          exitCode = 1;
-        }
-      }
-      engine.Quit();
-      std::printf("%s\n", Summary(engine, seconds).c_str());
-    }
+    exitCode = Play(engine, options);
   }
   Log::RemoveSink(&fileLog);
   Prefs::Close();

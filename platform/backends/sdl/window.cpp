@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/backends/sdl/sdl_input.h"
 #include "platform/backends/sdl/window_events.h"
 #include "platform/device/quality.h"
 #include "platform/device/screen.h"
@@ -154,6 +155,12 @@ std::unique_ptr<Window> CreateGameWindow(const WindowOptions& o, std::string& er
   int dw = 0, dh = 0;
   window->DrawableSize(dw, dh);
   Screen::NotifySize(dw, dh);
+  // Keys, mouse, touches and pads of this window reach the input state.
+  static bool inputForwarded = false;
+  if (!inputForwarded) {
+    AddSdlEventListener(HandleSdlInputEvent);
+    inputForwarded = true;
+  }
   return window;
 }
 
