@@ -24,10 +24,7 @@ bool Activity::TryStart() {
   }
   if (!AllApprove(m_StartTryers)) return false;
   Active = true;
-  m_OnStart.Send([](const Listener& l) {
-    l();
-    return true;
-  });
+  m_OnStart.Invoke();
   return true;
 }
 
@@ -35,29 +32,20 @@ bool Activity::TryStop() {
   if (!Active || m_StopTryers.Empty()) return false;
   if (!AllApprove(m_StopTryers)) return false;
   Active = false;
-  m_OnStop.Send([](const Listener& l) {
-    l();
-    return true;
-  });
+  m_OnStop.Invoke();
   return true;
 }
 
 void Activity::ForceStart() {
   if (Active) return;
   Active = true;
-  m_OnStart.Send([](const Listener& l) {
-    l();
-    return true;
-  });
+  m_OnStart.Invoke();
 }
 
 void Activity::ForceStop() {
   if (!Active) return;
   Active = false;
-  m_OnStop.Send([](const Listener& l) {
-    l();
-    return true;
-  });
+  m_OnStop.Invoke();
 }
 
 }  // namespace Thornvale

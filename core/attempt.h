@@ -46,12 +46,7 @@ class Attempt {
   }
 
  private:
-  void Notify(Args... args) {
-    m_Listeners.Send([&](const Listener& l) {
-      l(args...);
-      return true;
-    });
-  }
+  void Notify(Args... args) { m_Listeners.Invoke(args...); }
 
   Tryer m_Tryer;
   CallbackList<void(Args...)> m_Listeners;

@@ -140,6 +140,15 @@ class CallbackList {
     }
   }
 
+  // Calls every callback in order with the same arguments.
+  template <class... A>
+  void Invoke(A&&... args) {
+    Send([&](const Fn& fn) {
+      fn(args...);
+      return true;
+    });
+  }
+
  private:
   struct Entry {
     Fn fn;

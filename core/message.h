@@ -20,12 +20,7 @@ class Message {
     RemoveListener(Listener(owner, method));
   }
 
-  void Send(Args... args) {
-    m_Listeners.Send([&](const Listener& l) {
-      l(args...);
-      return true;
-    });
-  }
+  void Send(Args... args) { m_Listeners.Invoke(args...); }
 
  private:
   CallbackList<void(Args...)> m_Listeners;

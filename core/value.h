@@ -67,12 +67,7 @@ class Value {
     m_CurrentValue = std::move(value);
     if (m_Filter) m_CurrentValue = m_Filter(m_LastValue, m_CurrentValue);
   }
-  void Notify() {
-    m_Set.Send([](const Callback<void()>& cb) {
-      cb();
-      return true;
-    });
-  }
+  void Notify() { m_Set.Invoke(); }
 
   CallbackList<void()> m_Set;
   Filter m_Filter;
