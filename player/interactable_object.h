@@ -17,3 +17,20 @@ class InteractableObject : public Component {
 };
 
 }  // namespace Thornvale
+
+namespace Thornvale {
+
+// Interactables that open an inventory screen (storage boxes, stations) are offered with the open
+// button instead of a text prompt.
+class IInventoryTrigger {
+ public:
+  virtual ~IInventoryTrigger() = default;
+};
+
+// A place to sleep; whether sleeping is possible depends on the time of day.
+class ISleepingPlace {
+ public:
+  virtual ~ISleepingPlace() = default;
+};
+
+}  // namespace Thornvale

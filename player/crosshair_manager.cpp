@@ -1,0 +1,157 @@
+#include "player/crosshair_manager.h"
+
+#include "core/player_event_handler.h"
+#include "core/raycast_data.h"
+#include "platform/physics/collider.h"
+#include "platform/text/format.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "player/door.h"
+#include "player/hitbox.h"
+#include "player/item_pickup.h"
+#include "player/lamp.h"
+#include "player/player_inventory.h"
+
+namespace Thornvale {
+
+void DynamicCrosshair::SetDistance(float distance) {
+  m_Distance = distance;
+  if (m_Up) m_Up->SetAnchoredPosition({0, distance});
+  if (m_Down) m_Down->SetAnchoredPosition({0, -distance});
+  if (m_Left) m_Left->SetAnchoredPosition({-distance, 0});
+  if (m_Right) m_Right->SetAnchoredPosition({distance, 0});
+}
+
+void DynamicCrosshair::SetColor(Color color) {
+  for (RectTransform* bar : {m_Up, m_Down, m_Left, m_Right})
+    if (bar)
+      if (Image* image = bar->gameObject()->GetComponent<Image>()) image->color = color;
+}
+
+GameObject* CrosshairData::Root() const {
+  if (m_Type == CrosshairType::Dynamic && m_Crosshair) return m_Crosshair->gameObject();
+  return m_Image ? m_Image->gameObject() : nullptr;
+}
+
+void CrosshairManager::Start() {
+  if (PlayerEventHandler* player = Player()) {
+    player->RaycastData.AddChangeListener(this, &CrosshairManager::OnChanged_RaycastData);
+    player->EquippedItem.AddChangeListener(this, &CrosshairManager::OnChanged_EquippedItem);
+  }
+  for (CrosshairData* data : [this] {
+         std::vector<CrosshairData*> all{&m_DefaultCrosshair};
+         for (CrosshairData& c : m_CustomCrosshairs) all.push_back(&c);
+         return all;
+       }()) {
+    if (data->m_Image && data->m_Sprite) data->m_Image->sprite = data->m_Sprite;
+    SetCrosshairVisible(*data, false);
+  }
+  ShowPrompt("");
+  ShowOpenButton(false);
+  OnChanged_EquippedItem();
+}
+
+void CrosshairManager::OnChanged_EquippedItem() {
+  PlayerEventHandler* player = Player();
+  const SavableItemPtr item = player ? player->EquippedItem.Get() : nullptr;
+  CrosshairData* chosen = &m_DefaultCrosshair;
+  if (item)
+    for (CrosshairData& c : m_CustomCrosshairs)
+      if (c.m_ItemName == item->Name()) {
+        chosen = &c;
+        break;
+      }
+  if (m_CurrentCrosshair && m_CurrentCrosshair != chosen) SetCrosshairVisible(*m_CurrentCrosshair, false);
+  m_CurrentCrosshair = chosen;
+}
+
+void CrosshairManager::OnChanged_RaycastData() {
+  if (PlayerInventory::IsOpen()) {
+    ShowOpenButton(false);
+    ShowPrompt("");
+    return;
+  }
+  PlayerEventHandler* player = Player();
+  const RaycastDataPtr& data = player->RaycastData.Get();
+  GameObject* hit = data && data->ObjectIsInteractable ? data->GameObject.get() : nullptr;
+  if (!hit) {
+    ShowPrompt("");
+    ShowOpenButton(false);
+    return;
+  }
+
+  if (hit->GetComponent<IInventoryTrigger>()) {
+    ShowPrompt("");
+    ShowOpenButton(true);
+    return;
+  }
+  ShowOpenButton(false);
+  if (ItemPickup* pickup = hit->GetComponent<ItemPickup>(); pickup && pickup->ItemToAdd) {
+    const SavableItemPtr& item = pickup->ItemToAdd;
+    std::string text = item->Name();
+    if (item->CurrentInStack() >= 2) text += " x " + std::to_string(item->CurrentInStack());
+    ShowPrompt(text);
+  } else if (Building::Door* door = hit->GetComponent<Building::Door>()) {
+    ShowPrompt(door->Open() ? kCloseDoor : kOpenDoor);
+  } else if (hit->GetComponent<ISleepingPlace>()) {
+    ShowPrompt(Lamp::IsNight().Get() ? kSleep : kOnlyAtNight);
+  } else if (Lamp* lamp = hit->GetComponent<Lamp>()) {
+    ShowPrompt(Format(kTurnLamp, lamp->State() ? kLampOff : kLampOn));
+  } else {
+    ShowPrompt("");
+  }
+}
+
+void CrosshairManager::Update() {
+  if (!m_CurrentCrosshair) return;
+  PlayerEventHandler* player = Player();
+  if (!player) return;
+  CrosshairData& c = *m_CurrentCrosshair;
+  const bool hidden = PlayerInventory::IsOpen() || (c.m_HideWhenAiming && player->Aim.Active);
+  SetCrosshairVisible(c, !hidden);
+  if (hidden) return;
+
+  const RaycastDataPtr& data = player->RaycastData.Get();
+  const bool onEntity = data && data->HitInfo.collider && data->HitInfo.collider->GetComponent<HitBox>();
+  const Color color = onEntity ? c.m_OnEntityColor : c.m_NormalColor;
+  if (c.m_Image) c.m_Image->color = color;
+  if (c.m_Crosshair) {
+    c.m_Crosshair->SetColor(color);
+    float distance = c.m_IdleDistance;
+    if (player->Crouch.Active)
+      distance = c.m_CrouchDistance;
+    else if (player->Walk.Active)
+      distance = c.m_WalkDistance;
+    else if (player->Run.Active)
+      distance = c.m_RunDistance;
+    else if (player->Jump.Active)
+      distance = c.m_JumpDistance;
+    c.m_Crosshair->SetDistance(distance);
+  }
+}
+
+void CrosshairManager::SetCrosshairVisible(const CrosshairData& data, bool visible) {
+  if (GameObject* root = data.Root(); root && root->activeSelf() != visible) root->SetActive(visible);
+}
+
+void CrosshairManager::ShowPrompt(const std::string& text) {
+  if (m_GrabMessage.m_Text) m_GrabMessage.m_Text->SetText(text);
+  GameObject* root = m_GrabMessage.m_Root ? m_GrabMessage.m_Root
+                                          : (m_GrabMessage.m_Text ? m_GrabMessage.m_Text->gameObject() : nullptr);
+  if (root) root->SetActive(!text.empty());
+}
+
+void CrosshairManager::ShowOpenButton(bool show) {
+  if (m_OpenMessage) m_OpenMessage->SetActive(show);
+}
+
+std::string CrosshairManager::Prompt() const {
+  if (!m_GrabMessage.m_Text) return {};
+  GameObject* root = m_GrabMessage.m_Root ? m_GrabMessage.m_Root : m_GrabMessage.m_Text->gameObject();
+  return root->activeSelf() ? m_GrabMessage.m_Text->text() : std::string();
+}
+
+bool CrosshairManager::OpenButtonShown() const { return m_OpenMessage && m_OpenMessage->activeSelf(); }
+
+}  // namespace Thornvale
