@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/game_controller.h"
+#include "core/player_event_handler.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/rect_transform.h"
 
@@ -16,8 +16,7 @@ Vector3 Flat(Vector3 v) {
 }  // namespace
 
 void DamageGUI::Start() {
-  m_Player = GameController::LocalPlayer();
-  if (m_Player) m_Player->ChangeHealth.AddListener(this, &DamageGUI::On_HealthChanged);
+  if (PlayerEventHandler* p = Player()) p->ChangeHealth.AddListener(this, &DamageGUI::On_HealthChanged);
 }
 
 void DamageGUI::On_HealthChanged(HealthEventData& data) {
@@ -30,9 +29,10 @@ void DamageGUI::On_HealthChanged(HealthEventData& data) {
 }
 
 void DamageGUI::Update() {
-  if (!m_IndicatorFader.Fading() || !m_IndicatorRT || !m_Player) return;
-  const Vector3 a = Flat(m_Player->LookDirection.Get());
-  const Vector3 b = Flat(m_LastHitPoint - m_Player->transform()->position());
+  PlayerEventHandler* player = m_IndicatorFader.Fading() && m_IndicatorRT ? Player() : nullptr;
+  if (!player) return;
+  const Vector3 a = Flat(player->LookDirection.Get());
+  const Vector3 b = Flat(m_LastHitPoint - player->transform()->position());
   float theta = 0;
   if (a.magnitude() * b.magnitude() >= 1e-15f) {
     theta = std::acos(Mathf::Clamp(Vector3::Dot(b, a), -1.f, 1.f)) * Mathf::Rad2Deg;

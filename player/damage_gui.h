@@ -1,17 +1,16 @@
 #pragma once
 // Shows damage on the HUD: a blood overlay as strong as the hit, and an arrow around the screen
 // centre pointing toward where the hit came from.
-#include "player/image_fader.h"
 #include "core/health_event_data.h"
 #include "platform/math/vector.h"
-#include "platform/scene/component.h"
+#include "player/hud_behaviour.h"
+#include "player/image_fader.h"
 
 namespace Thornvale {
 
-class PlayerEventHandler;
 class RectTransform;
 
-class DamageGUI : public Component {
+class DamageGUI : public PlayerHudBehaviour {
  public:
   ImageFader m_BloodScreenFader;
   Ref<RectTransform> m_IndicatorRT;
@@ -24,7 +23,6 @@ class DamageGUI : public Component {
 
  private:
   void On_HealthChanged(HealthEventData& data);
-  Ref<PlayerEventHandler> m_Player;
 };
 
 }  // namespace Thornvale

@@ -1,6 +1,6 @@
 #include "player/vitals_gui.h"
 
-#include "core/game_controller.h"
+#include "core/player_event_handler.h"
 #include "platform/text/format.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -14,8 +14,7 @@ void Fill(const Ref<Image>& bar, float value) {
 
 // The bars keep their look from the scene until the first change.
 void PlayerVitalsGUI::Start() {
-  m_Player = GameController::LocalPlayer();
-  PlayerEventHandler* p = m_Player.get();
+  PlayerEventHandler* p = Player();
   if (!p) return;
   p->Health.AddChangeListener(this, &PlayerVitalsGUI::OnChanged_Health);
   p->Stamina.AddChangeListener(this, &PlayerVitalsGUI::OnChanged_Stamina);
@@ -23,18 +22,22 @@ void PlayerVitalsGUI::Start() {
   p->Hunger.AddChangeListener(this, &PlayerVitalsGUI::OnChanged_Hunger);
 }
 
-void PlayerVitalsGUI::OnChanged_Health() { Fill(m_HealthBar, m_Player->Health.Get()); }
-void PlayerVitalsGUI::OnChanged_Stamina() { Fill(m_StaminaBar, m_Player->Stamina.Get()); }
-void PlayerVitalsGUI::OnChanged_Thirst() { Fill(m_ThirstBar, m_Player->Thirst.Get()); }
-void PlayerVitalsGUI::OnChanged_Hunger() { Fill(m_HungerBar, m_Player->Hunger.Get()); }
+void PlayerVitalsGUI::OnChanged_Health() { Fill(m_HealthBar, Player()->Health.Get()); }
+void PlayerVitalsGUI::OnChanged_Stamina() { Fill(m_StaminaBar, Player()->Stamina.Get()); }
+void PlayerVitalsGUI::OnChanged_Thirst() { Fill(m_ThirstBar, Player()->Thirst.Get()); }
+void PlayerVitalsGUI::OnChanged_Hunger() { Fill(m_HungerBar, Player()->Hunger.Get()); }
 
+// Unlike the bars, the readout starts from the current defense: armour of a saved game may be
+// counted before the HUD listens, and the text would otherwise stay blank until the next change.
 void PlayerStatsGUI::Start() {
-  m_Player = GameController::LocalPlayer();
-  if (m_Player) m_Player->Defense.AddChangeListener(this, &PlayerStatsGUI::OnChanged_Defense);
+  PlayerEventHandler* p = Player();
+  if (!p) return;
+  p->Defense.AddChangeListener(this, &PlayerStatsGUI::OnChanged_Defense);
+  OnChanged_Defense();
 }
 
 void PlayerStatsGUI::OnChanged_Defense() {
-  if (m_DefenseText) m_DefenseText->SetText(Format("{0}%", m_Player->Defense.Get()));
+  if (m_DefenseText) m_DefenseText->SetText(Format("{0}%", Player()->Defense.Get()));
 }
 
 }  // namespace Thornvale

@@ -1,14 +1,13 @@
 #pragma once
 // The HUD's vitals bars and the defense readout.
-#include "platform/scene/component.h"
+#include "player/hud_behaviour.h"
 
 namespace Thornvale {
 
 class Image;
-class PlayerEventHandler;
 class Text;
 
-class PlayerVitalsGUI : public Component {
+class PlayerVitalsGUI : public PlayerHudBehaviour {
  public:
   Ref<Image> m_HealthBar, m_StaminaBar, m_ThirstBar, m_HungerBar;  // filled images
 
@@ -19,10 +18,9 @@ class PlayerVitalsGUI : public Component {
   void OnChanged_Stamina();
   void OnChanged_Thirst();
   void OnChanged_Hunger();
-  Ref<PlayerEventHandler> m_Player;
 };
 
-class PlayerStatsGUI : public Component {
+class PlayerStatsGUI : public PlayerHudBehaviour {
  public:
   Ref<Text> m_DefenseText;
 
@@ -30,7 +28,6 @@ class PlayerStatsGUI : public Component {
 
  private:
   void OnChanged_Defense();
-  Ref<PlayerEventHandler> m_Player;
 };
 
 }  // namespace Thornvale
