@@ -76,9 +76,12 @@ void FPHitscan::On_Holster() {
 }
 
 Task FPHitscan::C_Burst(Ref<Camera> camera) {
+  // Shots are timed from the start of the burst, so frame rounding does not stretch it.
+  const double start = Time::timeAsDouble();
   for (int shot = 0; shot < m_BurstLength && IsEnabled; ++shot) {
     Shoot(camera.get());
-    co_await WaitForSeconds{m_BurstWait};
+    const double next = start + static_cast<double>(m_BurstWait) * (shot + 1);
+    co_await WaitUntil{[next] { return Time::timeAsDouble() + 1e-5 >= next; }};
   }
 }
 

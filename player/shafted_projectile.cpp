@@ -5,6 +5,7 @@
 #include "core/damage.h"
 #include "core/entity_event_handler.h"
 #include "core/game_controller.h"
+#include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/math/mathf.h"
 #include "platform/math/random.h"
@@ -20,6 +21,7 @@ namespace Thornvale {
 void ShaftedProjectile::Awake() {
   m_Collider = GetComponent<Collider>();
   m_Rigidbody = GetComponent<Rigidbody>();
+  if (!m_AudioSource) m_AudioSource = GetComponent<AudioSource>();
 }
 
 void ShaftedProjectile::Launch(EntityEventHandler* entityThatLaunched) {

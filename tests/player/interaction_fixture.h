@@ -40,7 +40,8 @@ inline constexpr const char* kTestItems = R"({"categories":[
     {"name":"Pickaxe","worldObject":"Loose Item","properties":[{"name":"Durability","type":"Float","current":50,"default":50}]},
     {"name":"Spear","worldObject":"Loose Item","properties":[{"name":"Durability","type":"Float","current":3,"default":3}]},
     {"name":"Rifle","worldObject":"Loose Item","properties":[{"name":"Durability","type":"Float","current":100,"default":100}]},
-    {"name":"Torch","worldObject":"Loose Item"}]},
+    {"name":"Torch","worldObject":"Loose Item"},
+    {"name":"Bow","worldObject":"Loose Item"}]},
   {"name":"Food","items":[
     {"name":"Apple","stackSize":5,"worldObject":"Loose Item","properties":[{"name":"Can Consume","type":"Bool"},
       {"name":"Hunger Change","type":"RandomInt","min":10,"max":11}]}]}
@@ -73,6 +74,8 @@ class InteractionTest : public EngineTest {
     GameObject* cam = Create("World Camera", p->transform());
     cam->transform()->SetLocalPosition({0, 1.6f, 0});
     camera = cam->AddComponent<Camera>();
+    // Rays start on the near plane; keep it at the eye so distances read from the eye.
+    camera->nearClipPlane = 0.01f;
     raycaster = p->AddComponent<RaycastManager>();
     raycaster->m_WorldCamera = camera;
     BuildPlayer(p);
