@@ -19,8 +19,8 @@ namespace Thornvale {
 namespace {
 
 constexpr float kMargin = 24;
-constexpr float kBarWidth = 320, kBarHeight = 26, kBarSpacing = 8;
-constexpr float kMessageFontSize = 18, kMessageLineHeight = 16;
+constexpr float kBarWidth = 360, kBarHeight = 32, kBarSpacing = 8;
+constexpr float kMessageFontSize = 20, kMessageLineHeight = 16;
 
 GameObject* Child(Transform* parent, const char* name) { return parent->scene()->CreateGameObject(name, parent); }
 
@@ -67,7 +67,7 @@ Image* Bar(Transform* panel, const char* name, int row, Color color, float value
   GameObject* labelGo = Child(bar->transform(), "Label");
   RectTransform::Of(labelGo)->StretchToParent();
   RectTransform::Of(labelGo)->SetSizeDelta({-16, 0});
-  Label(labelGo, name, 16, TextAnchor::MiddleLeft)->color = Color{1, 1, 1, 0.9f};
+  Label(labelGo, name, 18, TextAnchor::MiddleLeft)->color = Color{1, 1, 1, 0.9f};
   return fill;
 }
 
@@ -147,7 +147,7 @@ PlayerHud BuildPlayerHud(Transform* canvas, PlayerEventHandler* player) {
   const float messagesBottom = kMargin + panelHeight + kBarSpacing + 28 + 16;
   Place(messages, {0, 0}, {0, 0}, {kMargin, messagesBottom}, {720, 260});
   auto* column = messages->AddComponent<VerticalLayoutGroup>();
-  column->spacing = 8;
+  column->spacing = 10;
   column->childForceExpandCross = true;
   column->childAlignment = TextAnchor::LowerLeft;
   hud.messages = messages->AddComponent<MessageDisplayer>();
