@@ -1,0 +1,37 @@
+#pragma once
+// The player's first-person rig and the interaction HUD as trees of scene objects, for the
+// gameplay scene to build: one held object per holdable item of the game, and the hotbar,
+// item details panel and crosshair on the canvas.
+#include <vector>
+
+namespace Thornvale {
+
+class Camera;
+class CrosshairManager;
+class FPManager;
+class FPObject;
+class Hotbar;
+class ItemInspector;
+class PlayerEventHandler;
+class Transform;
+struct InventoryScreen;
+
+struct EquipmentRig {
+  FPManager* manager = nullptr;
+  std::vector<FPObject*> objects;
+};
+
+// Builds "FP Rig" under the world camera with the held objects and the manager on the player.
+EquipmentRig BuildEquipmentRig(PlayerEventHandler* player, Camera* worldCamera);
+
+struct InteractionHud {
+  Hotbar* hotbar = nullptr;
+  ItemInspector* inspector = nullptr;
+  CrosshairManager* crosshair = nullptr;
+};
+
+// The hotbar goes on the screen's "Hotbar" container, the details panel into the inventory
+// window, the crosshair and the prompt at the centre of `canvas`.
+InteractionHud BuildInteractionHud(Transform* canvas, const InventoryScreen& screen);
+
+}  // namespace Thornvale
