@@ -118,11 +118,14 @@ PlayerHud BuildPlayerHud(Transform* canvas, PlayerEventHandler* player) {
   Place(vitals, {0, 0}, {0, 0}, {kMargin, kMargin}, {kBarWidth, panelHeight});
   PlayerEventHandler* shown = player ? player : GameController::LocalPlayer();
   auto value = [shown](Value<float> PlayerEventHandler::*meter) { return shown ? (shown->*meter).Get() : 100.f; };
-  hud.hungerBar = Bar(vitals->transform(), "Hunger", 0, Color{0.86f, 0.52f, 0.16f, 1}, value(&PlayerEventHandler::Hunger));
-  hud.thirstBar = Bar(vitals->transform(), "Thirst", 1, Color{0.2f, 0.56f, 0.95f, 1}, value(&PlayerEventHandler::Thirst));
+  hud.hungerBar =
+      Bar(vitals->transform(), "Hunger", 0, Color{0.86f, 0.52f, 0.16f, 1}, value(&PlayerEventHandler::Hunger));
+  hud.thirstBar =
+      Bar(vitals->transform(), "Thirst", 1, Color{0.2f, 0.56f, 0.95f, 1}, value(&PlayerEventHandler::Thirst));
   hud.staminaBar =
       Bar(vitals->transform(), "Stamina", 2, Color{0.9f, 0.82f, 0.22f, 1}, value(&PlayerEventHandler::Stamina));
-  hud.healthBar = Bar(vitals->transform(), "Health", 3, Color{0.82f, 0.14f, 0.14f, 1}, value(&PlayerEventHandler::Health));
+  hud.healthBar =
+      Bar(vitals->transform(), "Health", 3, Color{0.82f, 0.14f, 0.14f, 1}, value(&PlayerEventHandler::Health));
   hud.vitals = vitals->AddComponent<PlayerVitalsGUI>();
   hud.vitals->SetPlayer(player);
   hud.vitals->m_HealthBar = hud.healthBar;

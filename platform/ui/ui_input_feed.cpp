@@ -56,7 +56,8 @@ void UIInputFeed::FeedMouse(EventSystem& events) {
       m_Held[b] = false;
     }
   }
-  if (const Vector2 scroll = Input::mouseScrollDelta(); scroll.sqrMagnitude() > 0) events.InjectScroll(position, scroll);
+  if (const Vector2 scroll = Input::mouseScrollDelta(); scroll.sqrMagnitude() > 0)
+    events.InjectScroll(position, scroll);
 }
 
 void UIInputFeed::ReleaseMouse(EventSystem& events) {

@@ -1,4 +1,6 @@
 // The user interface driven by the input service: held keys, mouse, touches and typing.
+#include "platform/ui/ui_input_feed.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
@@ -10,7 +12,6 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/input_keys.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_input_feed.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {

@@ -46,7 +46,8 @@ class StatsTest : public Testing::EngineTest {
     vitals->m_HealthRegeneration.m_Enabled = false;
     vitals->m_ThirstDepletion.m_DepletionRate = vitals->m_HungerDepletion.m_DepletionRate = 0;
     p->AddComponent<PlayerStats>();
-    player->ChangeHealth.AddListener(Callback<void(HealthEventData&)>(p, [this](HealthEventData& d) { seen.push_back(d.Delta); }));
+    player->ChangeHealth.AddListener(
+        Callback<void(HealthEventData&)>(p, [this](HealthEventData& d) { seen.push_back(d.Delta); }));
 
     Create("EventSystem")->AddComponent<EventSystem>();
     GameObject* canvas = Create("Canvas");
