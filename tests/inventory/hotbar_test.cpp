@@ -21,7 +21,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {
@@ -192,6 +194,21 @@ TEST_F(HotbarTest, TheHandsFollowTheSelectedSlotsContent) {
   player->Sleep.ForceStop();
   EXPECT_EQ(hotbar->SelectedIndex(), 0);
   EXPECT_EQ(player->EquippedItem.Get(), again);
+}
+
+TEST_F(HotbarTest, TouchingASlotSelectsItOnlyWhenThePressBeganThere) {
+  UISystem::UpdateLayout();
+  auto at = [](Slot* s) { return RectTransform::Of(s->gameObject())->screenRect().center(); };
+  EventSystem* events = EventSystem::current();
+  events->InjectPointerDown(at(Bar(3)));
+  events->InjectPointerUp(at(Bar(3)));
+  Step();
+  EXPECT_EQ(hotbar->SelectedIndex(), 3);
+
+  PointerEventData elsewhere;
+  elsewhere.pointerPress = Bar(1)->gameObject();
+  screen.hotbar->Slot_PointerUp.Send(elsewhere, *Bar(4));  // pressed on slot 1, released on 4
+  EXPECT_EQ(hotbar->SelectedIndex(), 3);
 }
 
 TEST_F(HotbarTest, DestroyingTheEquippedItemTakesThatVeryStackOut) {

@@ -8,6 +8,7 @@
 #include "platform/time/time.h"
 #include "player/fp_bow.h"
 #include "player/fp_hitscan.h"
+#include "player/fp_hitscan_animator.h"
 #include "player/fp_manager.h"
 #include "player/fp_spear.h"
 #include "player/fp_tool.h"
@@ -412,6 +413,38 @@ TEST_F(EquipmentTest, AimingWithAFirearmNarrowsTheViewAndSlowsThePlayer) {
   EXPECT_FLOAT_EQ(player->MovementSpeedFactor.Get(), 1);
   StepSeconds(1.1f);
   EXPECT_FLOAT_EQ(camera->fieldOfView, 75);
+}
+
+TEST_F(EquipmentTest, ASlowProjectileBouncesOffAndSticksInNothing) {
+  UseSurfaces();
+  GameObject* wall = Create("Wall");
+  wall->transform()->SetPosition({0, 1.6f, 3});
+  wall->AddComponent<BoxCollider>();
+  auto* target = wall->AddComponent<DamageProbe>();
+  GameObject* arrow = scene().Instantiate(*Projectile("Arrow"), {0, 1.6f, 1.5f});
+  auto* projectile = arrow->GetComponent<ShaftedProjectile>();
+  projectile->m_LaunchSpeed = 10;  // below the 20 needed to stick
+  projectile->Launch(player);
+  Step(3);
+  EXPECT_TRUE(projectile->Done());
+  EXPECT_TRUE(target->hits.empty());
+  EXPECT_NE(arrow->transform()->parent(), wall->transform());
+  EXPECT_FALSE(arrow->GetComponent<Rigidbody>()->isKinematic());
+  EXPECT_TRUE(arrow->GetComponent<BoxCollider>()->isTrigger());
+}
+
+TEST_F(EquipmentTest, TheGunAnimatorFiresWithEveryShotAndWarnsWithoutAGun) {
+  scene().BeginBuild();
+  auto* animator = Create("Model", rifle->transform())->AddComponent<FPHitscanAnimator>();
+  scene().EndBuild();
+  int shakes = 0;
+  animator->ShakeRequested.AddListener(Callback<void(const CameraShake&)>(animator, [&](const CameraShake&) { ++shakes; }));
+  Equip("Rifle");
+  ASSERT_TRUE(player->AttackOnce.Try());
+  EXPECT_EQ(shakes, 1);
+
+  Create("Loose Model")->AddComponent<FPHitscanAnimator>();
+  EXPECT_TRUE(log.Contains(FPHitscanAnimator::kNoHitscanWarning, LogLevel::Warning));
 }
 
 }  // namespace

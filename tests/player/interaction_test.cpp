@@ -5,6 +5,8 @@
 #include "platform/render/terrain.h"
 #include "platform/time/time.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "player/hitbox.h"
 #include "player/crosshair_manager.h"
 #include "player/door.h"
 #include "player/lamp.h"
@@ -322,6 +324,20 @@ class CrosshairTest : public InteractionTest {
   CrosshairManager* crosshair = nullptr;
 };
 
+// A four-bar crosshair with its bars' images.
+DynamicCrosshair* FourBars(GameObject* parent) {
+  Scene* s = parent->scene();
+  GameObject* go = s->CreateGameObject("Bars", parent->transform());
+  auto* bars = go->AddComponent<DynamicCrosshair>();
+  RectTransform** slots[] = {&bars->m_Up, &bars->m_Down, &bars->m_Left, &bars->m_Right};
+  for (RectTransform** slot : slots) {
+    GameObject* bar = s->CreateGameObject("Bar", go->transform());
+    bar->AddComponent<Image>();
+    *slot = RectTransform::Of(bar);
+  }
+  return bars;
+}
+
 TEST_F(CrosshairTest, PromptsNameWhatTheRayPointsAt) {
   auto* pickup = BoxAhead("Apples", 1.f)->AddComponent<ItemPickup>();
   pickup->ItemToAdd = Stack("Apple", 1);
@@ -353,6 +369,48 @@ TEST_F(CrosshairTest, PromptsNameWhatTheRayPointsAt) {
   lampGo->SetActive(false);
   Step();
   EXPECT_EQ(crosshair->Prompt(), "");
+}
+
+TEST_F(CrosshairTest, TheHeldItemPicksTheCrosshairWhichColoursOnCreaturesAndSpreadsWithMovement) {
+  CrosshairData rifle;
+  rifle.m_ItemName = "Rifle";
+  rifle.m_HideWhenAiming = true;
+  rifle.m_NormalColor = Color::white();
+  rifle.m_OnEntityColor = Color::red();
+  rifle.m_Crosshair = FourBars(crosshair->gameObject());
+  crosshair->m_CustomCrosshairs = {rifle};
+  DynamicCrosshair* bars = crosshair->m_CustomCrosshairs[0].m_Crosshair;
+
+  player->EquippedItem.Set(Stack("Rifle"));
+  ASSERT_TRUE(crosshair->CurrentCrosshair());
+  EXPECT_EQ(crosshair->CurrentCrosshair()->m_ItemName, "Rifle");
+  Step();
+  EXPECT_TRUE(bars->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(bars->Distance(), rifle.m_IdleDistance);
+  EXPECT_EQ(bars->m_Right->anchoredPosition(), (Vector2{rifle.m_IdleDistance, 0}));
+
+  player->Walk.Active = true;
+  Step();
+  EXPECT_FLOAT_EQ(bars->Distance(), rifle.m_WalkDistance);
+  player->Crouch.Active = true;  // crouching wins over walking
+  Step();
+  EXPECT_FLOAT_EQ(bars->Distance(), rifle.m_CrouchDistance);
+  player->Crouch.Active = player->Walk.Active = false;
+
+  GameObject* wolf = BoxAhead("Wolf", 1.f);
+  wolf->AddComponent<HitBox>();
+  Step(2);
+  EXPECT_EQ(bars->m_Up->gameObject()->GetComponent<Image>()->color, Color::red());
+
+  player->Aim.Active = true;
+  Step();
+  EXPECT_FALSE(bars->gameObject()->activeSelf());
+  player->Aim.Active = false;
+
+  player->EquippedItem.Set(Stack("Axe"));
+  EXPECT_EQ(crosshair->CurrentCrosshair(), &crosshair->m_DefaultCrosshair);
+  Step();
+  EXPECT_FALSE(bars->gameObject()->activeSelf());
 }
 
 }  // namespace
