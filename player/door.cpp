@@ -17,7 +17,8 @@ void Door::OnInteract(PlayerEventHandler* player) {
 
 Task Door::C_Rotate(Quaternion target) {
   while (m_Model && Quaternion::Angle(m_Model->localRotation(), target) > 0.1f) {
-    m_Model->SetLocalRotation(Quaternion::Slerp(m_Model->localRotation(), target, m_AnimationSpeed * Time::deltaTime()));
+    m_Model->SetLocalRotation(
+        Quaternion::Slerp(m_Model->localRotation(), target, m_AnimationSpeed * Time::deltaTime()));
     co_await NextFrame{};
   }
   if (m_Model) m_Model->SetLocalRotation(target);

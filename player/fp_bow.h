@@ -6,7 +6,8 @@ namespace Thornvale {
 
 class FPBow : public FPProjectileWeapon {
  public:
-  static constexpr const char* kNoArrowError = "[{0}.FPBow] - No arrow prefab assigned in the inspector! Please assign one.";
+  static constexpr const char* kNoArrowError =
+      "[{0}.FPBow] - No arrow prefab assigned in the inspector! Please assign one.";
 
   float m_MinTimeBetweenShots = 1.f;
   TemplateRef m_ArrowPrefab;

@@ -143,8 +143,8 @@ void FPHitscan::EjectShell() {
   Scene* s = scene();
   if (!s || !m_ShellPrefab) return;
   Transform* root = m_WeaponRoot ? m_WeaponRoot.get() : transform();
-  GameObject* shell =
-      s->Instantiate(*m_ShellPrefab, root->position() + root->TransformDirection(m_ShellSpawnOffset), Random::rotation());
+  GameObject* shell = s->Instantiate(*m_ShellPrefab, root->position() + root->TransformDirection(m_ShellSpawnOffset),
+                                     Random::rotation());
   if (Rigidbody* body = shell->GetComponent<Rigidbody>()) {
     body->SetAngularVelocity(Vector3{Random::RangeFloat(-m_ShellSpin, m_ShellSpin),
                                      Random::RangeFloat(-m_ShellSpin, m_ShellSpin),

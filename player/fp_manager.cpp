@@ -81,8 +81,7 @@ bool FPManager::OnTry_Attack(bool continuously) {
   if (player->IsCloseToAnObject.Get() && !weapon->m_UseWhileNearObjects) return false;
   if (!player->NearLadders.empty() || player->Run.Active || PlayerInventory::IsOpen()) return false;
   if (Time::time() <= weapon->LastDrawTime + m_DrawTime) return false;
-  return continuously ? weapon->TryAttackContinuously(m_WorldCamera.get())
-                      : weapon->TryAttackOnce(m_WorldCamera.get());
+  return continuously ? weapon->TryAttackContinuously(m_WorldCamera.get()) : weapon->TryAttackOnce(m_WorldCamera.get());
 }
 
 bool FPManager::TryStart_Aim() {
@@ -122,7 +121,8 @@ void FPManager::SetFOV(float target) {
 
 Task FPManager::C_SetFOV(float target) {
   while (m_WorldCamera && m_WorldCamera->fieldOfView != target) {
-    m_WorldCamera->fieldOfView = Mathf::MoveTowards(m_WorldCamera->fieldOfView, target, m_FOVSetSpeed * Time::deltaTime());
+    m_WorldCamera->fieldOfView =
+        Mathf::MoveTowards(m_WorldCamera->fieldOfView, target, m_FOVSetSpeed * Time::deltaTime());
     if (m_WorldCamera->fieldOfView == target) break;
     co_await NextFrame{};
   }

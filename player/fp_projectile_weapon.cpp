@@ -24,7 +24,8 @@ bool FPProjectileWeapon::SpawnProjectile(const TemplateRef& prefab, Camera* came
   if (direction.sqrMagnitude() < 1e-8f) direction = ray.direction;
 
   GameObject* copy = s->Instantiate(*prefab, position, Quaternion::LookRotation(direction));
-  if (ShaftedProjectile* projectile = copy->GetComponentInChildren<ShaftedProjectile>(true)) projectile->Launch(Player());
+  if (ShaftedProjectile* projectile = copy->GetComponentInChildren<ShaftedProjectile>(true))
+    projectile->Launch(Player());
   WearOut(item);
   return true;
 }

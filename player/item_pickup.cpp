@@ -2,9 +2,9 @@
 
 #include "core/audio_utils.h"
 #include "core/game_controller.h"
+#include "inventory/message_displayer.h"
 #include "items/item_database.h"
 #include "platform/text/format.h"
-#include "inventory/message_displayer.h"
 #include "player/player_inventory.h"
 
 namespace Thornvale {

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "inventory/message_displayer.h"
 #include "items/item_database.h"
 #include "platform/math/random.h"
 #include "platform/scene/scene.h"
 #include "platform/text/format.h"
 #include "player/item_pickup.h"
-#include "inventory/message_displayer.h"
 #include "player/player_inventory.h"
 
 namespace Thornvale {

@@ -111,8 +111,8 @@ Task ShaftedProjectile::C_Quiver() {
                                             Random::RangeFloat(-m_RandomRotation.y, m_RandomRotation.y), 0);
   while (Time::time() < end) {
     if (m_Pivot)
-      m_Pivot->SetLocalRotation(base * Quaternion::Euler(Random::RangeFloat(-range, range),
-                                                         Random::RangeFloat(-range, range), 0));
+      m_Pivot->SetLocalRotation(
+          base * Quaternion::Euler(Random::RangeFloat(-range, range), Random::RangeFloat(-range, range), 0));
     range = Mathf::SmoothDamp(range, 0, velocity, end - Time::time(), Time::deltaTime());
     co_await NextFrame{};
   }

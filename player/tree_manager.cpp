@@ -22,8 +22,8 @@ MineableObject* TreeCreator::CreateTree(Terrain* terrain, const TreeInstance& tr
     parent = trees->transform();
   }
 
-  const Vector3 position = terrain->GetPosition() +
-                           Vector3::Scale(treeInstance.position, terrain->terrainData->size()) + m_PositionOffset;
+  const Vector3 position =
+      terrain->GetPosition() + Vector3::Scale(treeInstance.position, terrain->terrainData->size()) + m_PositionOffset;
   GameObject* copy = scene->Instantiate(*m_Prefab, position, Quaternion::Euler(m_RotationOffset), parent);
   MineableObject* tree = copy->GetComponentInChildren<MineableObject>(true);
   if (!tree) return nullptr;

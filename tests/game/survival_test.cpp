@@ -84,7 +84,8 @@ class SurvivalTest : public Testing::EngineTest {
     controller->m_ItemDatabase = database;
     controller->m_SurfaceDatabase = surfaces;
     gc->AddComponent<AudioUtils>();
-    Create("InputManager")->AddComponent<InputSystem::InputManager>()->m_InputData = InputSystem::InputData::LoadDefault();
+    Create("InputManager")->AddComponent<InputSystem::InputManager>()->m_InputData =
+        InputSystem::InputData::LoadDefault();
 
     Ground("Meadow", "Grass", -11, 18);  // z from -20 to -2
     Ground("Quarry", "Stone", 9, 22);    // z from -2 to 20

@@ -1,12 +1,13 @@
 // The hotbar and the item details panel on the real inventory screen, with a stand-in for the
 // equipment manager that records what the player is asked to hold.
+#include "inventory/hotbar.h"
+
 #include <gtest/gtest.h>
 
 #include "core/game_controller.h"
 #include "core/player_event_handler.h"
 #include "inventory/durability_bar.h"
 #include "inventory/gui_controller.h"
-#include "inventory/hotbar.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/inventory_screen.h"
 #include "inventory/item_container.h"
@@ -257,7 +258,7 @@ TEST_F(HotbarTest, DismantlingRefundsOneUnitsShareOfTheRecipe) {
   } cases[] = {
       {"Axe", 25, 1, {{"Wood", 1}, {"Stone", 1}}},  // 0.9 and 0.6 round to 1
       {"Axe", 50, 1, {{"Wood", 2}, {"Stone", 1}}},  // 1.8 and 1.2
-      {"Crate", 10, 3, {{"Nails", 3}}},              // 5 × 0.6, and only one of the three crates
+      {"Crate", 10, 3, {{"Nails", 3}}},             // 5 × 0.6, and only one of the three crates
   };
   ASSERT_TRUE(screen.controller->SetState.Try(ET::InventoryState::Normal));
   for (const auto& c : cases) {
@@ -267,7 +268,8 @@ TEST_F(HotbarTest, DismantlingRefundsOneUnitsShareOfTheRecipe) {
     d->SetValue(ItemProperty::Type::Float, ItemProperty::Float{c.durability, d->Float().Default()});
     Inspect(Inv(0));
     inspector->m_DismantleButton->onClick.Invoke();
-    for (const auto& [name, amount] : c.refund) EXPECT_EQ(screen.controller->GetItemCount(name), amount) << c.item << " " << name;
+    for (const auto& [name, amount] : c.refund)
+      EXPECT_EQ(screen.controller->GetItemCount(name), amount) << c.item << " " << name;
     EXPECT_EQ(screen.controller->GetItemCount(c.item), c.count - 1) << c.item;
   }
   ASSERT_FALSE(messages->Lines().empty());

@@ -296,9 +296,9 @@ TEST_F(EquipmentTest, FirearmDamageFallsOffWithDistance) {
       {0, 150, 15},
       {75, 150, 15 * impact.m_DistanceCurve.Evaluate(0.5f)},
       {150, 150, 0},
-      {300, 150, 0},     // clamped to the range
+      {300, 150, 0},  // clamped to the range
       {75, -150, 15 * impact.m_DistanceCurve.Evaluate(0.5f)},
-      {10, 0, 0},        // no range: nothing is within it
+      {10, 0, 0},  // no range: nothing is within it
   };
   for (const Case& c : cases)
     EXPECT_NEAR(impact.GetDamageAtDistance(c.distance, c.maxDistance), c.expected, 1e-4f) << c.distance;
@@ -377,7 +377,8 @@ TEST_F(EquipmentTest, ABowShootsOnlyWhileAimingAndLowersTheAim) {
   ASSERT_TRUE(player->Aim.TryStart());
   ASSERT_TRUE(player->AttackOnce.Try());
   EXPECT_FALSE(player->Aim.Active);
-  EXPECT_TRUE(log.Contains("[Bow.FPBow] - No arrow prefab assigned in the inspector! Please assign one.", LogLevel::Error));
+  EXPECT_TRUE(
+      log.Contains("[Bow.FPBow] - No arrow prefab assigned in the inspector! Please assign one.", LogLevel::Error));
   EXPECT_FALSE(player->Aim.TryStart());  // the string is not ready again for 1 s
   StepSeconds(1.1f);
   EXPECT_TRUE(player->Aim.TryStart());
@@ -438,7 +439,8 @@ TEST_F(EquipmentTest, TheGunAnimatorFiresWithEveryShotAndWarnsWithoutAGun) {
   auto* animator = Create("Model", rifle->transform())->AddComponent<FPHitscanAnimator>();
   scene().EndBuild();
   int shakes = 0;
-  animator->ShakeRequested.AddListener(Callback<void(const CameraShake&)>(animator, [&](const CameraShake&) { ++shakes; }));
+  animator->ShakeRequested.AddListener(
+      Callback<void(const CameraShake&)>(animator, [&](const CameraShake&) { ++shakes; }));
   Equip("Rifle");
   ASSERT_TRUE(player->AttackOnce.Try());
   EXPECT_EQ(shakes, 1);

@@ -6,9 +6,9 @@
 #include "platform/time/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
-#include "player/hitbox.h"
 #include "player/crosshair_manager.h"
 #include "player/door.h"
+#include "player/hitbox.h"
 #include "player/lamp.h"
 #include "player/mineable_object.h"
 #include "player/tree_manager.h"
@@ -242,7 +242,8 @@ TEST_F(InteractionTest, TerrainTreesOfKindsWithACreatorBecomeChoppable) {
   EXPECT_NEAR(manager->m_Trees[1]->transform()->position().y, 1, 1e-4f);
 
   manager->m_Trees[1]->DestroyObject();
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(data->treeInstances()[static_cast<size_t>(i)].heightScale, i == 1 ? 0.f : 1.f) << i;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(data->treeInstances()[static_cast<size_t>(i)].heightScale, i == 1 ? 0.f : 1.f) << i;
 
   scene().BroadcastApplicationQuit();
   EXPECT_EQ(data->treeInstances(), trees);
