@@ -110,7 +110,7 @@ Button* PanelButton(Transform* parent, const char* label, float x) {
 
 }  // namespace
 
-EquipmentRig BuildEquipmentRig(PlayerEventHandler* player, Camera* worldCamera) {
+EquipmentRig BuildEquipmentRig(PlayerEventHandler* player, Camera* worldCamera, const HeldModelBuilder& models) {
   EquipmentRig rig;
   Scene* scene = player->scene();
   scene->BeginBuild();
@@ -163,6 +163,9 @@ EquipmentRig BuildEquipmentRig(PlayerEventHandler* player, Camera* worldCamera) 
   torch->m_AudioSource->SetLoop(true);
   torch->m_AudioSource->SetVolume(0);
   rig.objects.push_back(torch);
+
+  if (models)
+    for (FPObject* object : rig.objects) models(*object->gameObject(), object->m_ObjectName);
 
   rig.manager = player->gameObject()->AddComponent<FPManager>();
   rig.manager->m_WorldCamera = worldCamera;

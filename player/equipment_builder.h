@@ -2,11 +2,14 @@
 // The player's first-person rig and the interaction HUD as trees of scene objects, for the
 // gameplay scene to build: one held object per holdable item of the game, and the hotbar,
 // item details panel and crosshair on the canvas.
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace Thornvale {
 
 class Camera;
+class GameObject;
 class CrosshairManager;
 class FPManager;
 class FPObject;
@@ -21,8 +24,11 @@ struct EquipmentRig {
   std::vector<FPObject*> objects;
 };
 
+// Gives a held object its look (the game's content builds the axe's handle and head under it).
+using HeldModelBuilder = std::function<void(GameObject& heldObject, const std::string& itemName)>;
+
 // Builds "FP Rig" under the world camera with the held objects and the manager on the player.
-EquipmentRig BuildEquipmentRig(PlayerEventHandler* player, Camera* worldCamera);
+EquipmentRig BuildEquipmentRig(PlayerEventHandler* player, Camera* worldCamera, const HeldModelBuilder& models = {});
 
 struct InteractionHud {
   Hotbar* hotbar = nullptr;
