@@ -10,6 +10,7 @@
 #include "platform/render/devices.h"
 #include "platform/render/image_io.h"
 #include "platform/render/render_system.h"
+#include "platform/render/ui_font.h"
 
 namespace Thornvale {
 
@@ -25,6 +26,9 @@ struct WindowCloser final : EngineSystem {
 bool InstallSystems(Engine& engine, const Options& options, std::string& error) {
   // Each service adds itself here, in frame order: input, physics, rendering, audio.
   Application::SetHeadless(options.headless);
+  // Text is laid out with the real font's metrics in both modes, so a headless run wraps and
+  // places text exactly as the window shows it.
+  if (auto font = UIFont::LoadDefault()) Fonts::SetDefault(std::move(font));
   if (options.headless) {
     InputDriver::Ensure();
     PhysicsWorld::Ensure();

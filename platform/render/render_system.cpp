@@ -13,11 +13,13 @@
 #include "platform/render/lod_group.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/terrain_renderer.h"
+#include "platform/render/ui_renderer.h"
 #include "platform/time/time.h"
 
 namespace Thornvale {
 
-RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device) : m_Device(std::move(device)) {
+RenderSystem::RenderSystem(std::unique_ptr<RenderDevice> device)
+    : m_Device(std::move(device)), m_UIRenderer(std::make_unique<UIRenderer>()) {
   s_Instance = this;
   RenderDevice::SetCurrent(m_Device.get());
   m_BillboardQuad = std::make_shared<Mesh>("Billboard Quad");
@@ -97,7 +99,10 @@ void RenderSystem::Render() {
     if (r->m_LodFrame != static_cast<int>(Time::frameCount())) r->m_Visible = false;
 
   m_UI.Clear();
-  if (m_UIProvider) m_UIProvider(m_UI, w, h);
+  if (m_UIProvider)
+    m_UIProvider(m_UI, w, h);
+  else
+    m_UIRenderer->BuildFromCanvases(w, h, m_UI);
   m_Device->RenderUI(m_UI, w, h);
   if (!m_ScreenshotPath.empty()) FinishScreenshot();
   m_Device->EndFrame();

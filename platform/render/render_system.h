@@ -15,6 +15,7 @@ namespace Thornvale {
 
 class ParticleSystem;
 class Terrain;
+class UIRenderer;
 
 class RenderSystem final : public EngineSystem {
  public:
@@ -24,9 +25,11 @@ class RenderSystem final : public EngineSystem {
   static RenderSystem* Instance() { return s_Instance; }
   RenderDevice& device() { return *m_Device; }
 
-  // The UI toolkit fills the overlay through this (width and height in pixels).
+  // The overlay is the UI toolkit's canvases unless a provider fills it instead (width and
+  // height in pixels).
   using UIProvider = std::function<void(UIDrawList& out, int width, int height)>;
   void SetUIProvider(UIProvider provider) { m_UIProvider = std::move(provider); }
+  UIRenderer& uiRenderer() { return *m_UIRenderer; }
 
   // Saves the next finished frame as a PNG; `done(ok)` is told the outcome.
   void RequestScreenshot(std::string path, std::function<void(bool)> done = {});
@@ -52,6 +55,7 @@ class RenderSystem final : public EngineSystem {
   static inline RenderSystem* s_Instance = nullptr;
   std::unique_ptr<RenderDevice> m_Device;
   UIProvider m_UIProvider;
+  std::unique_ptr<UIRenderer> m_UIRenderer;
   UIDrawList m_UI;
   FrameStats m_LastStats;
 

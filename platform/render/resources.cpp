@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
 
 #include "platform/log/log.h"
 #include "platform/math/matrix.h"
@@ -142,6 +143,27 @@ const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
   }();
   return white;
 }
+
+namespace {
+std::map<std::string, std::shared_ptr<Texture2D>>& NamedTextures() {
+  static std::map<std::string, std::shared_ptr<Texture2D>> textures;
+  return textures;
+}
+}  // namespace
+
+void TextureLibrary::Register(const std::string& name, std::shared_ptr<Texture2D> texture) {
+  if (texture)
+    NamedTextures()[name] = std::move(texture);
+  else
+    NamedTextures().erase(name);
+}
+
+std::shared_ptr<Texture2D> TextureLibrary::Find(const std::string& name) {
+  auto it = NamedTextures().find(name);
+  return it == NamedTextures().end() ? nullptr : it->second;
+}
+
+void TextureLibrary::Clear() { NamedTextures().clear(); }
 
 // ---- GraphicsBuffer ----
 

@@ -22,6 +22,8 @@ class Texture {
   std::string name;
   FilterMode filterMode = FilterMode::Bilinear;
   TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+  // UI atlases keep their full size whatever the quality level's texture limit is.
+  bool ignoreTextureLimit = false;
 
   int width() const { return m_Width; }
   int height() const { return m_Height; }
@@ -66,6 +68,14 @@ class Texture2D final : public Texture {
  private:
   bool m_Mipmaps;
   std::vector<Color32> m_Pixels;
+};
+
+// Textures by name, for sprites that name the texture they are a region of.
+class TextureLibrary {
+ public:
+  static void Register(const std::string& name, std::shared_ptr<Texture2D> texture);
+  static std::shared_ptr<Texture2D> Find(const std::string& name);
+  static void Clear();
 };
 
 }  // namespace Thornvale

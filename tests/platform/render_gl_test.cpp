@@ -13,6 +13,10 @@
 #include "platform/render/render_system.h"
 #include "platform/render/texture.h"
 #include "platform/render/image_io.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {
@@ -261,6 +265,54 @@ TEST_F(GLRenderTest, ScreenshotIsWrittenAsPng) {
   ASSERT_TRUE(tex);
   EXPECT_EQ(tex->width(), 320);
   EXPECT_EQ(tex->height(), 180);
+}
+
+TEST_F(GLRenderTest, CanvasBarAndTextShowTheirColoursWhereTheyAre) {
+  Open(false);
+  camera->clearFlags = CameraClearFlags::SolidColor;
+  camera->backgroundColor = Color::black();
+  Canvas::SetScreenSize({320, 180});
+  GameObject* root = Create("HUD");
+  root->AddComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  auto place = [&](GameObject* go, float x, float y, float bw, float bh) {  // from the bottom left
+    auto* rt = RectTransform::Of(go);
+    rt->SetAnchors({0, 0}, {0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetSizeDelta({bw, bh});
+    rt->SetAnchoredPosition({x, y});
+  };
+  GameObject* bar = Create("Health Bar", root->transform());
+  place(bar, 20, 20, 200, 16);
+  auto* fill = bar->AddComponent<Image>();
+  fill->color = Color(0.9f, 0.1f, 0.1f);
+  fill->type = ImageType::Filled;
+  fill->SetFillAmount(0.5f);
+  GameObject* label = Create("Label", root->transform());
+  place(label, 20, 100, 280, 60);
+  auto* text = label->AddComponent<Text>();
+  text->fontSize = 48;
+  text->SetText("<color=#40FF40>HHHH</color>");
+  Step(2);
+  Read();
+  if (const char* out = std::getenv("THORNVALE_TEST_SHOTS"))
+    ImageIO::WritePNG(std::string(out) + "/gl_ui.png", pixels, w, h);
+
+  auto px = [&](int x, int yFromBottom) { return At((x + 0.5f) / w, 1 - (yFromBottom + 0.5f) / h); };
+  EXPECT_GT(px(60, 28).r, 180) << "the filled half of the bar";
+  EXPECT_LT(px(60, 28).g, 60);
+  EXPECT_LT(px(180, 28).r, 30) << "the empty half shows what is behind";
+  // Green text somewhere along its line, nothing green above or below it.
+  int green = 0, stray = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Color32 c = pixels[static_cast<size_t>(y) * w + x];
+      bool g = c.g > 150 && c.r < 120;
+      int fromBottom = h - 1 - y;
+      if (fromBottom >= 100 && fromBottom < 160) green += g;
+      else stray += g;
+    }
+  EXPECT_GT(green, 400) << "four capital letters of 48 px";
+  EXPECT_EQ(stray, 0);
 }
 
 }  // namespace

@@ -453,7 +453,7 @@ class GLDevice final : public RenderDevice {
     auto* t2 = dynamic_cast<const Texture2D*>(tex);
     if (!t2) t2 = m_White.get();
     GpuTexture& g = m_Textures[t2->id()];
-    int limit = QualitySettings::masterTextureLimit();
+    int limit = t2->ignoreTextureLimit ? 0 : QualitySettings::masterTextureLimit();
     if (g.id && g.version == t2->version() && g.limit == limit) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     g.version = t2->version();

@@ -1,0 +1,34 @@
+#pragma once
+// A TrueType face as the UI font needs it: metrics in font units and glyph coverage bitmaps
+// (implemented by the font backend).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Thornvale {
+
+struct GlyphBitmap {
+  int width = 0, height = 0;
+  int left = 0, top = 0;  // from the pen on the baseline to the bitmap's top-left, pixels (y up)
+  std::vector<std::uint8_t> coverage;  // rows top to bottom
+};
+
+class TrueTypeFace {
+ public:
+  virtual ~TrueTypeFace() = default;
+  // Null with `error` set when the bytes are not a font this backend reads.
+  static std::unique_ptr<TrueTypeFace> FromBytes(std::vector<std::uint8_t> bytes, std::string& error);
+
+  // Font units to pixels for a font whose em square is `pixels` tall (the usual "font size").
+  virtual float ScaleForEmSize(float pixels) const = 0;
+  // Font units; descent is negative.
+  virtual int ascent() const = 0;
+  virtual int descent() const = 0;
+  virtual int lineGap() const = 0;
+  virtual bool HasGlyph(char32_t codePoint) const = 0;
+  virtual int Advance(char32_t codePoint) const = 0;  // font units
+  virtual GlyphBitmap Rasterize(char32_t codePoint, float scale) const = 0;
+};
+
+}  // namespace Thornvale

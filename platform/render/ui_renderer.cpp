@@ -1,0 +1,250 @@
+#include "platform/render/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log/log.h"
+#include "platform/math/mathf.h"
+#include "platform/render/texture.h"
+#include "platform/ui/ui_system.h"
+
+namespace Thornvale {
+namespace {
+
+constexpr int kShapeSize = 96;
+
+// Coverage of a generated shape at a pixel centre, with a one-pixel soft edge.
+std::vector<std::uint8_t> ShapeCoverage(SpriteShape::Kind kind) {
+  std::vector<std::uint8_t> px(static_cast<size_t>(kShapeSize) * kShapeSize);
+  const float half = kShapeSize * 0.5f;
+  for (int y = 0; y < kShapeSize; ++y)
+    for (int x = 0; x < kShapeSize; ++x) {
+      float dx = x + 0.5f - half, dy = y + 0.5f - half;
+      float inside = 0;  // signed distance into the shape, pixels
+      switch (kind) {
+        case SpriteShape::Kind::Circle: inside = half - 1 - std::sqrt(dx * dx + dy * dy); break;
+        case SpriteShape::Kind::Diamond: inside = (half - 1 - std::fabs(dx) - std::fabs(dy)) * 0.7071f; break;
+        case SpriteShape::Kind::RoundedRectangle: {
+          const float r = kShapeSize * 0.2f, inner = half - 1 - r;
+          float qx = std::fmax(std::fabs(dx) - inner, 0.f), qy = std::fmax(std::fabs(dy) - inner, 0.f);
+          inside = r - std::sqrt(qx * qx + qy * qy);
+          break;
+        }
+        default: inside = half - std::fmax(std::fabs(dx), std::fabs(dy)); break;
+      }
+      px[static_cast<size_t>(y) * kShapeSize + x] = static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(inside + 0.5f) * 255));
+    }
+  return px;
+}
+
+Vector2 Bilinear(const Vector2 (&c)[4], float s, float t) {
+  // Corners: bottom-left, top-left, top-right, bottom-right.
+  return c[0] + (c[3] - c[0]) * s + (c[1] - c[0]) * t;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::fmax(a.x, b.x), y0 = std::fmax(a.y, b.y);
+  float x1 = std::fmin(a.xMax(), b.xMax()), y1 = std::fmin(a.yMax(), b.yMax());
+  return Rect{x0, y0, std::fmax(0.f, x1 - x0), std::fmax(0.f, y1 - y0)};
+}
+
+// The part of the unit square a filled image shows, as a polygon in (s, t).
+int FillPolygon(const UIDrawItem& item, Vector2* out) {
+  const float f = Mathf::Clamp01(item.fillAmount);
+  if (item.imageType != ImageType::Filled || f >= 1) {
+    out[0] = {0, 0}, out[1] = {0, 1}, out[2] = {1, 1}, out[3] = {1, 0};
+    return 4;
+  }
+  if (f <= 0) return 0;
+  if (item.fillMethod == FillMethod::Horizontal) {
+    float a = item.fillOrigin == 1 ? 1 - f : 0, b = item.fillOrigin == 1 ? 1 : f;
+    out[0] = {a, 0}, out[1] = {a, 1}, out[2] = {b, 1}, out[3] = {b, 0};
+    return 4;
+  }
+  if (item.fillMethod == FillMethod::Vertical) {
+    float a = item.fillOrigin == 1 ? 1 - f : 0, b = item.fillOrigin == 1 ? 1 : f;
+    out[0] = {0, a}, out[1] = {0, b}, out[2] = {1, b}, out[3] = {1, a};
+    return 4;
+  }
+  // A pie from the centre: the square's edge between the start and end angles is straight
+  // except at its corners, so the start point, the corners passed and the end point are exact.
+  static constexpr float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+  const float start = kStart[std::clamp(item.fillOrigin, 0, 3)];
+  const float dir = item.fillClockwise ? -1.f : 1.f, sweep = f * 360;
+  auto edge = [](float degrees) {
+    float a = degrees * Mathf::Deg2Rad, dx = std::cos(a), dy = std::sin(a);
+    float k = 0.5f / std::fmax(std::fabs(dx), std::fabs(dy));
+    return Vector2{0.5f + dx * k, 0.5f + dy * k};
+  };
+  int n = 0;
+  out[n++] = {0.5f, 0.5f};
+  out[n++] = edge(start);
+  // Corners sit at 45 + 90k degrees; walk them in the direction of the fill.
+  float first = dir > 0 ? std::floor((start - 45) / 90 + 1) * 90 + 45 : std::ceil((start - 45) / 90 - 1) * 90 + 45;
+  for (float a = first; (a - start) * dir < sweep; a += 90 * dir) out[n++] = edge(a);
+  out[n++] = edge(start + dir * sweep);
+  return n;
+}
+
+}  // namespace
+
+const std::shared_ptr<UIFont>& UIRenderer::font() {
+  if (!m_FontTried) {
+    m_FontTried = true;
+    // The font the layouts measure with, when it is a real one; else the default UI font.
+    m_Font = std::dynamic_pointer_cast<UIFont>(std::const_pointer_cast<FontMetrics>(Fonts::Default()));
+    if (!m_Font) m_Font = UIFont::LoadDefault();
+  }
+  return m_Font;
+}
+
+UIFont* UIRenderer::GlyphFont(const UIDrawItem& item) {
+  if (auto* own = dynamic_cast<UIFont*>(const_cast<FontMetrics*>(item.font.get()))) return own;
+  return font().get();
+}
+
+void UIRenderer::BuildFromCanvases(int width, int height, UIDrawList& out) {
+  UISystem::CollectDrawItems(m_Items);
+  Build(m_Items, width, height, out);
+}
+
+void UIRenderer::Build(std::span<const UIDrawItem> items, int width, int height, UIDrawList& out) {
+  out.Clear();
+  m_Out = &out;
+  m_Height = height;
+  const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+  for (const UIDrawItem& item : items) {
+    if (item.color.a <= 0) continue;
+    m_Clip = {};
+    if (item.hasClip) {
+      // A clip that covers nothing hides the item (a zero-sized scissor would mean "no clip").
+      Rect c = Intersect(item.clip, screen);
+      if (c.width <= 0 || c.height <= 0) continue;
+      m_Clip = Rect{c.x, height - c.yMax(), c.width, c.height};
+    }
+    if (item.kind == UIDrawItem::Kind::Quad) {
+      AddQuadItem(item);
+    } else if (UIFont* f = GlyphFont(item)) {
+      const FontMetrics& metrics = item.font ? *item.font : static_cast<const FontMetrics&>(*f);
+      AddText(item.text, *f, item.color, item.origin, item.fontSize, item.bold, item.italic, metrics);
+    }
+  }
+  m_Out = nullptr;
+}
+
+void UIRenderer::Use(const Texture* texture, bool alphaTexture) {
+  auto& batches = m_Out->batches;
+  auto index = static_cast<std::uint32_t>(m_Out->indices.size());
+  if (!batches.empty()) {
+    UIBatch& last = batches.back();
+    if (last.texture == texture && last.alphaTexture == alphaTexture && last.clip == m_Clip) return;
+    if (last.indexCount == 0) {
+      last = UIBatch{texture, alphaTexture, m_Clip, index, 0};
+      return;
+    }
+  }
+  batches.push_back(UIBatch{texture, alphaTexture, m_Clip, index, 0});
+}
+
+void UIRenderer::Polygon(const Vector2* positions, const Vector2* uvs, int count, Color32 color) {
+  if (count < 3) return;
+  auto base = static_cast<std::uint32_t>(m_Out->vertices.size());
+  for (int i = 0; i < count; ++i)
+    m_Out->vertices.push_back(UIVertex{{positions[i].x, m_Height - positions[i].y}, uvs[i], color});
+  for (int i = 1; i + 1 < count; ++i) m_Out->indices.insert(m_Out->indices.end(), {base, base + i, base + i + 1});
+  m_Out->batches.back().indexCount += static_cast<std::uint32_t>((count - 2) * 3);
+}
+
+Rect UIRenderer::ShapeRegion(SpriteShape::Kind kind) {
+  static const char* kKeys[] = {"shape:rect", "shape:rect", "shape:rounded", "shape:circle", "shape:diamond"};
+  int k = std::clamp(static_cast<int>(kind), 0, 4);
+  Rect r = m_Font->AddImage(kKeys[k], kShapeSize, kShapeSize, ShapeCoverage(kind));
+  return r;
+}
+
+void UIRenderer::AddQuadItem(const UIDrawItem& item) {
+  Vector2 st[8];
+  const int n = FillPolygon(item, st);
+  if (n < 3) return;
+  Color color = item.color;
+  const Texture* texture = nullptr;
+  bool alpha = false;
+  Rect uv = item.uv;
+  const SpriteShape* shape = nullptr;
+  if (item.sprite && item.sprite->isShape()) {
+    shape = &item.sprite->shape();
+    color = color * shape->fill;
+  } else if (item.sprite) {
+    auto tex = TextureLibrary::Find(item.sprite->texture());
+    if (tex) {
+      texture = tex.get();
+    } else {
+      static bool warned = false;
+      if (!warned) Log::Warning("The sprite '" + item.sprite->name() + "' names an unknown texture '" + item.sprite->texture() + "'; drawn as a plain rectangle");
+      warned = true;
+    }
+  }
+  // Plain rectangles and shapes come from the font atlas so they batch with the text around them.
+  if (!texture && font()) {
+    texture = m_Font->atlas().get();
+    alpha = true;
+    uv = ShapeRegion(shape ? shape->kind : SpriteShape::Kind::Rectangle);
+    // Sample inside the region so bilinear filtering never reaches a neighbour.
+    const float inset = 1.5f / static_cast<float>(m_Font->atlas()->width());
+    uv = Rect{uv.x + inset, uv.y + inset, uv.width - 2 * inset, uv.height - 2 * inset};
+  }
+  Use(texture, alpha);
+  Vector2 pos[8], uvs[8];
+  for (int i = 0; i < n; ++i) {
+    pos[i] = Bilinear(item.corners, st[i].x, st[i].y);
+    uvs[i] = {uv.x + st[i].x * uv.width, uv.y + st[i].y * uv.height};
+  }
+  Polygon(pos, uvs, n, Color32::From(color));
+  if (shape && !shape->letter.empty()) AddShapeLetter(item, *shape);
+}
+
+void UIRenderer::AddShapeLetter(const UIDrawItem& item, const SpriteShape& shape) {
+  UIFont* f = font().get();
+  if (!f) return;
+  Vector2 right = item.corners[3] - item.corners[0], up = item.corners[1] - item.corners[0];
+  float w = right.magnitude(), h = up.magnitude();
+  std::vector<char32_t> cps = DecodeUtf8(shape.letter);
+  float size = std::fmin(w, h) * (cps.size() > 1 ? 0.42f : 0.55f);
+  if (size < 4) return;
+  float width = 0;
+  for (char32_t cp : cps) width += f->Advance(cp, size, true);
+  Vector2 centre = (item.corners[0] + item.corners[2]) * 0.5f;
+  // Centre the capital height (about 0.73 of the size for this face) on the shape.
+  Vector2 origin{centre.x - width * 0.5f, centre.y - size * 0.36f};
+  Color c = shape.letterColor;
+  c.a *= item.color.a;
+  AddText(shape.letter, *f, c, origin, size, true, false, *f);
+}
+
+void UIRenderer::AddText(std::string_view text, UIFont& f, const Color& color, Vector2 origin, float size, bool bold,
+                         bool italic, const FontMetrics& metrics) {
+  if (size <= 0 || text.empty()) return;
+  const int px = UIFont::PixelSize(size);
+  const float scale = size / static_cast<float>(px);
+  const Color32 c32 = Color32::From(color);
+  Use(f.atlas().get(), true);
+  // Whole pixels keep glyphs drawn at their own size crisp; the pen moves by the metrics the
+  // layout used, so glyphs land where the layout placed them.
+  float pen = origin.x;
+  const float baseline = std::round(origin.y);
+  const float slant = italic ? 0.2f : 0.f;
+  for (char32_t cp : DecodeUtf8(text)) {
+    const UIFont::Glyph& g = f.GetGlyph(cp, px, bold);
+    if (g.visible) {
+      float x0 = std::round(pen) + g.left * scale, x1 = x0 + g.width * scale;
+      float y1 = baseline + g.top * scale, y0 = y1 - g.height * scale;
+      float s0 = slant * (y0 - baseline), s1 = slant * (y1 - baseline);
+      Vector2 pos[4] = {{x0 + s0, y0}, {x0 + s1, y1}, {x1 + s1, y1}, {x1 + s0, y0}};
+      Vector2 uvs[4] = {{g.uv.x, g.uv.y}, {g.uv.x, g.uv.yMax()}, {g.uv.xMax(), g.uv.yMax()}, {g.uv.xMax(), g.uv.y}};
+      Polygon(pos, uvs, 4, c32);
+    }
+    pen += metrics.Advance(cp, size, bold);
+  }
+}
+
+}  // namespace Thornvale

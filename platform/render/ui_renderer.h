@@ -1,0 +1,51 @@
+#pragma once
+// Turns the UI toolkit's draw items into batched quads for the render device: plain and filled
+// rectangles, sprites (texture regions or generated shapes with a letter), and text glyphs from
+// the font atlas. Items keep their back-to-front order; neighbours that share a texture and a
+// clip rectangle go into one batch.
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/render_device.h"
+#include "platform/render/ui_font.h"
+#include "platform/ui/draw_list.h"
+
+namespace Thornvale {
+
+class UIRenderer {
+ public:
+  // The font glyphs are drawn with when a text's own font has no glyphs (the fixed-advance
+  // font); null loads the default UI font on first use.
+  void SetFont(std::shared_ptr<UIFont> font) {
+    m_Font = std::move(font);
+    m_FontTried = m_Font != nullptr;
+  }
+  const std::shared_ptr<UIFont>& font();
+
+  // `width` and `height` are the screen in pixels; `out` is cleared first.
+  void Build(std::span<const UIDrawItem> items, int width, int height, UIDrawList& out);
+  // The whole user interface of the running scenes.
+  void BuildFromCanvases(int width, int height, UIDrawList& out);
+
+ private:
+  UIFont* GlyphFont(const UIDrawItem& item);
+  void AddQuadItem(const UIDrawItem& item);
+  void AddText(std::string_view text, UIFont& font, const Color& color, Vector2 origin, float size, bool bold,
+               bool italic, const FontMetrics& metrics);
+  void AddShapeLetter(const UIDrawItem& item, const SpriteShape& shape);
+  // Starts a new batch unless the last one has the same texture and clip.
+  void Use(const Texture* texture, bool alphaTexture);
+  void Polygon(const Vector2* positions, const Vector2* uvs, int count, Color32 color);
+  Rect ShapeRegion(SpriteShape::Kind kind);
+
+  std::shared_ptr<UIFont> m_Font;
+  bool m_FontTried = false;
+  std::vector<UIDrawItem> m_Items;
+  UIDrawList* m_Out = nullptr;
+  int m_Height = 0;
+  Rect m_Clip;  // of the item being added, top-left origin; width 0: none
+};
+
+}  // namespace Thornvale

@@ -1,0 +1,221 @@
+// The UI batcher: draw items become quads in top-left screen pixels with fills, clips, sprite
+// shapes and glyphs from the font atlas, batched as long as texture and clip stay the same.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/device/screen.h"
+#include "platform/render/recording_device.h"
+#include "platform/render/render_system.h"
+#include "platform/render/ui_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_mask.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "tests/support/fixture.h"
+
+namespace Thornvale {
+namespace {
+
+constexpr int kW = 400, kH = 300;
+
+UIDrawItem Box(float x, float y, float w, float h, Color c = Color::white()) {
+  UIDrawItem it;
+  it.corners[0] = {x, y};
+  it.corners[1] = {x, y + h};
+  it.corners[2] = {x + w, y + h};
+  it.corners[3] = {x + w, y};
+  it.color = c;
+  return it;
+}
+
+UIDrawItem TextItem(std::string text, Vector2 origin, float size, Color c, FontRef font) {
+  UIDrawItem it = Box(origin.x, origin.y - 4, 100, size);
+  it.kind = UIDrawItem::Kind::Text;
+  it.text = std::move(text);
+  it.origin = origin;
+  it.fontSize = size;
+  it.color = c;
+  it.font = std::move(font);
+  return it;
+}
+
+// Area covered by the triangles of one batch, in pixels.
+float BatchArea(const UIDrawList& ui, const UIBatch& b) {
+  float area = 0;
+  for (std::uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; i += 3) {
+    Vector2 a = ui.vertices[ui.indices[i]].position, p = ui.vertices[ui.indices[i + 1]].position,
+            q = ui.vertices[ui.indices[i + 2]].position;
+    area += std::fabs((p.x - a.x) * (q.y - a.y) - (q.x - a.x) * (p.y - a.y)) * 0.5f;
+  }
+  return area;
+}
+
+class UIRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const std::shared_ptr<UIFont> shared = UIFont::LoadDefault();
+    font = shared;
+    ASSERT_TRUE(font) << "DejaVuSans.ttf is needed (./scripts/setup installs fonts-dejavu-core)";
+    ui.SetFont(font);
+  }
+  std::shared_ptr<UIFont> font;
+  UIRenderer ui;
+  UIDrawList out;
+};
+
+TEST_F(UIRenderTest, RealMetricsTellNarrowFromWideGlyphs) {
+  EXPECT_GT(font->Advance(U'W', 20, false), 2 * font->Advance(U'i', 20, false));
+  EXPECT_GT(font->Advance(U'W', 20, true), font->Advance(U'W', 20, false)) << "bold is its own face";
+  EXPECT_NEAR(font->Advance(U'a', 40, false), 2 * font->Advance(U'a', 20, false), 0.01f);
+  EXPECT_GT(font->LineHeight(20), 20.f);
+  EXPECT_GT(font->Ascent(20), 10.f);
+  EXPECT_LT(font->Ascent(20), font->LineHeight(20));
+  // A code point the face lacks advances like the replacement glyph instead of vanishing.
+  EXPECT_GT(font->Advance(U'\U0001F600', 20, false), 0.f);
+}
+
+TEST_F(UIRenderTest, QuadIsFlippedToTopLeftPixels) {
+  std::vector<UIDrawItem> items{Box(10, 20, 100, 30, Color(1, 0, 0))};
+  ui.Build(items, kW, kH, out);
+  ASSERT_EQ(out.batches.size(), 1u);
+  EXPECT_FLOAT_EQ(BatchArea(out, out.batches[0]), 3000.f);
+  float minY = 1e9f, maxY = -1e9f;
+  for (auto& v : out.vertices) {
+    minY = std::fmin(minY, v.position.y);
+    maxY = std::fmax(maxY, v.position.y);
+    EXPECT_EQ(v.color, (Color32{255, 0, 0, 255}));
+  }
+  EXPECT_FLOAT_EQ(minY, kH - 50.f);
+  EXPECT_FLOAT_EQ(maxY, kH - 20.f);
+}
+
+struct FillCase {
+  FillMethod method;
+  int origin;
+  float amount;
+};
+
+class UIFillTest : public UIRenderTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(UIFillTest, FilledImageCoversItsFillAmount) {
+  const FillCase c = GetParam();
+  UIDrawItem bar = Box(50, 50, 200, 100);
+  bar.imageType = ImageType::Filled;
+  bar.fillMethod = c.method;
+  bar.fillOrigin = c.origin;
+  bar.fillAmount = c.amount;
+  std::vector<UIDrawItem> items{bar};
+  ui.Build(items, kW, kH, out);
+  // Pies fill by angle; at quarter turns that is also the share of the area.
+  float area = out.batches.empty() ? 0 : BatchArea(out, out.batches[0]);
+  EXPECT_NEAR(area, 20000.f * c.amount, 1.f);
+  if (c.method == FillMethod::Horizontal && c.amount > 0) {
+    float minX = 1e9f, maxX = -1e9f;
+    for (auto& v : out.vertices) minX = std::fmin(minX, v.position.x), maxX = std::fmax(maxX, v.position.x);
+    EXPECT_FLOAT_EQ(c.origin == 0 ? minX : maxX, c.origin == 0 ? 50.f : 250.f) << "grows from its origin";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, UIFillTest,
+                         ::testing::Values(FillCase{FillMethod::Horizontal, 0, 0.5f},
+                                           FillCase{FillMethod::Horizontal, 1, 0.3f},
+                                           FillCase{FillMethod::Vertical, 0, 0.75f},
+                                           FillCase{FillMethod::Horizontal, 0, 0.f},
+                                           FillCase{FillMethod::Radial360, 0, 0.25f},
+                                           FillCase{FillMethod::Radial360, 2, 0.5f},
+                                           FillCase{FillMethod::Radial360, 3, 0.75f},
+                                           FillCase{FillMethod::Radial360, 1, 1.f}));
+
+TEST_F(UIRenderTest, TextQuadsAndShapesShareOneBatchUntilTheClipChanges) {
+  auto shape = Sprite::FromShape("Icon", SpriteShape{SpriteShape::Kind::Circle, Color(0, 0, 1), "Ax", Color::white()});
+  UIDrawItem icon = Box(10, 10, 64, 64);
+  icon.sprite = shape;
+  UIDrawItem clipped = Box(100, 100, 50, 50);
+  clipped.hasClip = true;
+  clipped.clip = Rect{100, 100, 20, 20};
+  UIDrawItem hidden = Box(100, 100, 50, 50);
+  hidden.hasClip = true;
+  hidden.clip = Rect{500, 500, 20, 20};  // off screen: nothing of it shows
+  std::vector<UIDrawItem> items{Box(0, 0, 400, 40, Color(0, 0, 0, 0.5f)), TextItem("Health", {10, 12}, 16, Color::white(), font),
+                                icon, clipped, hidden};
+  ui.Build(items, kW, kH, out);
+  ASSERT_EQ(out.batches.size(), 2u);
+  EXPECT_EQ(out.batches[0].texture, font->atlas().get());
+  EXPECT_TRUE(out.batches[0].alphaTexture);
+  EXPECT_LE(out.batches[0].clip.width, 0.f);
+  // Background quad + 6 glyphs + icon + its two letters.
+  EXPECT_EQ(out.batches[0].indexCount, (1 + 6 + 1 + 2) * 6u);
+  EXPECT_EQ(out.batches[1].clip, (Rect{100, kH - 120.f, 20, 20})) << "clip in top-left pixels";
+  EXPECT_EQ(out.batches[1].indexCount, 6u);
+  // The icon is tinted by its shape's fill; its letters are white.
+  EXPECT_EQ(out.vertices[4 + 6 * 4].color, (Color32{0, 0, 255, 255}));
+  EXPECT_EQ(out.vertices[4 + 7 * 4].color, (Color32{255, 255, 255, 255}));
+}
+
+TEST_F(UIRenderTest, GlyphsFollowTheLayoutAdvanceAndLandOnTheBaseline) {
+  auto fixed = std::make_shared<FixedAdvanceFont>(1.0f);
+  std::vector<UIDrawItem> items{TextItem("HH", {20, 100}, 20, Color::white(), fixed)};
+  ui.Build(items, kW, kH, out);
+  ASSERT_EQ(out.vertices.size(), 8u);
+  // The pen moves by the text's own metrics (20 px per glyph here), so layouts stay true.
+  EXPECT_NEAR(out.vertices[4].position.x - out.vertices[0].position.x, 20.f, 0.01f);
+  // Capital H sits on the baseline (y = 100 from the bottom) and rises about 0.73 of the size.
+  float bottom = kH - out.vertices[0].position.y, top = kH - out.vertices[1].position.y;
+  EXPECT_NEAR(bottom, 100.f, 1.f);
+  EXPECT_NEAR(top - bottom, 14.6f, 1.5f);
+}
+
+TEST_F(UIRenderTest, InvisibleItemsAndBlankGlyphsAddNothing) {
+  std::vector<UIDrawItem> items{Box(0, 0, 10, 10, Color(1, 1, 1, 0)), TextItem("   ", {0, 50}, 14, Color::white(), font)};
+  ui.Build(items, kW, kH, out);
+  EXPECT_TRUE(out.indices.empty());
+}
+
+// The render system draws the canvases of the scene without being told to.
+class UIRenderSystemTest : public Testing::EngineTest {};
+
+TEST_F(UIRenderSystemTest, CanvasesReachTheDeviceWithRichTextColoursAndMasks) {
+  Screen::NotifySize(kW, kH);
+  Canvas::SetScreenSize({kW, kH});
+  auto dev = std::make_unique<RecordingDevice>();
+  RecordingDevice* device = dev.get();
+  engine().AddSystem(std::make_unique<RenderSystem>(std::move(dev)));
+  GameObject* root = Create("Canvas");
+  root->AddComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  auto place = [&](GameObject* go, float x, float y, float w, float h) {
+    auto* rt = RectTransform::Of(go);
+    rt->SetAnchors({0, 0}, {0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetSizeDelta({w, h});
+    rt->SetAnchoredPosition({x, y});
+  };
+  GameObject* label = Create("Label", root->transform());
+  place(label, 10, 200, 300, 40);
+  auto* text = label->AddComponent<Text>();
+  text->fontSize = 20;
+  text->SetText("a <color=#FF0000>b</color>");
+  GameObject* view = Create("Viewport", root->transform());
+  place(view, 10, 10, 100, 50);
+  view->AddComponent<RectMask2D>();
+  GameObject* content = Create("Content", view->transform());
+  place(content, 0, 0, 100, 300);
+  content->AddComponent<Image>()->color = Color(0, 1, 0);
+  Step();
+
+  const UIDrawList& ui = device->ui();
+  ASSERT_EQ(ui.batches.size(), 2u);
+  int red = 0, white = 0;
+  for (std::uint32_t i = 0; i < ui.batches[0].indexCount; i += 6) {
+    Color32 c = ui.vertices[ui.indices[i]].color;
+    red += c == Color32{255, 0, 0, 255};
+    white += c == Color32{255, 255, 255, 255};
+  }
+  EXPECT_EQ(red, 1) << "the tagged letter is red";
+  EXPECT_EQ(white, 1);
+  EXPECT_EQ(ui.batches[1].clip, (Rect{10, kH - 60.f, 100, 50})) << "the scroll content is clipped to its viewport";
+}
+
+}  // namespace
+}  // namespace Thornvale
