@@ -19,7 +19,7 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
   bool isOn() const { return m_IsOn; }
   void SetIsOn(bool on);
   void SetIsOnWithoutNotify(bool on);
-  ToggleGroup* group() const { return m_Group; }
+  ToggleGroup* group() const { return m_Group.get(); }
   void SetGroup(ToggleGroup* group);
 
   void OnPointerClick(PointerEventData& data) override;
@@ -31,7 +31,8 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
   void Set(bool on, bool notify);
   void UpdateGraphic();
   bool m_IsOn = false;
-  ToggleGroup* m_Group = nullptr;
+  // Weak: the group may be destroyed before its toggles (scene teardown order).
+  Ref<ToggleGroup> m_Group;
 };
 
 // At most one of its toggles is on; with allowSwitchOff false, exactly one once any is on.
