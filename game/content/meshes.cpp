@@ -48,7 +48,8 @@ std::shared_ptr<Mesh> Box(const std::string& name, Vector3 size, Color color, Ve
       int k = 0;
       for (auto [x, y] : {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}})
         i[k++] = b.Add(centre + Vector3::Scale((nn + u * x + w * y) * 0.5f, size), nn, col, {x * 0.5f + 0.5f, y * 0.5f + 0.5f});
-      b.idx.insert(b.idx.end(), {i[0], i[2], i[1], i[0], i[3], i[2]});
+      // Clockwise seen from outside, like every front face of the world.
+      b.idx.insert(b.idx.end(), {i[0], i[1], i[2], i[0], i[2], i[3]});
     }
   return b.Finish(name);
 }

@@ -1,12 +1,14 @@
 #include "game/scenes/scenes.h"
 
 #include "game/scenes/gameplay.h"
+#include "game/scenes/movement_test.h"
 #include "platform/scene/scene_manager.h"
 
 namespace Thornvale {
 
 void RegisterScenes() {
   SceneManager::Register({"Gameplay", 5, BuildGameplayScene});
+  RegisterMovementTestScene();
 }
 
 }  // namespace Thornvale

@@ -1,0 +1,22 @@
+#pragma once
+// "movement-test": a small yard for trying every way the player moves. Flat ground, a 40° slope
+// (steep enough to slide), a 3 m ledge with an upright ladder against it, a low ceiling to crouch
+// under and a loose crate to push. The player starts at the origin facing the ladder.
+#include "platform/math/vector.h"
+
+namespace Thornvale {
+
+class Scene;
+
+namespace MovementTestLayout {
+inline constexpr Vector3 kPlayerStart{0, 0, 0};
+inline constexpr float kLedgeHeight = 3.f;
+inline constexpr float kLedgeFaceZ = 9.f;  // the ledge's near face; the ladder stands against it
+inline constexpr float kSlopeAngle = 40.f;
+inline constexpr float kCeilingUnderside = 1.5f;
+}  // namespace MovementTestLayout
+
+void BuildMovementTestScene(Scene& scene);
+void RegisterMovementTestScene();
+
+}  // namespace Thornvale
