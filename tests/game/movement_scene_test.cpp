@@ -1,0 +1,134 @@
+// The player as the scenes build it, and the pieces of the movement-test scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/game_controller.h"
+#include "core/player_event_handler.h"
+#include "game/scenes/movement_test.h"
+#include "game/scenes/player_template.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/input/input.h"
+#include "platform/input/input_driver.h"
+#include "platform/input/scripted_input.h"
+#include "platform/math/quaternion.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
+#include "player/cc_driven_controller.h"
+#include "player/mouse_look.h"
+#include "player/player_input_handler.h"
+#include "player/root_height_handler.h"
+#include "tests/support/fixture.h"
+
+namespace Thornvale {
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+class PlayerSceneTest : public Testing::EngineTest {
+ protected:
+  PlayerSceneTest() {
+    InputFeed::Reset();
+    PlayerControlHooks::Reset();
+    InputDriver::Ensure();
+  }
+  ~PlayerSceneTest() override {
+    StopScriptedInput();
+    InputFeed::Reset();
+    PlayerControlHooks::Reset();
+  }
+  void Frames(int n) { Step(n, kDt); }
+  void Hold(const char* keys) {
+    std::string error;
+    ASSERT_TRUE(LoadScriptedInputFromString(std::string(R"({"events": [{"frame": 0, "hold": )") + keys + "}]}", error))
+        << error;
+  }
+  float SurfaceHeight(float x, float z) {
+    RaycastHit hit;
+    return Physics::Raycast({x, 50, z}, Vector3::down(), hit, 100) ? hit.point.y : -1000.f;
+  }
+};
+
+TEST_F(PlayerSceneTest, TemplateBuildsAPlayerTheGameFinds) {
+  Create("Ground")->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+  scene().Find("Ground")->transform()->SetPosition({0, -0.5f, 0});
+  AddInputManager(scene());
+  PlayerParts p = BuildPlayer(scene(), {{1, 0, 2}, 90});
+  Frames(30);  // settle, and let the first crouch become possible
+
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(GameController::LocalPlayer(), p.hub);
+  EXPECT_EQ(GameController::WorldCamera(), p.camera);
+  EXPECT_EQ(Camera::main(), p.camera);
+  EXPECT_EQ(AudioListener::Current(), p.listener);
+  EXPECT_TRUE(p.input->isActiveAndEnabled());
+  EXPECT_TRUE(p.look->isActiveAndEnabled());
+  EXPECT_TRUE(p.hub->IsGrounded.Get());
+  EXPECT_NEAR(p.root->transform()->position().y, 0.f, 0.1f);
+  EXPECT_NEAR(p.root->transform()->eulerAngles().y, 90.f, 0.01f);
+  EXPECT_EQ(p.worldCamera->transform()->parent(), p.lookRoot->transform());
+
+  // Crouching halves the capsule and lowers the eyes by the same metre.
+  const float eyes = p.worldCamera->transform()->position().y;
+  ASSERT_TRUE(p.hub->Crouch.TryStart());
+  Frames(40);
+  EXPECT_NEAR(p.controller->height(), PlayerTemplate::kHeight * 0.5f, 1e-4f);
+  EXPECT_NEAR(p.worldCamera->transform()->position().y, eyes - 1.f, 1e-3f);
+  EXPECT_LT(p.worldCamera->transform()->position().y, p.controller->height());  // still inside the body
+}
+
+TEST_F(PlayerSceneTest, MovementYardHasEveryPieceItPromises) {
+  BuildMovementTestScene(scene());
+  Frames(10);
+  using namespace MovementTestLayout;
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+
+  EXPECT_NEAR(SurfaceHeight(0, 3), 0.f, 1e-3f);                          // flat ground
+  EXPECT_NEAR(SurfaceHeight(0, kLedgeFaceZ + 1), kLedgeHeight, 1e-3f);  // the ledge
+  RaycastHit slope;
+  ASSERT_TRUE(Physics::Raycast({-7, 50, 6}, Vector3::down(), slope, 100));
+  EXPECT_NEAR(Vector3::Angle(slope.normal, Vector3::up()), kSlopeAngle, 0.01f);
+
+  GameObject* ladder = scene().FindWithTag("Ladder");
+  ASSERT_NE(ladder, nullptr);
+  EXPECT_TRUE(ladder->GetComponent<BoxCollider>()->isTrigger());
+  EXPECT_NEAR(Vector3::Dot(ladder->transform()->forward(), Vector3::forward()), 1.f, 1e-4f);  // faces the ledge
+
+  auto* crate = scene().Find("Crate")->GetComponent<Rigidbody>();
+  ASSERT_NE(crate, nullptr);
+  EXPECT_FALSE(crate->isKinematic());
+
+  // Under the low ceiling there is no room to stand.
+  GameObject* roof = scene().Find("Low Ceiling");
+  ASSERT_NE(roof, nullptr);
+  Vector3 under = roof->transform()->position();
+  RaycastHit ceiling;
+  ASSERT_TRUE(Physics::Raycast({under.x, 0.1f, under.z}, Vector3::up(), ceiling, 10));
+  EXPECT_NEAR(ceiling.point.y, kCeilingUnderside, 1e-3f);
+  EXPECT_LT(kCeilingUnderside, PlayerTemplate::kHeight);
+  EXPECT_GT(kCeilingUnderside, PlayerTemplate::kHeight * 0.5f);
+}
+
+TEST_F(PlayerSceneTest, PlayerInTheYardPushesTheCrate) {
+  BuildMovementTestScene(scene());
+  Frames(10);
+  auto* player = GameController::LocalPlayer();
+  ASSERT_NE(player, nullptr);
+  Transform* crate = scene().Find("Crate")->transform();
+  const Vector3 start = crate->position();
+  // Stand in front of the crate, facing it, and walk into it.
+  player->transform()->SetPosition({start.x, 0.05f, start.z - 2});
+  Frames(5);
+  Hold(R"(["W"])");
+  Frames(120);
+  EXPECT_GT(crate->position().z, start.z + 0.5f);
+  EXPECT_NEAR(crate->position().x, start.x, 0.5f);
+}
+
+}  // namespace
+}  // namespace Thornvale
