@@ -16,7 +16,7 @@ namespace Thornvale {
 
 namespace {
 // The window outlives every system of the run (the GL device draws into its context).
-std::unique_ptr<Window> s_Window;
+std::unique_ptr<GameWindow> s_Window;
 
 struct WindowCloser final : EngineSystem {
   ~WindowCloser() override { s_Window.reset(); }

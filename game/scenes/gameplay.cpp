@@ -1,33 +1,221 @@
 #include "game/scenes/gameplay.h"
 
+#include <map>
+
+#include "core/audio_utils.h"
 #include "core/game_controller.h"
 #include "core/player_event_handler.h"
+#include "game/content/meshes.h"
 #include "game/content/world_content.h"
-#include "platform/audio/audio_listener.h"
+#include "game/scenes/player_template.h"
+#include "inventory/inventory_controller.h"
+#include "inventory/inventory_screen.h"
+#include "items/item_database.h"
+#include "items/savable_item.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/device/paths.h"
+#include "platform/log/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
+#include "platform/render/terrain.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_input_feed.h"
+#include "player/equipment_builder.h"
+#include "player/hud_builder.h"
+#include "player/item_consumer.h"
+#include "player/item_pickup.h"
+#include "player/mineable_object.h"
+#include "player/player_input_handler.h"
+#include "player/player_stats.h"
+#include "player/player_vitals.h"
+#include "player/raycast_manager.h"
+#include "player/tree_manager.h"
+#include "world/footstep_player.h"
+#include "world/surface_database.h"
 
 namespace Thornvale {
+namespace {
+
+// Sounds the surfaces and items ask for by name.
+AudioClipRef SoundNamed(const std::string& name);
+
+// The terrain's heights as the physics heightfield wants them (world units).
+std::shared_ptr<const TerrainHeights> HeightsOf(const TerrainData& data) {
+  auto h = std::make_shared<TerrainHeights>();
+  h->resolutionX = h->resolutionZ = data.heightmapResolution();
+  h->size = data.size();
+  h->heights = data.heights();
+  for (float& v : h->heights) v *= data.size().y;
+  return h;
+}
+
+// A loose item lying in the world: a small coloured box that can be picked up.
+TemplateRef PickupTemplate(const std::string& name, Color color) {
+  return MakeTemplate(name, [name, color](GameObject& root) {
+    auto material = Material::Create("Thornvale/Lit", name);
+    material->SetColor(color);
+    root.AddComponent<MeshFilter>()->sharedMesh = Content::Box(name, {0.35f, 0.2f, 0.35f}, color);
+    root.AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    root.AddComponent<BoxCollider>()->SetSize({0.35f, 0.2f, 0.35f});
+    root.AddComponent<ItemPickup>();
+  });
+}
+
+Color ColorOfCategory(const std::string& category) {
+  static const std::map<std::string, Color> colors = {
+      {"Tools", {0.55f, 0.55f, 0.6f}}, {"Weapons", {0.6f, 0.3f, 0.25f}}, {"Food", {0.8f, 0.2f, 0.15f}},
+      {"Materials", {0.55f, 0.4f, 0.25f}}, {"Ores", {0.45f, 0.45f, 0.5f}}};
+  auto it = colors.find(category);
+  return it != colors.end() ? it->second : Color{0.7f, 0.65f, 0.5f};
+}
+
+std::shared_ptr<SurfaceDatabase> LoadSurfaces(const Content::World& world) {
+  std::map<std::string, std::shared_ptr<Texture>> textures;
+  for (const TerrainLayer& layer : world.data->terrainLayers())
+    if (layer.diffuseTexture) textures[layer.diffuseTexture->name] = layer.diffuseTexture;
+  SurfaceDatabase::Assets assets{
+      [textures](const std::string& n) mutable {
+        // Textures the world does not paint still get an identity, so markers and meshes can use them.
+        auto& t = textures[n];
+        if (!t) {
+          auto fresh = std::make_shared<Texture2D>(2, 2);
+          fresh->name = n;
+          t = fresh;
+        }
+        return t;
+      },
+      [](const std::string& n) { return SoundNamed(n); },
+      [](const std::string& n) { return MakeTemplate(n, [](GameObject&) {}); }};
+  return SurfaceDatabase::Load(Paths::DataAsset("surfaces.json"), assets);
+}
+
+// Where the player stands and what he carries.
+void BuildPlayerParts(PlayerParts& parts) {
+  GameObject* p = parts.root;
+  auto* vitals = p->AddComponent<PlayerVitals>();
+  vitals->m_AudioSource = p->AddComponent<AudioSource>();
+  p->AddComponent<PlayerStats>();
+  auto* feet = p->AddComponent<FootstepPlayer>();
+  feet->m_AudioSource = p->AddComponent<AudioSource>();
+  p->AddComponent<ItemConsumer>();
+  p->AddComponent<RaycastManager>()->m_WorldCamera = parts.camera;
+}
+
+void BuildInterface(Scene& scene, PlayerParts& parts) {
+  GameObject* events = scene.CreateGameObject("EventSystem");
+  events->AddComponent<EventSystem>();
+  events->AddComponent<UIInputFeed>();
+  GameObject* canvasObject = scene.CreateGameObject("Canvas");
+  canvasObject->AddComponent<Canvas>();
+  InventoryScreen screen = InventoryScreen::Build(canvasObject->transform());
+  BuildPlayerHud(canvasObject->transform(), parts.hub);
+  BuildInteractionHud(canvasObject->transform(), screen);
+
+  // The movement input asks the inventory before opening or closing it.
+  Ref<InventoryController> inventory(screen.controller);
+  PlayerControlHooks::InventoryIsOpen = [inventory] { return inventory && !inventory->IsClosed(); };
+  PlayerControlHooks::TryChangeInventory = [inventory](bool open) {
+    return inventory && inventory->SetState.Try(open ? ET::InventoryState::Normal : ET::InventoryState::Closed);
+  };
+  screen.controller->State.AddChangeListener(
+      Callback<void()>(screen.controller, [] { PlayerControlHooks::InventoryStateChanged.Invoke(); }));
+}
+
+void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain* terrain) {
+  struct Loose {
+    const char* item;
+    Vector3 offset;
+    int amount;
+  };
+  const Loose loose[] = {{"Axe", {1.5f, 0, 3}, 1},    {"Pickaxe", {-1.5f, 0, 3.5f}, 1}, {"Apple", {2.5f, 0, 5}, 3},
+                         {"Water Bottle", {-2.5f, 0, 5}, 1}, {"Stone", {0.5f, 0, 6}, 4},   {"Wood", {-0.5f, 0, 6.5f}, 5}};
+  for (const Loose& l : loose) {
+    ItemDataPtr data = db.FindItem(l.item);
+    if (!data || !data->WorldObject()) {
+      Log::Warning(std::string("The world has no '") + l.item + "' to place.");
+      continue;
+    }
+    Vector3 at = spawn + l.offset;
+    at.y = terrain->SampleHeight(at) + terrain->transform()->position().y + 0.15f;
+    GameObject* go = scene.Instantiate(*data->WorldObject(), at);
+    if (auto* pickup = go->GetComponent<ItemPickup>()) pickup->ItemToAdd = SavableItem::Create(data, l.amount);
+  }
+}
+
+}  // namespace
 
 void BuildGameplayScene(Scene& scene) {
   Content::World world = Content::BuildWorld(scene);
+  world.terrainObject->AddComponent<TerrainCollider>()->SetTerrainData(HeightsOf(*world.data));
+
+  std::shared_ptr<ItemDatabase> items = ItemDatabase::LoadDefault();
+  if (items)
+    items->BindWorldObjects([&](const std::string& name) {
+      ItemDataPtr data = items->FindItem(name);
+      return PickupTemplate(name, ColorOfCategory(data ? data->Category() : std::string()));
+    });
 
   GameObject* controller = scene.CreateGameObject("GameController");
-  controller->AddComponent<GameController>();
+  auto* gc = controller->AddComponent<GameController>();
+  gc->m_ItemDatabase = items;
+  gc->m_SurfaceDatabase = LoadSurfaces(world);
+  controller->AddComponent<AudioUtils>();
+  // The terrain's pines become choppable trees near the player.
+  auto* trees = controller->AddComponent<TreeManager>();
+  trees->m_Terrain = world.terrain;
+  TreeCreator pine;
+  pine.m_Prefab = MakeTemplate("Choppable Pine", [](GameObject& root) {
+    auto* trunk = root.AddComponent<CapsuleCollider>();
+    trunk->SetRadius(0.35f);
+    trunk->SetHeight(6);
+    trunk->SetCenter({0, 3, 0});
+    auto* tree = root.AddComponent<MineableTree>();
+    tree->m_Loot = {LootItem{"Wood", 1, 1, 3}};
+    tree->m_DestroyedObject = MakeTemplate("Stump", [](GameObject&) {});
+  });
+  trees->m_TreeCreators = {pine};
 
-  GameObject* player = scene.CreateGameObject("Player");
-  player->SetTag("Player");
-  player->transform()->SetPosition(world.spawnPoint + Vector3{0, 1, 0});
-  player->AddComponent<PlayerEventHandler>();
-  GameObject* head = scene.CreateGameObject("Head", player->transform());
-  head->transform()->SetLocalPosition({0, 0.7f, 0});
-  GameObject* eyes = scene.CreateGameObject("World Camera", head->transform());
-  eyes->SetTag("MainCamera");
-  Camera* camera = eyes->AddComponent<Camera>();
-  camera->fieldOfView = 60;
-  camera->nearClipPlane = 0.05f;
-  camera->farClipPlane = 600;
-  eyes->AddComponent<AudioListener>();
+  for (GameObject* rock : world.rocks) {
+    if (!rock->GetComponent<Collider>()) rock->AddComponent<SphereCollider>()->SetRadius(1.1f);
+    auto* stone = rock->AddComponent<MineableStone>();
+    stone->m_RequiredToolPurpose = ToolPurpose::BreakRocks;
+    stone->m_Loot = {LootItem{"Stone", 1, 1, 3}};
+  }
+
+  AddInputManager(scene);
+  PlayerSettings settings;
+  settings.position = world.spawnPoint;
+  PlayerParts player = BuildPlayer(scene, settings);
+  BuildPlayerParts(player);
+  BuildEquipmentRig(player.hub, player.camera);
+  BuildInterface(scene, player);
+  if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
 }
+
+namespace {
+AudioClipRef SoundNamed(const std::string& name) {
+  // A short burst of noise shaped by the kind of sound, until recorded sounds replace it.
+  static std::map<std::string, AudioClipRef> cache;
+  auto& clip = cache[name];
+  if (clip) return clip;
+  const int rate = 22050;
+  std::vector<float> samples(static_cast<size_t>(rate / 8));
+  std::uint32_t seed = static_cast<std::uint32_t>(std::hash<std::string>{}(name));
+  for (size_t i = 0; i < samples.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    float noise = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2 - 1;
+    float envelope = 1.f - static_cast<float>(i) / static_cast<float>(samples.size());
+    samples[i] = noise * envelope * envelope * 0.5f;
+  }
+  clip = AudioClip::Create(name, samples, 1, rate);
+  return clip;
+}
+}  // namespace
 
 }  // namespace Thornvale

@@ -17,9 +17,9 @@ struct WindowOptions {
   int vsync = 1;
 };
 
-class Window {
+class GameWindow {
  public:
-  virtual ~Window() = default;
+  virtual ~GameWindow() = default;
   // Handles pending events; false once the user asked to close the window.
   virtual bool PumpEvents() = 0;
   virtual void SwapBuffers() = 0;
@@ -34,18 +34,18 @@ class Window {
 
 // An SDL window with an OpenGL (ES) context current on this thread; null with `error` set when
 // no display or context is available.
-std::unique_ptr<Window> CreateGameWindow(const WindowOptions& options, std::string& error);
+std::unique_ptr<GameWindow> CreateGameWindow(const WindowOptions& options, std::string& error);
 
 // Pumps the window's events at the start of every frame; F11 toggles full screen and closing the
 // window asks the engine to quit.
 class WindowSystem final : public EngineSystem {
  public:
-  explicit WindowSystem(Window* window) : m_Window(window) {}
+  explicit WindowSystem(GameWindow* window) : m_Window(window) {}
   void BeginFrame() override;
-  Window* window() const { return m_Window; }
+  GameWindow* window() const { return m_Window; }
 
  private:
-  Window* m_Window;
+  GameWindow* m_Window;
 };
 
 }  // namespace Thornvale

@@ -7,7 +7,7 @@
 
 namespace Thornvale {
 
-class Window;
+class GameWindow;
 
 struct GLDeviceOptions {
   bool allowIndirect = true;  // false: always use the plain instanced path
@@ -16,6 +16,6 @@ struct GLDeviceOptions {
 std::unique_ptr<RenderDevice> CreateRecordingDevice();
 // Draws into `window`'s context (which must be current). Null with `error` set when the context
 // lacks what the renderer needs.
-std::unique_ptr<RenderDevice> CreateGLDevice(Window& window, const GLDeviceOptions& options, std::string& error);
+std::unique_ptr<RenderDevice> CreateGLDevice(GameWindow& window, const GLDeviceOptions& options, std::string& error);
 
 }  // namespace Thornvale

@@ -137,7 +137,7 @@ class GLRenderTest : public Testing::EngineTest {
     EXPECT_LT(hud.g, 80);
   }
 
-  std::unique_ptr<Window> window;
+  std::unique_ptr<GameWindow> window;
   RenderDevice* device = nullptr;
   RenderSystem* renderer = nullptr;
   Camera* camera = nullptr;

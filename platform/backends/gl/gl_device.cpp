@@ -81,7 +81,7 @@ GLuint Compile(GLenum type, const std::string& src, std::string& log) {
 
 class GLDevice final : public RenderDevice {
  public:
-  GLDevice(Window& window, const GLDeviceOptions& options) : m_Window(window) {
+  GLDevice(GameWindow& window, const GLDeviceOptions& options) : m_Window(window) {
     m_Caps.gpu = true;
     m_Caps.gles = !epoxy_is_desktop_gl();
     m_Caps.version = epoxy_gl_version();
@@ -842,7 +842,7 @@ class GLDevice final : public RenderDevice {
     return out;
   }
 
-  Window& m_Window;
+  GameWindow& m_Window;
   DeviceCaps m_Caps;
   std::string m_Header, m_LastError;
   std::unordered_map<unsigned, Program> m_Programs;
@@ -878,7 +878,7 @@ namespace Thornvale {
 int GLDevice::Screen_w() { return Screen::width(); }
 int GLDevice::Screen_h() { return Screen::height(); }
 
-std::unique_ptr<RenderDevice> CreateGLDevice(Window& window, const GLDeviceOptions& options, std::string& error) {
+std::unique_ptr<RenderDevice> CreateGLDevice(GameWindow& window, const GLDeviceOptions& options, std::string& error) {
   int v = epoxy_gl_version();
   bool es = !epoxy_is_desktop_gl();
   if ((es && v < 30) || (!es && v < 33)) {

@@ -24,7 +24,7 @@ std::vector<ListenerEntry>& Listeners() {
   return l;
 }
 
-class SdlWindow final : public Window, public DisplayBackend {
+class SdlWindow final : public GameWindow, public DisplayBackend {
  public:
   SdlWindow(SDL_Window* w, SDL_GLContext c, bool gles) : m_Window(w), m_Context(c), m_Gles(gles) {
     Screen::SetBackend(this);
@@ -120,7 +120,7 @@ void RemoveSdlEventListener(int id) {
   std::erase_if(Listeners(), [id](const ListenerEntry& e) { return e.id == id; });
 }
 
-std::unique_ptr<Window> CreateGameWindow(const WindowOptions& o, std::string& error) {
+std::unique_ptr<GameWindow> CreateGameWindow(const WindowOptions& o, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return nullptr;
