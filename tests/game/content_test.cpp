@@ -1,0 +1,116 @@
+// Generated content: every item has a model, a pickup and an icon; every tool and weapon has a
+// held model; the same seed gives the same pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "game/content/item_icons.h"
+#include "game/content/item_models.h"
+#include "items/item_database.h"
+#include "platform/physics/collider.h"
+#include "platform/render/image_io.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture.h"
+#include "player/item_pickup.h"
+#include "tests/support/fixture.h"
+
+namespace Thornvale {
+namespace {
+
+// Share of an icon's pixels that are drawn (alpha over half).
+float Coverage(const Texture2D& t) {
+  int drawn = 0;
+  for (const Color32& c : t.pixels()) drawn += c.a > 127;
+  return static_cast<float>(drawn) / static_cast<float>(t.pixels().size());
+}
+
+class ContentTest : public Testing::EngineTest {
+ protected:
+  void SetUp() override {
+    database = ItemDatabase::LoadDefault();
+    ASSERT_TRUE(database);
+  }
+  ItemDatabasePtr database;
+};
+
+TEST_F(ContentTest, EveryItemGetsAnIconFromTheAtlas) {
+  Content::AssignItemIcons(*database);
+  auto atlas = TextureLibrary::Find("Item Icons");
+  ASSERT_TRUE(atlas);
+  std::vector<Color32> sheet;
+  for (const std::string& name : database->GetAllItemNames()) {
+    ItemDataPtr item = database->FindItem(name);
+    ASSERT_TRUE(item->Icon()) << name;
+    EXPECT_EQ(item->Icon()->texture(), "Item Icons") << name;
+    EXPECT_FALSE(item->Icon()->isShape()) << name;
+    auto icon = Content::RenderItemIcon(name, item->Category());
+    float cover = Coverage(*icon);
+    EXPECT_GT(cover, 0.04f) << name << " shows something";
+    EXPECT_LT(cover, 0.9f) << name << " leaves a border";
+  }
+  if (const char* out = std::getenv("THORNVALE_TEST_SHOTS")) {
+    std::vector<Color32> px(atlas->pixels().size());
+    for (int y = 0; y < atlas->height(); ++y)
+      for (int x = 0; x < atlas->width(); ++x) {
+        Color32 c = atlas->GetPixel32(x, atlas->height() - 1 - y);
+        // On a slot-grey background, as the inventory shows them.
+        float a = c.a / 255.f;
+        px[static_cast<size_t>(y) * atlas->width() + x] = Color32{
+            static_cast<std::uint8_t>(c.r * a + 60 * (1 - a)), static_cast<std::uint8_t>(c.g * a + 64 * (1 - a)),
+            static_cast<std::uint8_t>(c.b * a + 70 * (1 - a)), 255};
+      }
+    ImageIO::WritePNG(std::string(out) + "/item_icons.png", px, atlas->width(), atlas->height());
+  }
+}
+
+TEST_F(ContentTest, IconsAreTheSameEveryRunAndDifferBetweenItems) {
+  auto a = Content::RenderItemIcon("Axe", "Tools"), b = Content::RenderItemIcon("Axe", "Tools");
+  auto pick = Content::RenderItemIcon("Pickaxe", "Tools");
+  EXPECT_EQ(a->pixels(), b->pixels());
+  EXPECT_NE(a->pixels(), pick->pixels());
+}
+
+TEST_F(ContentTest, PickupsCarryTheirItemAndACollider) {
+  Content::BindPickupTemplates(*database);
+  int pickups = 0;
+  for (const ItemCategory& category : database->Categories())
+    for (const ItemDataPtr& item : category.Items()) {
+      if (item->WorldObjectName().rfind("Pickup ", 0) != 0) {
+        EXPECT_FALSE(item->WorldObject()) << item->Name() << " is left to the subsystem that places it";
+        continue;
+      }
+      ASSERT_TRUE(item->WorldObject()) << item->Name();
+      GameObject* go = scene().Instantiate(*item->WorldObject(), {0, 1, 0});
+      auto* pickup = go->GetComponent<ItemPickup>();
+      ASSERT_TRUE(pickup) << item->Name();
+      EXPECT_EQ(pickup->m_DefaultItem, item->Name());
+      auto* box = go->GetComponent<BoxCollider>();
+      ASSERT_TRUE(box);
+      EXPECT_GT(box->size().x * box->size().y * box->size().z, 0.f);
+      EXPECT_FALSE(go->GetComponentsInChildren<MeshRenderer>().empty());
+      ++pickups;
+    }
+  EXPECT_GT(pickups, 50);
+}
+
+TEST_F(ContentTest, EveryToolAndWeaponHasItsOwnHeldModel) {
+  std::set<const Mesh*> meshes;
+  for (const char* category : {"Tools", "Weapons"})
+    for (const ItemCategory& c : database->Categories()) {
+      if (c.Name() != category) continue;
+      for (const ItemDataPtr& item : c.Items()) {
+        GameObject* held = Create(item->Name().c_str());
+        Content::BuildHeldModel(*held, item->Name());
+        auto renderers = held->GetComponentsInChildren<MeshRenderer>();
+        ASSERT_FALSE(renderers.empty()) << item->Name();
+        for (auto* r : renderers) EXPECT_EQ(r->shadowCastingMode, ShadowCastingMode::Off);
+        const Mesh* mesh = held->GetComponentInChildren<MeshFilter>()->sharedMesh.get();
+        EXPECT_GT(mesh->vertices().size(), 20u) << item->Name();
+        EXPECT_TRUE(meshes.insert(mesh).second) << item->Name() << " looks like another item";
+      }
+    }
+  EXPECT_EQ(meshes.size(), 14u);
+}
+
+}  // namespace
+}  // namespace Thornvale
