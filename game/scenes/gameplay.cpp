@@ -133,7 +133,7 @@ void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain
     Vector3 offset;
     int amount;
   };
-  const Loose loose[] = {{"Axe", {1.5f, 0, 3}, 1},    {"Pickaxe", {-1.5f, 0, 3.5f}, 1}, {"Apple", {2.5f, 0, 5}, 3},
+  const Loose loose[] = {{"Axe", {0, 0, 2.5f}, 1},    {"Pickaxe", {-1.5f, 0, 3.5f}, 1}, {"Apple", {2.5f, 0, 5}, 3},
                          {"Water Bottle", {-2.5f, 0, 5}, 1}, {"Stone", {0.5f, 0, 6}, 4},   {"Wood", {-0.5f, 0, 6.5f}, 5}};
   for (const Loose& l : loose) {
     ItemDataPtr data = db.FindItem(l.item);
@@ -190,7 +190,9 @@ void BuildGameplayScene(Scene& scene) {
 
   AddInputManager(scene);
   PlayerSettings settings;
+  // Feet on the ground: a drop at the start would already hurt.
   settings.position = world.spawnPoint;
+  settings.position.y = world.terrain->SampleHeight(world.spawnPoint) + world.terrain->transform()->position().y + 0.02f;
   PlayerParts player = BuildPlayer(scene, settings);
   BuildPlayerParts(player);
   BuildEquipmentRig(player.hub, player.camera);
