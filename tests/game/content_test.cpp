@@ -6,6 +6,7 @@
 
 #include "game/content/item_icons.h"
 #include "game/content/item_models.h"
+#include "game/content/sounds.h"
 #include "items/item_database.h"
 #include "platform/physics/collider.h"
 #include "platform/render/image_io.h"
@@ -110,6 +111,64 @@ TEST_F(ContentTest, EveryToolAndWeaponHasItsOwnHeldModel) {
       }
     }
   EXPECT_EQ(meshes.size(), 14u);
+}
+
+// Zero crossings per second while the sound is audible: how bright it is.
+float Brightness(const AudioClip& c) {
+  int crossings = 0, audible = 0;
+  for (size_t i = 1; i < c.data().size(); ++i) {
+    if (std::abs(c.data()[i]) < 300 && std::abs(c.data()[i - 1]) < 300) continue;
+    ++audible;
+    crossings += (c.data()[i - 1] < 0) != (c.data()[i] < 0);
+  }
+  return audible ? crossings * static_cast<float>(c.frequency()) / audible : 0.f;
+}
+// Share of the energy after `seconds`: how long a sound rings.
+float Tail(const AudioClip& c, float seconds) {
+  double all = 0, late = 0;
+  for (size_t i = 0; i < c.data().size(); ++i) {
+    double v = c.data()[i] / 32768.0;
+    all += v * v;
+    if (static_cast<float>(i) / c.frequency() > seconds) late += v * v;
+  }
+  return static_cast<float>(late / all);
+}
+
+TEST(GeneratedSounds, EverySurfaceClipTheDataNamesExistsAndIsHeard) {
+  std::vector<std::string> names = Content::GeneratedClipNames();
+  for (const char* surface : {"grass", "dirt", "stone", "wood", "metal", "water", "sand", "flesh"})
+    for (const char* kind : {"footstep_1", "footstep_4", "jump_2", "land_1", "chop_1", "hit_2", "bullet_impact_1"})
+      names.push_back(std::string(surface) + "_" + kind);
+  for (const std::string& name : names) {
+    AudioClipRef clip = Content::GeneratedClip(name);
+    ASSERT_TRUE(clip) << name;
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_GT(clip->length(), 0.02f) << name;
+    int peak = 0;
+    for (std::int16_t v : clip->data()) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_GT(peak, 20000) << name << " is loud enough";
+    EXPECT_EQ(Content::GeneratedClip(name), clip) << "made once";
+  }
+  EXPECT_FALSE(Content::GeneratedClip("grass_footstep"));
+  EXPECT_FALSE(Content::GeneratedClip("lava_footstep_1"));
+  EXPECT_NE(Content::GeneratedClip("grass_footstep_1")->data(), Content::GeneratedClip("grass_footstep_2")->data());
+}
+
+TEST(GeneratedSounds, SurfacesSoundLikeThemselves) {
+  auto step = [](const char* surface) { return Content::GeneratedClip(std::string(surface) + "_footstep_1"); };
+  EXPECT_GT(Brightness(*step("grass")), 1.5f * Brightness(*step("dirt"))) << "grass rustles, dirt thuds";
+  EXPECT_GT(Tail(*step("metal"), 0.1f), 4 * Tail(*step("dirt"), 0.1f)) << "metal rings on";
+  EXPECT_GT(Brightness(*Content::GeneratedClip("birds")), 3000.f) << "birds chirp high";
+  EXPECT_LT(Brightness(*Content::GeneratedClip("wind")), 1500.f) << "wind is a low rush";
+}
+
+TEST(GeneratedSounds, LoopsJoinWithoutASeam) {
+  for (const char* name : {"wind", "birds", "fire"}) {
+    const auto& d = Content::GeneratedClip(name)->data();
+    ASSERT_GT(d.size(), 1000u);
+    EXPECT_LT(std::abs(d.front() - d.back()), 3000) << name;
+    EXPECT_GT(Content::GeneratedClip(name)->length(), 3.f);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// Sounds made by code, the same every run: footsteps, jumps and landings per surface, chopping,
+// mining, hits and impacts, pickups, UI clicks, eating and drinking, wind and birds.
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+
+namespace Thornvale::Content {
+
+// A clip by the name the data uses: "<surface>_<kind>_<n>" (surfaces grass, dirt, stone, wood,
+// metal, water, sand, flesh; kinds footstep, jump, land, chop, hit, bullet_impact,
+// arrow_penetration, spear_penetration), or one of GeneratedClipNames(). Null for other names.
+// Clips are made once and shared.
+AudioClipRef GeneratedClip(const std::string& name);
+
+// The names that are not surface sounds: "chop", "mine", "hit", "pickup", "ui_click", "Eat",
+// "Drink", "swing", "gunshot", "fire", "wind" and "birds" (the last three loop seamlessly).
+const std::vector<std::string>& GeneratedClipNames();
+
+inline constexpr int kGeneratedSampleRate = 22050;
+
+}  // namespace Thornvale::Content
