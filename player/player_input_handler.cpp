@@ -1,10 +1,15 @@
 #include "player/player_input_handler.h"
 
 #include "core/game_controller.h"
-#include "platform/device/screen.h"
-#include "platform/engine/engine.h"
+#include "platform/device/application.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "player/input_manager.h"
 
 namespace Thornvale {
@@ -19,9 +24,23 @@ const std::vector<std::string>& PlayerInputHandler::ControlsLegend() {
   return lines;
 }
 
+namespace {
+constexpr float kLegendLeft = 10, kLegendTop = 10, kLegendLineHeight = 20, kLegendWidth = 240;
+
+// Placed in screen pixels measured from the top left, like the rectangles above.
+RectTransform* PlaceFromTopLeft(GameObject* go, Rect r) {
+  RectTransform* rt = RectTransform::Of(go);
+  rt->SetAnchors({0, 1}, {0, 1});
+  rt->SetPivot({0, 1});
+  rt->SetAnchoredPosition({r.x, -r.y});
+  rt->SetSizeDelta({r.width, r.height});
+  return rt;
+}
+}  // namespace
+
 Rect PlayerInputHandler::QuitButtonRect() {
   // Under the legend's ten lines at the top left.
-  return Rect{10, 10 + 10 * 20.f + 4, 100, 24};
+  return Rect{kLegendLeft, kLegendTop + 10 * kLegendLineHeight + 4, 100, 24};
 }
 
 void PlayerInputHandler::Start() {
@@ -103,15 +122,68 @@ void PlayerInputHandler::Update() {
   }
 
   p->ScrollValue.Set(in->GetAxis("Mouse ScrollWheel"));
-  if (m_ShowControls) UpdateQuitButton();
+  ShowLegend(m_ShowControls);
 }
 
-void PlayerInputHandler::UpdateQuitButton() {
-  if (!Input::GetMouseButtonDown(0)) return;
-  Vector2 pointer = Input::mousePosition();
-  Vector2 fromTop{pointer.x, static_cast<float>(Screen::height()) - pointer.y};
-  if (QuitButtonRect().Contains(fromTop))
-    if (Engine* e = Engine::Instance()) e->RequestQuit();
+void PlayerInputHandler::OnDisable() { ShowLegend(false); }
+
+void PlayerInputHandler::OnDestroy() {
+  if (GameObject* legend = m_Legend.get()) legend->scene()->Destroy(legend);
+}
+
+void PlayerInputHandler::ShowLegend(bool shown) {
+  GameObject* legend = m_Legend.get();
+  if (!legend && shown) legend = BuildLegend();
+  if (legend && legend->activeSelf() != shown) legend->SetActive(shown);
+}
+
+// Its own canvas, drawn over everything else at one canvas unit per pixel, so the legend sits
+// where the rectangles above say whatever else the scene shows. The button is clicked through
+// the scene's event system, which sees the pointer only while the cursor is unlocked.
+GameObject* PlayerInputHandler::BuildLegend() {
+  Scene* s = gameObject()->scene();
+  s->BeginBuild();
+  GameObject* root = s->CreateGameObject("Controls Legend");
+  auto* canvas = root->AddComponent<Canvas>();
+  canvas->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  canvas->sortingOrder = 1000;
+
+  const auto& lines = ControlsLegend();
+  GameObject* back = s->CreateGameObject("Background", root->transform());
+  const float height = static_cast<float>(lines.size()) * kLegendLineHeight;
+  PlaceFromTopLeft(back, {kLegendLeft - 6, kLegendTop - 4, kLegendWidth, height + 8});
+  auto* shade = back->AddComponent<Image>();
+  shade->color = Color{0, 0, 0, 0.45f};
+  shade->raycastTarget = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    GameObject* line = s->CreateGameObject(lines[i], root->transform());
+    PlaceFromTopLeft(line, {kLegendLeft, kLegendTop + static_cast<float>(i) * kLegendLineHeight, kLegendWidth,
+                            kLegendLineHeight});
+    auto* text = line->AddComponent<Text>();
+    text->SetText(lines[i]);
+    text->fontSize = 16;
+    text->alignment = TextAnchor::MiddleLeft;
+    text->richText = false;
+  }
+
+  GameObject* quit = s->CreateGameObject(kQuitLabel, root->transform());
+  PlaceFromTopLeft(quit, QuitButtonRect());
+  quit->AddComponent<Image>();
+  auto* button = quit->AddComponent<Button>();
+  // The button tints its picture by state: dark grey at rest, lighter under the pointer.
+  button->colors.normalColor = Color{0.25f, 0.27f, 0.3f, 0.9f};
+  button->colors.highlightedColor = button->colors.selectedColor = Color{0.36f, 0.38f, 0.42f, 0.95f};
+  button->colors.pressedColor = Color{0.18f, 0.19f, 0.21f, 1};
+  button->onClick.AddListener([] { Application::Quit(); });
+  GameObject* label = s->CreateGameObject("Text", quit->transform());
+  RectTransform::Of(label)->StretchToParent();
+  auto* text = label->AddComponent<Text>();
+  text->SetText(kQuitLabel);
+  text->fontSize = 16;
+  text->alignment = TextAnchor::MiddleCenter;
+  s->EndBuild();
+  m_Legend.Reset(root);
+  return root;
 }
 
 }  // namespace Thornvale

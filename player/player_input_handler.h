@@ -41,6 +41,8 @@ class PlayerInputHandler : public PlayerBehaviour {
 
   void Start() override;
   void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
   // Bound to the on-screen inventory buttons.
   void OpenInventory();
@@ -48,14 +50,19 @@ class PlayerInputHandler : public PlayerBehaviour {
   void OnSucceded_PlaceObject();
 
   // The on-screen legend while m_ShowControls is set: its lines, and the "Quit!" button (screen
-  // pixels from the top left) that quits the application when clicked.
+  // pixels from the top left) that quits the application when clicked. Both are drawn on an
+  // overlay canvas of their own, "Controls Legend", made the first time they are shown.
   static const std::vector<std::string>& ControlsLegend();
   static constexpr const char* kQuitLabel = "Quit!";
   static Rect QuitButtonRect();
   bool legendShown() const { return m_ShowControls && isActiveAndEnabled(); }
+  GameObject* legendObject() const { return m_Legend.get(); }
 
  private:
-  void UpdateQuitButton();
+  void ShowLegend(bool shown);
+  GameObject* BuildLegend();
+
+  Ref<GameObject> m_Legend;
 };
 
 }  // namespace Thornvale

@@ -17,6 +17,8 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/transform.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_input_feed.h"
 #include "player/cc_driven_controller.h"
 
 namespace Thornvale {
@@ -105,6 +107,10 @@ void BuildMovementTestScene(Scene& scene) {
 
   scene.CreateGameObject("GameController")->AddComponent<GameController>();
   AddInputManager(scene);
+  // The legend's "Quit!" button is clicked through it once the cursor is unlocked.
+  GameObject* events = scene.CreateGameObject("EventSystem");
+  events->AddComponent<EventSystem>();
+  events->AddComponent<UIInputFeed>();
 
   yard.Block("Ground", {0, -0.5f, 6}, {40, 1, 40}, {0.30f, 0.50f, 0.22f});
 

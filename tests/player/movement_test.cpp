@@ -17,6 +17,12 @@
 #include "player/mouse_look.h"
 #include "player/player_input_handler.h"
 #include "player/root_height_handler.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_input_feed.h"
+#include "platform/ui/ui_system.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {
@@ -308,6 +314,54 @@ TEST_F(MovementTest, MissingLookRootAndInputManagerDisableTheComponents) {
   Frames(1);
   EXPECT_FALSE(lonely->enabled());
   EXPECT_TRUE(log.Contains("Assign the look root in the inspector!", LogLevel::Error));
+}
+
+TEST_F(MovementTest, LegendIsDrawnWhileShownAndItsQuitButtonQuitsOnceTheCursorIsFree) {
+  GameObject* es = Create("EventSystem");
+  es->AddComponent<EventSystem>();
+  es->AddComponent<UIInputFeed>();
+  Frames(1);
+  EXPECT_EQ(input->legendObject(), nullptr);  // nothing is made until it is asked for
+
+  input->m_ShowControls = true;
+  Frames(1);
+  GameObject* legend = input->legendObject();
+  ASSERT_NE(legend, nullptr);
+  std::vector<std::string> shown;
+  Button* quit = nullptr;
+  for (Text* t : legend->GetComponentsInChildren<Text>())
+    if (t->transform()->parent() == legend->transform()) shown.push_back(t->text());
+    else if (t->text() == "Quit!") quit = t->transform()->parent()->gameObject()->GetComponent<Button>();
+  EXPECT_EQ(shown, PlayerInputHandler::ControlsLegend());
+  ASSERT_NE(quit, nullptr);
+
+  input->m_ShowControls = false;
+  Frames(1);
+  EXPECT_FALSE(legend->activeSelf());
+  input->m_ShowControls = true;
+  input->SetEnabled(false);
+  Frames(1);
+  EXPECT_FALSE(legend->activeSelf());  // the legend goes with its handler
+  input->SetEnabled(true);
+  Frames(1);
+  ASSERT_TRUE(legend->activeSelf());
+
+  UISystem::UpdateLayout();
+  const Vector2 at = RectTransform::Of(quit->gameObject())->screenRect().center();
+  auto click = [&] {
+    InputFeed::MouseMotion(at, {});
+    InputFeed::MouseButton(0, true);
+    Frames(1);
+    InputFeed::MouseButton(0, false);
+    Frames(1);
+  };
+  click();  // the look holds the cursor locked: the click reaches nothing
+  EXPECT_FALSE(engine().quitRequested());
+  InputFeed::Key(KeyCode::Escape, true);
+  Frames(1);
+  InputFeed::Key(KeyCode::Escape, false);
+  click();
+  EXPECT_TRUE(engine().quitRequested());
 }
 
 }  // namespace
