@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "core/game_controller.h"
+#include "inventory/inventory_controller.h"
+#include "items/item_holder.h"
+#include "items/savable_item.h"
 #include "game/scenes/scenes.h"
 #include "game/systems.h"
 #include "platform/device/paths.h"
@@ -31,7 +34,18 @@ std::string Summary(Engine& engine, double seconds) {
                             engine.scene().objectCount());
   if (PlayerEventHandler* player = GameController::LocalPlayer()) {
     Vector3 p = player->transform()->position();
-    line += Format(", player at ({0:F2}, {1:F2}, {2:F2})", p.x, p.y, p.z);
+    line += Format(", player at ({0:F2}, {1:F2}, {2:F2}), health {3:F0}", p.x, p.y, p.z, player->Health.Get());
+  }
+  if (InventoryController* inventory = InventoryController::Instance()) {
+    // What the player carries, in slot order: "carrying Axe x1, Wood x5".
+    std::string carried;
+    for (const auto* list : {&inventory->HotbarHolders(), &inventory->InventoryHolders()})
+      for (const auto& holder : *list)
+        if (holder && holder->HasItem())
+          carried += (carried.empty() ? "" : ", ") +
+                     Format("{0} x{1}", holder->CurrentItem()->Name(), holder->CurrentItem()->CurrentInStack());
+    line += ", carrying " + (carried.empty() ? std::string("nothing") : carried);
+    line += inventory->IsClosed() ? ", inventory closed" : ", inventory open";
   }
   return line;
 }

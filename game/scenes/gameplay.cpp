@@ -104,7 +104,10 @@ void BuildPlayerParts(PlayerParts& parts) {
   auto* feet = p->AddComponent<FootstepPlayer>();
   feet->m_AudioSource = p->AddComponent<AudioSource>();
   p->AddComponent<ItemConsumer>();
-  p->AddComponent<RaycastManager>()->m_WorldCamera = parts.camera;
+  auto* ray = p->AddComponent<RaycastManager>();
+  ray->m_WorldCamera = parts.camera;
+  // Long enough to reach things lying at the feet from standing eye height.
+  ray->m_RayLength = 2.5f;
 }
 
 void BuildInterface(Scene& scene, PlayerParts& parts) {

@@ -1,37 +1,20 @@
 // The thornvale binary, run headless as CI and players run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "game/options.h"
+#include "tests/game/run_binary.h"
 
 using namespace Thornvale;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
-
-RunResult RunBinary(const std::string& args) {
-  std::string cmd = std::string(THORNVALE_BINARY) + " " + args + " 2>&1";
-  RunResult r;
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 512> buf;
-  while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-  int status = ::pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using Testing::RunBinary;
 
 class BinaryTest : public ::testing::Test {
  protected:
@@ -48,7 +31,7 @@ class BinaryTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(BinaryTest, HeadlessRunPrintsASummaryAndExitsZero) {
-  RunResult r = RunBinary("--headless --frames 120 " + DataDir());
+  auto r = RunBinary("--headless --frames 120 " + DataDir());
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("thornvale: 120 frames of scene 'Gameplay'"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("player at ("), std::string::npos) << r.output;
@@ -59,7 +42,7 @@ TEST_F(BinaryTest, HeadlessRunPrintsASummaryAndExitsZero) {
 TEST_F(BinaryTest, DamagedSaveDoesNotStopTheGame) {
   fs::create_directories(dir);
   std::ofstream(dir / "prefs.db") << "garbage garbage garbage garbage garbage garbage garbage garbage garbage";
-  RunResult r = RunBinary("--headless --frames 10 " + DataDir());
+  auto r = RunBinary("--headless --frames 10 " + DataDir());
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("could not be read"), std::string::npos) << r.output;
   EXPECT_TRUE(fs::exists(dir / "prefs.db.damaged-1"));
@@ -67,10 +50,10 @@ TEST_F(BinaryTest, DamagedSaveDoesNotStopTheGame) {
 
 TEST_F(BinaryTest, BadCommandLinesAreRefusedWithTheUsage) {
   for (const char* args : {"--frames -3", "--frames", "--fixed-dt 0", "--bogus", "--scene Nowhere --headless"}) {
-    RunResult r = RunBinary(std::string(args) + " " + DataDir());
+    auto r = RunBinary(std::string(args) + " " + DataDir());
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
   }
-  RunResult help = RunBinary("--help");
+  auto help = RunBinary("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("--replay FILE"), std::string::npos);
 }
