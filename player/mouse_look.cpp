@@ -7,7 +7,13 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/math/mathf.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/time/time.h"
 #include "player/input_manager.h"
 #include "player/player_input_handler.h"
@@ -40,7 +46,10 @@ void MouseLook::Start() {
 
 void MouseLook::OnDestroy() {
   PlayerControlHooks::InventoryStateChanged.RemoveLast(Callback<void()>(this, &MouseLook::OnChanged_InventoryState).key());
+  if (GameObject* button = m_LockButton.get()) button->scene()->Destroy(button);
 }
+
+void MouseLook::OnDisable() { ShowLockButton(false); }
 
 void MouseLook::SetCursorLocked(bool locked) {
   Cursor::SetLockState(locked ? CursorLockMode::Locked : CursorLockMode::None);
@@ -60,13 +69,59 @@ void MouseLook::Update() {
   p->ViewLocked.Set(locked ? p->SelectBuildable.Active : true);
   p->LookDirection.Set(m_LookRoot->forward());
 
-  if (m_ShowLockButton) {
-    if (m_CanUnlock && Input::GetKeyDown(KeyCode::Escape)) SetCursorLocked(false);
-    if (lockButtonShown() && Input::GetMouseButtonDown(0)) {
-      Vector2 pointer = Input::mousePosition();
-      if (LockButtonRect().Contains({pointer.x, static_cast<float>(Screen::height()) - pointer.y})) SetCursorLocked(true);
+  if (m_ShowLockButton && m_CanUnlock && Input::GetKeyDown(KeyCode::Escape)) SetCursorLocked(false);
+  ShowLockButton(lockButtonShown());
+}
+
+void MouseLook::ShowLockButton(bool shown) {
+  GameObject* button = m_LockButton.get();
+  if (!button && shown) button = BuildLockButton();
+  if (!button) return;
+  if (button->activeSelf() != shown) button->SetActive(shown);
+  if (!shown) return;
+  // Centred at the top of the screen, whatever its size is now.
+  Rect r = LockButtonRect();
+  if (Transform* t = button->transform(); t->childCount() > 0)
+    RectTransform::Of(t->GetChild(0)->gameObject())->SetAnchoredPosition({r.x, -r.y});
+}
+
+GameObject* MouseLook::BuildLockButton() {
+  Scene* s = gameObject()->scene();
+  s->BeginBuild();
+  GameObject* root = s->CreateGameObject("Cursor Lock");
+  auto* canvas = root->AddComponent<Canvas>();
+  canvas->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  canvas->sortingOrder = 1000;
+
+  GameObject* go = s->CreateGameObject(kLockButtonLabel, root->transform());
+  Rect r = LockButtonRect();
+  RectTransform* rt = RectTransform::Of(go);
+  rt->SetAnchors({0, 1}, {0, 1});
+  rt->SetPivot({0, 1});
+  rt->SetAnchoredPosition({r.x, -r.y});
+  rt->SetSizeDelta({r.width, r.height});
+  go->AddComponent<Image>();
+  auto* button = go->AddComponent<Button>();
+  // The button tints its picture by state: dark grey at rest, lighter under the pointer.
+  button->colors.normalColor = Color{0.25f, 0.27f, 0.3f, 0.9f};
+  button->colors.highlightedColor = button->colors.selectedColor = Color{0.36f, 0.38f, 0.42f, 0.95f};
+  button->colors.pressedColor = Color{0.18f, 0.19f, 0.21f, 1};
+  button->onClick.AddListener([look = Ref<MouseLook>(this)] {
+    if (MouseLook* self = look.get()) {
+      self->SetCursorLocked(true);
+      self->ShowLockButton(false);
     }
-  }
+  });
+  GameObject* label = s->CreateGameObject("Text", go->transform());
+  RectTransform::Of(label)->StretchToParent();
+  auto* text = label->AddComponent<Text>();
+  text->SetText(kLockButtonLabel);
+  text->fontSize = 16;
+  text->alignment = TextAnchor::MiddleCenter;
+  text->richText = false;
+  s->EndBuild();
+  m_LockButton.Reset(root);
+  return root;
 }
 
 void MouseLook::LookAround() {

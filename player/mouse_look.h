@@ -23,9 +23,11 @@ class MouseLook : public PlayerBehaviour {
   Vector2 m_DefaultLookLimits{-60.f, 90.f};
 
   static constexpr const char* kLockButtonLabel = "Lock Cursor (Hit 'Esc' to unlock)";
-  // Screen pixels from the top left.
+  // Screen pixels from the top left. The button is drawn on an overlay canvas of its own, made
+  // the first time it is shown, and clicked through the scene's event system.
   static Rect LockButtonRect();
   bool lockButtonShown() const;
+  GameObject* lockButtonObject() const { return m_LockButton.get(); }
 
   Vector2 lookAngles() const { return m_LookAngles; }
   Vector2 currentMouseLook() const { return m_CurrentMouseLook; }
@@ -33,8 +35,12 @@ class MouseLook : public PlayerBehaviour {
   void Start() override;
   void OnDestroy() override;
   void Update() override;
+  void OnDisable() override;
 
  private:
+  void ShowLockButton(bool shown);
+  GameObject* BuildLockButton();
+
   void OnChanged_InventoryState();
   void LookAround();
   void SetCursorLocked(bool locked);
@@ -46,6 +52,7 @@ class MouseLook : public PlayerBehaviour {
   Vector2 m_CurrentMouseLook;
   Vector2 m_SmoothMove;
   std::vector<Vector2> m_SmoothBuffer;
+  Ref<GameObject> m_LockButton;
 };
 
 }  // namespace Thornvale

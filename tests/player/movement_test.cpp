@@ -18,6 +18,7 @@
 #include "player/player_input_handler.h"
 #include "player/root_height_handler.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -362,6 +363,40 @@ TEST_F(MovementTest, LegendIsDrawnWhileShownAndItsQuitButtonQuitsOnceTheCursorIs
   InputFeed::Key(KeyCode::Escape, false);
   click();
   EXPECT_TRUE(engine().quitRequested());
+}
+
+TEST_F(MovementTest, EscapeFreesTheCursorAndTheLockButtonTakesItBack) {
+  GameObject* es = Create("EventSystem");
+  es->AddComponent<EventSystem>();
+  es->AddComponent<UIInputFeed>();
+  Frames(1);
+  ASSERT_EQ(Cursor::lockState(), CursorLockMode::Locked);
+  EXPECT_EQ(look->lockButtonObject(), nullptr);
+
+  InputFeed::Key(KeyCode::Escape, true);
+  Frames(1);
+  InputFeed::Key(KeyCode::Escape, false);
+  Frames(1);
+  EXPECT_EQ(Cursor::lockState(), CursorLockMode::None);
+  GameObject* lock = look->lockButtonObject();
+  ASSERT_NE(lock, nullptr);
+  ASSERT_TRUE(lock->activeSelf());
+  Text* label = lock->GetComponentInChildren<Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "Lock Cursor (Hit 'Esc' to unlock)");
+
+  UISystem::UpdateLayout();
+  Transform* button = label->transform()->parent();
+  Rect shown = RectTransform::Of(button->gameObject())->screenRect();
+  EXPECT_NEAR(shown.width, 256.f, 1e-3f);
+  EXPECT_NEAR(shown.center().x, Canvas::screenSize().x * 0.5f, 1e-3f);
+  InputFeed::MouseMotion(shown.center(), {});
+  InputFeed::MouseButton(0, true);
+  Frames(1);
+  InputFeed::MouseButton(0, false);
+  Frames(1);
+  EXPECT_EQ(Cursor::lockState(), CursorLockMode::Locked);
+  EXPECT_FALSE(lock->activeSelf());
 }
 
 }  // namespace
