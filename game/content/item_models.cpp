@@ -540,9 +540,11 @@ void BuildHeldModel(GameObject& heldObject, const std::string& itemName) {
   // Held items are close to the eye: they cast no shadow into the world.
   for (auto* r : go->GetComponentsInChildren<MeshRenderer>()) r->shadowCastingMode = ShadowCastingMode::Off;
   if (model.isHeldUpright) {
-    // Grip in the hand at the bottom right, the working end up and leaning forward.
-    go->transform()->SetLocalPosition({0, -0.12f, 0});
-    go->transform()->SetLocalRotation(Quaternion::Euler(32, -12, 8));
+    // Grip in the hand at the bottom right, the handle leaning forward and in, so the working
+    // end shows right of the crosshair.
+    go->transform()->SetLocalPosition({0.06f, -0.16f, 0.02f});
+    go->transform()->SetLocalRotation(Quaternion::FromToRotation(Vector3::up(), Vector3{-0.12f, 0.5f, 0.55f}.normalized()) *
+                                      Quaternion::Euler(0, -35, 0));
   } else if (itemName == "New_Bow") {
     go->transform()->SetLocalPosition({-0.1f, 0.02f, 0.2f});
     go->transform()->SetLocalRotation(Quaternion::Euler(0, 0, -12));

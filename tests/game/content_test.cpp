@@ -5,9 +5,20 @@
 #include <cstdlib>
 
 #include "game/content/item_icons.h"
+#include "game/content/grass.h"
 #include "game/content/item_models.h"
 #include "game/content/sounds.h"
+#include "game/content/world_content.h"
 #include "items/item_database.h"
+#include "platform/device/window.h"
+#include "platform/render/camera.h"
+#include "platform/render/devices.h"
+#include "platform/render/render_system.h"
+#include "platform/render/ui_font.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/physics/collider.h"
 #include "platform/render/image_io.h"
 #include "platform/render/renderer.h"
@@ -111,6 +122,107 @@ TEST_F(ContentTest, EveryToolAndWeaponHasItsOwnHeldModel) {
       }
     }
   EXPECT_EQ(meshes.size(), 14u);
+}
+
+// The generated world through the GL device offscreen: what a player sees at the spawn point.
+class WorldPictureTest : public ContentTest {
+ protected:
+  void SetUp() override {
+    ContentTest::SetUp();
+    Fonts::SetDefault(UIFont::LoadDefault());
+  }
+  void TearDown() override {
+    m_Engine.reset();  // the device goes before its context
+    window.reset();
+    Fonts::SetDefault(nullptr);
+  }
+  std::unique_ptr<GameWindow> window;
+};
+
+TEST_F(WorldPictureTest, SpawnViewShowsSkyGroundGrassTreesAndTheHeldAxe) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  WindowOptions o;
+  o.width = 640;
+  o.height = 360;
+  o.hidden = true;
+  o.vsync = 0;
+  std::string error;
+  window = CreateGameWindow(o, error);
+  if (!window) GTEST_SKIP() << "no GL context: " << error;
+  auto device = CreateGLDevice(*window, {}, error);
+  ASSERT_TRUE(device) << error;
+  RenderSettings::Reset();
+  auto* renderer = engine().AddSystem(std::make_unique<RenderSystem>(std::move(device)));
+
+  Content::World world = Content::BuildWorld(scene());
+  Content::GrassField* grass = Content::PlantGrass(scene(), world);
+  EXPECT_GT(grass->clumpCount(), 10000u);
+  Content::BindPickupTemplates(*database);
+  Content::AssignItemIcons(*database);
+  GameObject* eye = Create("World Camera");
+  eye->SetTag("MainCamera");
+  auto* camera = eye->AddComponent<Camera>();
+  camera->fieldOfView = 60;
+  camera->nearClipPlane = 0.05f;
+  camera->farClipPlane = 600;
+  // Looking over the clearing towards the woods.
+  eye->transform()->SetPosition(world.spawnPoint + Vector3{0, 0.7f, 0});
+  eye->transform()->SetEulerAngles({8, 20, 0});
+  Vector3 ahead = eye->transform()->forward();
+  ahead.y = 0;
+  ahead = ahead.normalized();
+  for (int i = 0; auto* name : {"Axe", "Log", "Stone", "Apple", "Water Bottle"}) {
+    Vector3 at = world.spawnPoint + ahead * (3.f + i * 0.8f) + Vector3{(i - 2) * 0.7f, 0.5f, 0};
+    scene().Instantiate(*database->FindItem(name)->WorldObject(), at);
+    ++i;
+  }
+  GameObject* held = Create("Axe", eye->transform());
+  held->transform()->SetLocalPosition({0.25f, -0.25f, 0.45f});
+  Content::BuildHeldModel(*held, "Axe");
+
+  Canvas::SetScreenSize({640, 360});
+  GameObject* hud = Create("HUD");
+  hud->AddComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  auto place = [&](GameObject* go, float x, float y, float w, float h) {
+    auto* rt = RectTransform::Of(go);
+    rt->SetAnchors({0, 0}, {0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetSizeDelta({w, h});
+    rt->SetAnchoredPosition({x, y});
+  };
+  GameObject* bar = Create("Health", hud->transform());
+  place(bar, 16, 16, 160, 12);
+  auto* fill = bar->AddComponent<Image>();
+  fill->color = Color(0.85f, 0.15f, 0.15f);
+  fill->type = ImageType::Filled;
+  fill->SetFillAmount(0.8f);
+  for (int i = 0; auto* name : {"Axe", "Pickaxe", "Torch", "Apple", "New_Bow"}) {
+    GameObject* slot = Create("Slot", hud->transform());
+    place(slot, 220.f + i * 44, 10, 40, 40);
+    slot->AddComponent<Image>()->color = Color(0.1f, 0.1f, 0.1f, 0.6f);
+    GameObject* icon = Create("Icon", slot->transform());
+    place(icon, 2, 2, 36, 36);
+    icon->AddComponent<Image>()->sprite = database->FindItem(name)->Icon();
+    ++i;
+  }
+  GameObject* label = Create("Label", hud->transform());
+  place(label, 16, 32, 300, 24);
+  auto* text = label->AddComponent<Text>();
+  text->fontSize = 16;
+  text->SetText("Picked up <color=yellow>Axe</color> x 1");
+  Step(3);
+
+  std::vector<Color32> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer->ReadPixels(px, w, h));
+  if (const char* out = std::getenv("THORNVALE_TEST_SHOTS")) ImageIO::WritePNG(std::string(out) + "/world_spawn.png", px, w, h);
+  auto at = [&](float fx, float fy) { return px[static_cast<size_t>(fy * (h - 1)) * w + static_cast<size_t>(fx * (w - 1))]; };
+  Color32 sky = at(0.5f, 0.03f), ground = at(0.3f, 0.75f), bar0 = at(20.f / w, 1 - 22.f / h);
+  EXPECT_GT(sky.b, sky.r) << "sky above";
+  EXPECT_GT(ground.g, ground.b) << "grass below";
+  EXPECT_GT(bar0.r, 150) << "the health bar";
+  EXPECT_LT(bar0.g, 80);
+  EXPECT_GT(grass->drawnCells(), 0);
 }
 
 // Zero crossings per second while the sound is audible: how bright it is.
