@@ -5,7 +5,10 @@
 #include "core/audio_utils.h"
 #include "core/game_controller.h"
 #include "core/player_event_handler.h"
-#include "game/content/meshes.h"
+#include "game/content/grass.h"
+#include "game/content/item_icons.h"
+#include "game/content/item_models.h"
+#include "game/content/sounds.h"
 #include "game/content/world_content.h"
 #include "game/scenes/player_template.h"
 #include "inventory/inventory_controller.h"
@@ -42,9 +45,6 @@
 namespace Thornvale {
 namespace {
 
-// Sounds the surfaces and items ask for by name.
-AudioClipRef SoundNamed(const std::string& name);
-
 // The terrain's heights as the physics heightfield wants them (world units).
 std::shared_ptr<const TerrainHeights> HeightsOf(const TerrainData& data) {
   auto h = std::make_shared<TerrainHeights>();
@@ -53,26 +53,6 @@ std::shared_ptr<const TerrainHeights> HeightsOf(const TerrainData& data) {
   h->heights = data.heights();
   for (float& v : h->heights) v *= data.size().y;
   return h;
-}
-
-// A loose item lying in the world: a small coloured box that can be picked up.
-TemplateRef PickupTemplate(const std::string& name, Color color) {
-  return MakeTemplate(name, [name, color](GameObject& root) {
-    auto material = Material::Create("Thornvale/Lit", name);
-    material->SetColor(color);
-    root.AddComponent<MeshFilter>()->sharedMesh = Content::Box(name, {0.35f, 0.2f, 0.35f}, color);
-    root.AddComponent<MeshRenderer>()->SetSharedMaterial(material);
-    root.AddComponent<BoxCollider>()->SetSize({0.35f, 0.2f, 0.35f});
-    root.AddComponent<ItemPickup>();
-  });
-}
-
-Color ColorOfCategory(const std::string& category) {
-  static const std::map<std::string, Color> colors = {
-      {"Tools", {0.55f, 0.55f, 0.6f}}, {"Weapons", {0.6f, 0.3f, 0.25f}}, {"Food", {0.8f, 0.2f, 0.15f}},
-      {"Materials", {0.55f, 0.4f, 0.25f}}, {"Ores", {0.45f, 0.45f, 0.5f}}};
-  auto it = colors.find(category);
-  return it != colors.end() ? it->second : Color{0.7f, 0.65f, 0.5f};
 }
 
 std::shared_ptr<SurfaceDatabase> LoadSurfaces(const Content::World& world) {
@@ -90,7 +70,7 @@ std::shared_ptr<SurfaceDatabase> LoadSurfaces(const Content::World& world) {
         }
         return t;
       },
-      [](const std::string& n) { return SoundNamed(n); },
+      [](const std::string& n) { return Content::GeneratedClip(n); },
       [](const std::string& n) { return MakeTemplate(n, [](GameObject&) {}); }};
   return SurfaceDatabase::Load(Paths::DataAsset("surfaces.json"), assets);
 }
@@ -157,12 +137,13 @@ void BuildGameplayScene(Scene& scene) {
   Content::World world = Content::BuildWorld(scene);
   world.terrainObject->AddComponent<TerrainCollider>()->SetTerrainData(HeightsOf(*world.data));
 
+  Content::PlantGrass(scene, world);
+  // Every item looks the same lying in the world, in the hand and on its icon.
   std::shared_ptr<ItemDatabase> items = ItemDatabase::LoadDefault();
-  if (items)
-    items->BindWorldObjects([&](const std::string& name) {
-      ItemDataPtr data = items->FindItem(name);
-      return PickupTemplate(name, ColorOfCategory(data ? data->Category() : std::string()));
-    });
+  if (items) {
+    Content::BindPickupTemplates(*items);
+    Content::AssignItemIcons(*items);
+  }
 
   GameObject* controller = scene.CreateGameObject("GameController");
   auto* gc = controller->AddComponent<GameController>();
@@ -198,29 +179,10 @@ void BuildGameplayScene(Scene& scene) {
   settings.position.y = world.terrain->SampleHeight(world.spawnPoint) + world.terrain->transform()->position().y + 0.02f;
   PlayerParts player = BuildPlayer(scene, settings);
   BuildPlayerParts(player);
-  BuildEquipmentRig(player.hub, player.camera);
+  BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel);
   BuildInterface(scene, player);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
 }
 
-namespace {
-AudioClipRef SoundNamed(const std::string& name) {
-  // A short burst of noise shaped by the kind of sound, until recorded sounds replace it.
-  static std::map<std::string, AudioClipRef> cache;
-  auto& clip = cache[name];
-  if (clip) return clip;
-  const int rate = 22050;
-  std::vector<float> samples(static_cast<size_t>(rate / 8));
-  std::uint32_t seed = static_cast<std::uint32_t>(std::hash<std::string>{}(name));
-  for (size_t i = 0; i < samples.size(); ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    float noise = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2 - 1;
-    float envelope = 1.f - static_cast<float>(i) / static_cast<float>(samples.size());
-    samples[i] = noise * envelope * envelope * 0.5f;
-  }
-  clip = AudioClip::Create(name, samples, 1, rate);
-  return clip;
-}
-}  // namespace
 
 }  // namespace Thornvale

@@ -1,35 +1,20 @@
 // The movement-test scene played end to end by the real binary from a recorded replay.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
 
 #include "game/scenes/movement_test.h"
+#include "tests/game/run_binary.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct BinaryRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-BinaryRun RunBinary(const std::string& args) {
-  BinaryRun r;
-  FILE* pipe = ::popen((std::string(THORNVALE_BINARY) + " " + args + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 512> buf;
-  while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-  int status = ::pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using Thornvale::Testing::BinaryRun;
+using Thornvale::Testing::RunBinary;
 
 TEST(MovementReplayTest, LadderReplayLeavesThePlayerOnTopOfTheLedge) {
   fs::path dir = fs::temp_directory_path() / ("thornvale-ladder-" + std::to_string(::getpid()));
