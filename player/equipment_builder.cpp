@@ -5,7 +5,7 @@
 #include "inventory/hotbar.h"
 #include "inventory/inventory_screen.h"
 #include "inventory/item_container.h"
-#include "inventory/item_inspector.h"
+#include "inventory/item_details_panel.h"
 #include "inventory/window.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"

@@ -2,7 +2,7 @@
 // Lets the item details panel feed the player: on the player object, it applies the eating and
 // drinking rules to the stack the panel shows.
 #include "core/entity_behaviour.h"
-#include "inventory/item_inspector.h"
+#include "inventory/item_details_panel.h"
 #include "player/item_consumption.h"
 
 namespace Thornvale {

@@ -19,21 +19,21 @@ std::string ToText(double value) {
 
 namespace {
 
-std::string Render(const FormatArg& a, std::string_view spec) {
-  if (!spec.empty() && (spec[0] == 'F' || spec[0] == 'f' || spec[0] == 'N' || spec[0] == 'n')) {
-    int decimals = spec.size() > 1 ? std::atoi(std::string(spec.substr(1)).c_str()) : 2;
+std::string Render(const FormatArg& a, std::string_view style) {
+  if (!style.empty() && (style[0] == 'F' || style[0] == 'f' || style[0] == 'N' || style[0] == 'n')) {
+    int decimals = style.size() > 1 ? std::atoi(std::string(style.substr(1)).c_str()) : 2;
     double v = a.kind == FormatArg::Kind::Int ? static_cast<double>(a.i) : a.f;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     return buf;
   }
-  if (!spec.empty() && spec[0] == '0') {
+  if (!style.empty() && style[0] == '0') {
     // Custom numeric pattern such as "0", "0.0", "0.##", "00".
-    size_t dot = spec.find('.');
-    int minInt = static_cast<int>(dot == std::string_view::npos ? spec.size() : dot);
+    size_t dot = style.find('.');
+    int minInt = static_cast<int>(dot == std::string_view::npos ? style.size() : dot);
     int minFrac = 0, maxFrac = 0;
     if (dot != std::string_view::npos)
-      for (char c : spec.substr(dot + 1)) {
+      for (char c : style.substr(dot + 1)) {
         if (c == '0') ++minFrac;
         if (c == '0' || c == '#') ++maxFrac;
       }
@@ -83,14 +83,14 @@ std::string FormatArgs(std::string_view pattern, const std::vector<FormatArg>& a
       std::string_view inner = pattern.substr(i + 1, close - i - 1);
       size_t colon = inner.find(':');
       std::string_view indexText = inner.substr(0, colon);
-      std::string_view spec = colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
+      std::string_view style = colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
       char* end = nullptr;
       std::string indexStr(indexText);
       long index = std::strtol(indexStr.c_str(), &end, 10);
       if (indexStr.empty() || *end != '\0' || index < 0 || static_cast<size_t>(index) >= args.size()) {
         out.append(pattern.substr(i, close - i + 1));  // leave unknown placeholders visible
       } else {
-        out += Render(args[static_cast<size_t>(index)], spec);
+        out += Render(args[static_cast<size_t>(index)], style);
       }
       i = close;
       continue;

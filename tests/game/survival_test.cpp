@@ -13,7 +13,7 @@
 #include "inventory/inventory_controller.h"
 #include "inventory/inventory_screen.h"
 #include "inventory/item_container.h"
-#include "inventory/item_inspector.h"
+#include "inventory/item_details_panel.h"
 #include "inventory/slot.h"
 #include "items/item_database.h"
 #include "platform/audio/audio_listener.h"

@@ -11,7 +11,7 @@
 #include "inventory/inventory_controller.h"
 #include "inventory/inventory_screen.h"
 #include "inventory/item_container.h"
-#include "inventory/item_inspector.h"
+#include "inventory/item_details_panel.h"
 #include "inventory/message_displayer.h"
 #include "inventory/slot.h"
 #include "platform/data/json.h"

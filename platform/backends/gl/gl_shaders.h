@@ -134,8 +134,8 @@ void main() {
   vec3 v = normalize(u_CameraPos - v_World);
   float fres = pow(1.0 - max(dot(v, vec3(0.0, 1.0, 0.0)), 0.0), 3.0);
   vec3 h = normalize(v - u_SunDir);
-  float spec = pow(max(dot(vec3(0.0, 1.0, 0.0), h), 0.0), 80.0);
-  lit = mix(lit, u_FogColor.rgb, fres * 0.6) + u_SunColor * spec;
+  float specular = pow(max(dot(vec3(0.0, 1.0, 0.0), h), 0.0), 80.0);
+  lit = mix(lit, u_FogColor.rgb, fres * 0.6) + u_SunColor * specular;
   base.a = mix(base.a, 1.0, fres);
 #endif
   if (u_FogParams.x > 0.5) {

@@ -1,4 +1,4 @@
-#include "inventory/item_inspector.h"
+#include "inventory/item_details_panel.h"
 
 #include "core/player_event_handler.h"
 #include "inventory/durability_bar.h"
