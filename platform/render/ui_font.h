@@ -43,6 +43,11 @@ class UIFont final : public FontMetrics {
   // empty one when the atlas is full. The UI draws plain quads and sprite shapes from here so
   // they batch with text.
   Rect AddImage(const std::string& key, int width, int height, const std::vector<std::uint8_t>& coverage);
+  // The region of an image added before, or null.
+  const Rect* FindImage(const std::string& key) const {
+    auto it = m_Images.find(key);
+    return it == m_Images.end() ? nullptr : &it->second;
+  }
   // Pixel size glyphs are drawn at for a requested size.
   static int PixelSize(float size);
 

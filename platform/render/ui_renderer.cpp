@@ -37,6 +37,28 @@ std::vector<std::uint8_t> ShapeCoverage(SpriteShape::Kind kind) {
   return px;
 }
 
+// The next code point of UTF-8 text (bad bytes read as U+FFFD, one per byte), without the
+// allocation of decoding the whole string: text is drawn every frame.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+  for (int k = 1; k < len; ++k) {
+    unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc >> 6) != 2) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  i += len;
+  return cp;
+}
+
 Vector2 Bilinear(const Vector2 (&c)[4], float s, float t) {
   // Corners: bottom-left, top-left, top-right, bottom-right.
   return c[0] + (c[3] - c[0]) * s + (c[1] - c[0]) * t;
@@ -158,8 +180,8 @@ void UIRenderer::Polygon(const Vector2* positions, const Vector2* uvs, int count
 Rect UIRenderer::ShapeRegion(SpriteShape::Kind kind) {
   static const char* kKeys[] = {"shape:rect", "shape:rect", "shape:rounded", "shape:circle", "shape:diamond"};
   int k = std::clamp(static_cast<int>(kind), 0, 4);
-  Rect r = m_Font->AddImage(kKeys[k], kShapeSize, kShapeSize, ShapeCoverage(kind));
-  return r;
+  if (const Rect* known = m_Font->FindImage(kKeys[k])) return *known;
+  return m_Font->AddImage(kKeys[k], kShapeSize, kShapeSize, ShapeCoverage(kind));
 }
 
 void UIRenderer::AddQuadItem(const UIDrawItem& item) {
@@ -194,6 +216,8 @@ void UIRenderer::AddQuadItem(const UIDrawItem& item) {
     uv = Rect{uv.x + inset, uv.y + inset, uv.width - 2 * inset, uv.height - 2 * inset};
   }
   Use(texture, alpha);
+  if (item.imageType == ImageType::Sliced && item.sprite && texture && !alpha && AddSliced(item, Color32::From(color)))
+    return;
   Vector2 pos[8], uvs[8];
   for (int i = 0; i < n; ++i) {
     pos[i] = Bilinear(item.corners, st[i].x, st[i].y);
@@ -203,16 +227,43 @@ void UIRenderer::AddQuadItem(const UIDrawItem& item) {
   if (shape && !shape->letter.empty()) AddShapeLetter(item, *shape);
 }
 
+bool UIRenderer::AddSliced(const UIDrawItem& item, Color32 color) {
+  // Nine parts: the corners keep their pixel size, the edges stretch one way, the middle both.
+  const Vector4 border = item.sprite->border();  // left, bottom, right, top
+  const Vector2 spriteSize = item.sprite->size();
+  if ((border.x <= 0 && border.y <= 0 && border.z <= 0 && border.w <= 0) || spriteSize.x <= 0 || spriteSize.y <= 0)
+    return false;
+  const float w = (item.corners[3] - item.corners[0]).magnitude(), h = (item.corners[1] - item.corners[0]).magnitude();
+  if (w <= 0 || h <= 0) return true;
+  // Borders wider than the quad shrink together so they still meet.
+  const float kx = std::fmin(1.f, w / std::fmax(border.x + border.z, 1e-4f)), ky = std::fmin(1.f, h / std::fmax(border.y + border.w, 1e-4f));
+  const float s[4] = {0, border.x * kx / w, 1 - border.z * kx / w, 1};
+  const float t[4] = {0, border.y * ky / h, 1 - border.w * ky / h, 1};
+  const Rect& uv = item.uv;
+  const float u[4] = {uv.x, uv.x + uv.width * border.x / spriteSize.x, uv.xMax() - uv.width * border.z / spriteSize.x, uv.xMax()};
+  const float v[4] = {uv.y, uv.y + uv.height * border.y / spriteSize.y, uv.yMax() - uv.height * border.w / spriteSize.y, uv.yMax()};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      if (s[col + 1] <= s[col] || t[row + 1] <= t[row]) continue;
+      Vector2 pos[4] = {Bilinear(item.corners, s[col], t[row]), Bilinear(item.corners, s[col], t[row + 1]),
+                        Bilinear(item.corners, s[col + 1], t[row + 1]), Bilinear(item.corners, s[col + 1], t[row])};
+      Vector2 uvs[4] = {{u[col], v[row]}, {u[col], v[row + 1]}, {u[col + 1], v[row + 1]}, {u[col + 1], v[row]}};
+      Polygon(pos, uvs, 4, color);
+    }
+  return true;
+}
+
 void UIRenderer::AddShapeLetter(const UIDrawItem& item, const SpriteShape& shape) {
   UIFont* f = font().get();
   if (!f) return;
   Vector2 right = item.corners[3] - item.corners[0], up = item.corners[1] - item.corners[0];
   float w = right.magnitude(), h = up.magnitude();
-  std::vector<char32_t> cps = DecodeUtf8(shape.letter);
-  float size = std::fmin(w, h) * (cps.size() > 1 ? 0.42f : 0.55f);
+  size_t letters = 0;
+  for (size_t i = 0; i < shape.letter.size();) NextCodePoint(shape.letter, i), ++letters;
+  float size = std::fmin(w, h) * (letters > 1 ? 0.42f : 0.55f);
   if (size < 4) return;
   float width = 0;
-  for (char32_t cp : cps) width += f->Advance(cp, size, true);
+  for (size_t i = 0; i < shape.letter.size();) width += f->Advance(NextCodePoint(shape.letter, i), size, true);
   Vector2 centre = (item.corners[0] + item.corners[2]) * 0.5f;
   // Centre the capital height (about 0.73 of the size for this face) on the shape.
   Vector2 origin{centre.x - width * 0.5f, centre.y - size * 0.36f};
@@ -233,7 +284,8 @@ void UIRenderer::AddText(std::string_view text, UIFont& f, const Color& color, V
   float pen = origin.x;
   const float baseline = std::round(origin.y);
   const float slant = italic ? 0.2f : 0.f;
-  for (char32_t cp : DecodeUtf8(text)) {
+  for (size_t i = 0; i < text.size();) {
+    const char32_t cp = NextCodePoint(text, i);
     const UIFont::Glyph& g = f.GetGlyph(cp, px, bold);
     if (g.visible) {
       float x0 = std::round(pen) + g.left * scale, x1 = x0 + g.width * scale;

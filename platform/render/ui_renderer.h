@@ -34,6 +34,7 @@ class UIRenderer {
   void AddQuadItem(const UIDrawItem& item);
   void AddText(std::string_view text, UIFont& font, const Color& color, Vector2 origin, float size, bool bold,
                bool italic, const FontMetrics& metrics);
+  bool AddSliced(const UIDrawItem& item, Color32 color);
   void AddShapeLetter(const UIDrawItem& item, const SpriteShape& shape);
   // Starts a new batch unless the last one has the same texture and clip.
   void Use(const Texture* texture, bool alphaTexture);

@@ -15,6 +15,7 @@
 #include "platform/render/image_io.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "tests/support/fixture.h"
@@ -292,6 +293,13 @@ TEST_F(GLRenderTest, CanvasBarAndTextShowTheirColoursWhereTheyAre) {
   auto* text = label->AddComponent<Text>();
   text->fontSize = 48;
   text->SetText("<color=#40FF40>HHHH</color>");
+  // A scroll view's viewport clips its taller content.
+  GameObject* viewport = Create("Viewport", root->transform());
+  place(viewport, 240, 20, 60, 40);
+  viewport->AddComponent<RectMask2D>();
+  GameObject* content = Create("Content", viewport->transform());
+  place(content, 0, 0, 60, 70);
+  content->AddComponent<Image>()->color = Color(0.1f, 0.2f, 0.95f);
   Step(2);
   Read();
   if (const char* out = std::getenv("THORNVALE_TEST_SHOTS"))
@@ -301,6 +309,8 @@ TEST_F(GLRenderTest, CanvasBarAndTextShowTheirColoursWhereTheyAre) {
   EXPECT_GT(px(60, 28).r, 180) << "the filled half of the bar";
   EXPECT_LT(px(60, 28).g, 60);
   EXPECT_LT(px(180, 28).r, 30) << "the empty half shows what is behind";
+  EXPECT_GT(px(270, 40).b, 200) << "scroll content inside its viewport";
+  EXPECT_LT(px(270, 75).b, 30) << "and clipped above it";
   // Green text somewhere along its line, nothing green above or below it.
   int green = 0, stray = 0;
   for (int y = 0; y < h; ++y)
@@ -308,7 +318,7 @@ TEST_F(GLRenderTest, CanvasBarAndTextShowTheirColoursWhereTheyAre) {
       Color32 c = pixels[static_cast<size_t>(y) * w + x];
       bool g = c.g > 150 && c.r < 120;
       int fromBottom = h - 1 - y;
-      if (fromBottom >= 100 && fromBottom < 160) green += g;
+      if (fromBottom >= 100 && fromBottom < 160) green += g;  // the text's line
       else stray += g;
     }
   EXPECT_GT(green, 400) << "four capital letters of 48 px";

@@ -7,6 +7,7 @@
 #include "platform/device/screen.h"
 #include "platform/render/recording_device.h"
 #include "platform/render/render_system.h"
+#include "platform/render/texture.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -152,6 +153,26 @@ TEST_F(UIRenderTest, TextQuadsAndShapesShareOneBatchUntilTheClipChanges) {
   // The icon is tinted by its shape's fill; its letters are white.
   EXPECT_EQ(out.vertices[4 + 6 * 4].color, (Color32{0, 0, 255, 255}));
   EXPECT_EQ(out.vertices[4 + 7 * 4].color, (Color32{255, 255, 255, 255}));
+}
+
+TEST_F(UIRenderTest, SlicedSpriteKeepsItsCornersAtPixelSize) {
+  auto frame = std::make_shared<Texture2D>(32, 32);
+  TextureLibrary::Register("Frame", frame);
+  UIDrawItem panel = Box(0, 0, 200, 100);
+  panel.sprite = Sprite::FromTexture("Panel", "Frame", {32, 32}, Rect{0, 0, 32, 32}, Vector4{8, 8, 8, 8});
+  panel.uv = panel.sprite->uv();
+  panel.imageType = ImageType::Sliced;
+  std::vector<UIDrawItem> items{panel};
+  ui.Build(items, kW, kH, out);
+  TextureLibrary::Register("Frame", nullptr);
+  ASSERT_EQ(out.batches.size(), 1u);
+  EXPECT_EQ(out.batches[0].texture, frame.get());
+  ASSERT_EQ(out.vertices.size(), 9 * 4u);
+  // The bottom-left corner piece: 8 x 8 pixels showing the first quarter of the texture.
+  EXPECT_FLOAT_EQ(out.vertices[2].position.x, 8.f);
+  EXPECT_FLOAT_EQ(out.vertices[2].position.y, kH - 8.f);
+  EXPECT_FLOAT_EQ(out.vertices[2].uv.x, 0.25f);
+  EXPECT_FLOAT_EQ(BatchArea(out, out.batches[0]), 20000.f);
 }
 
 TEST_F(UIRenderTest, GlyphsFollowTheLayoutAdvanceAndLandOnTheBaseline) {
