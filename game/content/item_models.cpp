@@ -541,15 +541,21 @@ void BuildHeldModel(GameObject& heldObject, const std::string& itemName) {
   for (auto* r : go->GetComponentsInChildren<MeshRenderer>()) r->shadowCastingMode = ShadowCastingMode::Off;
   if (model.isHeldUpright) {
     // Grip in the hand at the bottom right, the handle leaning forward and in, so the working
-    // end shows right of the crosshair.
-    go->transform()->SetLocalPosition({0.06f, -0.16f, 0.02f});
+    // end shows right of the crosshair; short blades are raised to show as much as long ones.
+    const float length = model.body->bounds().max().y;
+    go->transform()->SetLocalPosition({0.06f, -0.16f + std::fmax(0.f, 0.55f - length) * 0.6f, 0.02f});
     go->transform()->SetLocalRotation(Quaternion::FromToRotation(Vector3::up(), Vector3{-0.12f, 0.5f, 0.55f}.normalized()) *
                                       Quaternion::Euler(0, -35, 0));
   } else if (itemName == "New_Bow") {
-    go->transform()->SetLocalPosition({-0.1f, 0.02f, 0.2f});
-    go->transform()->SetLocalRotation(Quaternion::Euler(0, 0, -12));
+    // Upright in the left of the view, turned so the bend of the limbs shows.
+    go->transform()->SetLocalPosition({-0.3f, 0.2f, 0.15f});
+    go->transform()->SetLocalRotation(Quaternion::Euler(0, 40, -12));
+  } else if (itemName == "Pistol" || itemName == "Shotgun") {
+    // Low on the right, pointing a little inwards so its side shows.
+    go->transform()->SetLocalPosition({-0.02f, 0.1f, -0.05f});
+    go->transform()->SetLocalRotation(Quaternion::Euler(0, -6, 0));
   } else {
-    go->transform()->SetLocalPosition({0, -0.02f, 0.05f});
+    go->transform()->SetLocalPosition({0, 0.05f, 0.05f});
   }
 }
 
