@@ -268,8 +268,11 @@ TEST_F(GLRenderTest, ScreenshotIsWrittenAsPng) {
   EXPECT_EQ(tex->height(), 180);
 }
 
-TEST_F(GLRenderTest, CanvasBarAndTextShowTheirColoursWhereTheyAre) {
-  Open(false);
+class GLCanvasTest : public GLRenderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GLCanvasTest, BarTextAndClippedContentShowTheirColoursWhereTheyAre) {
+  Open(GetParam());
+  EXPECT_EQ(device->caps().gles, GetParam());
   camera->clearFlags = CameraClearFlags::SolidColor;
   camera->backgroundColor = Color::black();
   Canvas::SetScreenSize({320, 180});
@@ -324,6 +327,8 @@ TEST_F(GLRenderTest, CanvasBarAndTextShowTheirColoursWhereTheyAre) {
   EXPECT_GT(green, 400) << "four capital letters of 48 px";
   EXPECT_EQ(stray, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(OpenGL33AndES30, GLCanvasTest, ::testing::Values(false, true));
 
 }  // namespace
 }  // namespace Thornvale
