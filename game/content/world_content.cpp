@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "game/content/meshes.h"
+#include "game/content/sounds.h"
+#include "platform/audio/audio_source.h"
 #include "platform/math/mathf.h"
 #include "platform/render/light.h"
 #include "platform/render/lod_group.h"
@@ -275,6 +277,18 @@ World BuildWorld(Scene& scene, const WorldSettings& s) {
   RenderSettings::fogDensity = 0.0045f;
   RenderSettings::fogColor = {0.68f, 0.77f, 0.88f, 1};
   RenderSettings::ambientLight = {0.42f, 0.45f, 0.50f, 1};
+
+  // The sound of the place: wind over the hills and birds in the woods, everywhere at once.
+  w.ambience = scene.CreateGameObject("Ambience");
+  for (auto [clip, volume] : {std::pair{"wind", 0.25f}, std::pair{"birds", 0.18f}}) {
+    auto* source = w.ambience->AddComponent<AudioSource>();
+    source->SetClip(GeneratedClip(clip));
+    source->SetLoop(true);
+    source->SetVolume(volume);
+    source->SetSpatialBlend(0);
+    source->SetPlayOnAwake(true);  // again whenever the object is enabled again
+    source->Play();
+  }
 
   float su = 0.5f, sv = 0.45f;
   w.spawnPoint = origin + Vector3(su * s.size, w.data->GetInterpolatedHeight(su, sv) + 1, sv * s.size);

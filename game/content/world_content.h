@@ -31,6 +31,7 @@ struct World {
   GameObject* water = nullptr;
   GameObject* sun = nullptr;
   GameObject* moon = nullptr;
+  GameObject* ambience = nullptr;  // looping wind and birds
   std::shared_ptr<Material> sky;
   std::vector<GameObject*> rocks;
   Vector3 spawnPoint;   // on dry, gentle ground near the middle
@@ -48,7 +49,8 @@ TemplateRef RockTemplate(std::uint64_t seed);
 std::shared_ptr<Material> SkyMaterial();
 
 // Builds the static world into the scene: terrain with its trees, the lake's water, rocks, the
-// sun and moon lights, and the sky, fog and ambient light of the render settings.
+// sun and moon lights, the wind and birds, and the sky, fog and ambient light of the render
+// settings.
 World BuildWorld(Scene& scene, const WorldSettings& settings = {});
 
 }  // namespace Thornvale::Content

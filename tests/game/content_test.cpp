@@ -10,6 +10,8 @@
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
 #include "items/item_database.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/device/window.h"
 #include "platform/render/camera.h"
 #include "platform/render/devices.h"
@@ -223,6 +225,17 @@ TEST_F(WorldPictureTest, SpawnViewShowsSkyGroundGrassTreesAndTheHeldAxe) {
   EXPECT_GT(bar0.r, 150) << "the health bar";
   EXPECT_LT(bar0.g, 80);
   EXPECT_GT(grass->drawnCells(), 0);
+}
+
+TEST_F(ContentTest, TheWorldSoundsOfWindAndBirds) {
+  if (!AudioSystem::Instance()) engine().AddSystem(AudioSystem::CreateHeadless());
+  Content::World world = Content::BuildWorld(scene());
+  Step(2);
+  ASSERT_TRUE(world.ambience);
+  std::set<std::string> playing;
+  for (AudioSource* source : world.ambience->GetComponents<AudioSource>())
+    if (source->isPlaying() && source->loop()) playing.insert(source->clip()->name());
+  EXPECT_EQ(playing, (std::set<std::string>{"birds", "wind"}));
 }
 
 // Zero crossings per second while the sound is audible: how bright it is.
