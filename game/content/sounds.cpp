@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "items/item_database.h"
+#include "platform/log/log.h"
 #include "platform/math/mathf.h"
 #include "platform/math/random.h"
 
@@ -211,6 +213,14 @@ Samples Named(const std::string& name, Random& r) {
     }
     return s;
   }
+  if (name == "Bandage") {
+    // Cloth torn and wrapped: a rasping rip, then two soft rustles.
+    Samples s = Silence(0.9f);
+    for (int k = 0; k < 12; ++k) NoiseHit(s, r, k * 0.018f, 0.002f, 0.012f, Biquad::BandPass(2500 + k * 150.f, 1.2f), 0.6f);
+    NoiseHit(s, r, 0.4f, 0.05f, 0.08f, Biquad::BandPass(1800, 0.7f), 0.35f);
+    NoiseHit(s, r, 0.62f, 0.05f, 0.08f, Biquad::BandPass(1600, 0.7f), 0.3f);
+    return s;
+  }
   if (name == "swing") {
     // A whoosh: band-passed noise whose band sweeps up and back down.
     Samples s = Silence(0.3f);
@@ -303,9 +313,21 @@ bool ParseSurfaceName(const std::string& name, std::string& surface, std::string
 }  // namespace
 
 const std::vector<std::string>& GeneratedClipNames() {
-  static const std::vector<std::string> names = {"chop", "mine", "hit", "pickup", "ui_click", "Eat",
-                                                 "Drink", "swing", "gunshot", "fire", "wind", "birds"};
+  static const std::vector<std::string> names = {"chop", "mine", "hit", "pickup", "ui_click", "Eat", "Drink",
+                                                 "Bandage", "swing", "gunshot", "fire", "wind", "birds"};
   return names;
+}
+
+void BindItemSounds(ItemDatabase& database) {
+  for (const ItemCategory& category : database.Categories())
+    for (const ItemDataPtr& item : category.Items())
+      for (const ItemProperty::ValuePtr& value : item->PropertyValues()) {
+        if (!value || value->GetType() != ItemProperty::Type::Sound || value->Sound().m_ClipName.empty()) continue;
+        AudioClipRef clip = GeneratedClip(value->Sound().m_ClipName);
+        if (!clip)
+          Log::Warning("The item '" + item->Name() + "' names a sound '" + value->Sound().m_ClipName + "' that does not exist");
+        value->SetInitial(ItemProperty::Sound{value->Sound().m_ClipName, clip});
+      }
 }
 
 AudioClipRef GeneratedClip(const std::string& name) {

@@ -6,6 +6,10 @@
 
 #include "platform/audio/audio_clip.h"
 
+namespace Thornvale {
+class ItemDatabase;
+}
+
 namespace Thornvale::Content {
 
 // A clip by the name the data uses: "<surface>_<kind>_<n>" (surfaces grass, dirt, stone, wood,
@@ -15,8 +19,12 @@ namespace Thornvale::Content {
 AudioClipRef GeneratedClip(const std::string& name);
 
 // The names that are not surface sounds: "chop", "mine", "hit", "pickup", "ui_click", "Eat",
-// "Drink", "swing", "gunshot", "fire", "wind" and "birds" (the last three loop seamlessly).
+// "Drink", "Bandage", "swing", "gunshot", "fire", "wind" and "birds" (the last three loop seamlessly).
 const std::vector<std::string>& GeneratedClipNames();
+
+// Gives every sound property of the items ("Consume Sound": "Eat", "Drink", "Bandage") its
+// generated clip; names without one keep no clip, and the log says which.
+void BindItemSounds(ItemDatabase& database);
 
 inline constexpr int kGeneratedSampleRate = 22050;
 

@@ -10,6 +10,7 @@
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
 #include "items/item_database.h"
+#include "items/savable_item.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device/window.h"
@@ -225,6 +226,18 @@ TEST_F(WorldPictureTest, SpawnViewShowsSkyGroundGrassTreesAndTheHeldAxe) {
   EXPECT_GT(bar0.r, 150) << "the health bar";
   EXPECT_LT(bar0.g, 80);
   EXPECT_GT(grass->drawnCells(), 0);
+}
+
+TEST_F(ContentTest, EatingAndDrinkingSoundsAreBound) {
+  Content::BindItemSounds(*database);
+  // Stacks made afterwards carry the clip with their own copy of the property.
+  ItemProperty::Value* value = nullptr;
+  ASSERT_TRUE(SavableItem::Create(database->FindItem("Apple"))->FindPropertyValue("Consume Sound", value));
+  ASSERT_TRUE(value->Sound().m_Clip);
+  EXPECT_EQ(value->Sound().m_Clip->name(), "Eat");
+  ASSERT_TRUE(SavableItem::Create(database->FindItem("Water Bottle"))->FindPropertyValue("Consume Sound", value));
+  EXPECT_EQ(value->Sound().m_Clip, Content::GeneratedClip("Drink"));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
 TEST_F(ContentTest, TheWorldSoundsOfWindAndBirds) {
