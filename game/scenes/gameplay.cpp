@@ -145,14 +145,14 @@ void BuildGameplayScene(Scene& scene) {
     Content::AssignItemIcons(*items);
   }
 
-  GameObject* controller = scene.CreateGameObject("GameController");
+  // The controller lives on the terrain's object, where its tree helpers find the terrain.
+  GameObject* controller = world.terrainObject;
   auto* gc = controller->AddComponent<GameController>();
   gc->m_ItemDatabase = items;
   gc->m_SurfaceDatabase = LoadSurfaces(world);
   controller->AddComponent<AudioUtils>();
   // The terrain's pines become choppable trees near the player.
   auto* trees = controller->AddComponent<TreeManager>();
-  trees->m_Terrain = world.terrain;
   TreeCreator pine;
   pine.m_Prefab = MakeTemplate("Choppable Pine", [](GameObject& root) {
     auto* trunk = root.AddComponent<CapsuleCollider>();

@@ -1,0 +1,85 @@
+// The gameplay scene as the game builds it: it loads cleanly, every service the survival core
+// looks up is in place, and the terrain's pines can be chopped for wood with an axe from the hotbar.
+#include <gtest/gtest.h>
+
+#include "core/audio_utils.h"
+#include "core/game_controller.h"
+#include "game/scenes/scenes.h"
+#include "inventory/inventory_controller.h"
+#include "platform/input/input.h"
+#include "platform/input/input_driver.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene_manager.h"
+#include "player/mineable_object.h"
+#include "player/player_input_handler.h"
+#include "player/tree_manager.h"
+#include "tests/support/fixture.h"
+
+namespace Thornvale {
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+class GameplaySceneTest : public Testing::EngineTest {
+ protected:
+  void SetUp() override {
+    InputFeed::Reset();
+    InputDriver::Ensure();
+    RegisterScenes();
+    SceneManager::LoadNow(scene(), *SceneManager::Get("Gameplay"));
+    Step(10, kDt);
+  }
+  void TearDown() override {
+    InputFeed::Reset();
+    PlayerControlHooks::Reset();
+  }
+};
+
+TEST_F(GameplaySceneTest, LoadsWithEveryServiceInPlaceAndNoErrors) {
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+  PlayerEventHandler* player = GameController::LocalPlayer();
+  ASSERT_NE(player, nullptr);
+  EXPECT_NE(GameController::WorldCamera(), nullptr);
+  EXPECT_NE(GameController::Audio(), nullptr);
+  EXPECT_NE(GameController::ItemDatabase(), nullptr);
+  EXPECT_NE(GameController::SurfaceDatabase(), nullptr);
+  ASSERT_NE(GameController::TerrainHelpers(), nullptr);
+  EXPECT_GT(GameController::TerrainHelpers()->m_Trees.size(), 100u) << "the terrain's pines are choppable";
+  EXPECT_NE(InventoryController::Instance(), nullptr);
+  EXPECT_EQ(player->Health.Get(), 100) << "the player starts on the ground, unhurt";
+}
+
+TEST_F(GameplaySceneTest, AnAxeFromTheHotbarFellsTheNearestPineForWood) {
+  InventoryController* inventory = InventoryController::Instance();
+  int added = 0;
+  ASSERT_TRUE(inventory->AddItemToCollection("Axe", 1, "Hotbar", added));
+  InputFeed::Key(KeyCode::Alpha1, true);
+  Step(1, kDt);
+  InputFeed::Key(KeyCode::Alpha1, false);
+  Step(60, kDt);
+  PlayerEventHandler* player = GameController::LocalPlayer();
+  ASSERT_TRUE(player->EquippedItem.Get());
+
+  MineableObject* nearest = nullptr;
+  for (auto& tree : GameController::TerrainHelpers()->m_Trees)
+    if (!nearest || Vector3::Distance(tree->transform()->position(), player->transform()->position()) <
+                        Vector3::Distance(nearest->transform()->position(), player->transform()->position()))
+      nearest = tree.get();
+  ASSERT_NE(nearest, nullptr);
+  // Stand just south of the trunk, facing north (the player's start heading).
+  player->transform()->SetPosition(nearest->transform()->position() + Vector3{0, 0.1f, -0.8f});
+  Step(30, kDt);
+
+  for (int swing = 0; swing < 30 && nearest->Health() > 0; ++swing) {
+    InputFeed::MouseButton(0, true);
+    Step(2, kDt);
+    InputFeed::MouseButton(0, false);
+    Step(50, kDt);
+  }
+  EXPECT_LE(nearest->Health(), 0);
+  EXPECT_GE(inventory->GetItemCount("Wood"), 10);
+}
+
+}  // namespace
+}  // namespace Thornvale
