@@ -6,6 +6,7 @@
 #include <map>
 
 #include "game/content/meshes.h"
+#include "game/content/sounds.h"
 #include "items/item_database.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
@@ -519,6 +520,7 @@ TemplateRef PickupTemplate(const std::string& templateName, const std::string& i
     root.AddComponent<Rigidbody>()->SetMass(std::clamp(size.x * size.y * size.z * 400, 0.2f, 20.f));
     auto* pickup = root.AddComponent<ItemPickup>();
     pickup->m_DefaultItem = itemName;
+    pickup->m_OnDestroySound = GeneratedClip("pickup");
   });
 }
 

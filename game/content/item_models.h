@@ -35,7 +35,7 @@ const std::shared_ptr<Material>& ItemGlowMaterial();
 GameObject* AttachItemModel(GameObject& parent, const std::string& itemName, const std::string& category = {});
 
 // A pickup lying in the world: the model, a box collider around it, a body that falls and an
-// ItemPickup carrying one of `itemName`.
+// ItemPickup carrying one of `itemName` that chimes when it is taken.
 TemplateRef PickupTemplate(const std::string& templateName, const std::string& itemName, const std::string& category);
 // Gives every item whose world object is a "Pickup <name>" its pickup template. Placeables are
 // left to the subsystems that build them.

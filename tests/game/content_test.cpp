@@ -99,6 +99,7 @@ TEST_F(ContentTest, PickupsCarryTheirItemAndACollider) {
       auto* pickup = go->GetComponent<ItemPickup>();
       ASSERT_TRUE(pickup) << item->Name();
       EXPECT_EQ(pickup->m_DefaultItem, item->Name());
+      EXPECT_EQ(pickup->m_OnDestroySound, Content::GeneratedClip("pickup"));
       auto* box = go->GetComponent<BoxCollider>();
       ASSERT_TRUE(box);
       EXPECT_GT(box->size().x * box->size().y * box->size().z, 0.f);
