@@ -233,10 +233,12 @@ TEST_F(ContentTest, EatingAndDrinkingSoundsAreBound) {
   Content::BindItemSounds(*database);
   // Stacks made afterwards carry the clip with their own copy of the property.
   ItemProperty::Value* value = nullptr;
-  ASSERT_TRUE(SavableItem::Create(database->FindItem("Apple"))->FindPropertyValue("Consume Sound", value));
+  auto apple = SavableItem::Create(database->FindItem("Apple"));
+  ASSERT_TRUE(apple->FindPropertyValue("Consume Sound", value));
   ASSERT_TRUE(value->Sound().m_Clip);
   EXPECT_EQ(value->Sound().m_Clip->name(), "Eat");
-  ASSERT_TRUE(SavableItem::Create(database->FindItem("Water Bottle"))->FindPropertyValue("Consume Sound", value));
+  auto water = SavableItem::Create(database->FindItem("Water Bottle"));
+  ASSERT_TRUE(water->FindPropertyValue("Consume Sound", value));
   EXPECT_EQ(value->Sound().m_Clip, Content::GeneratedClip("Drink"));
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
