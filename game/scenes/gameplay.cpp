@@ -143,6 +143,7 @@ void BuildGameplayScene(Scene& scene) {
   if (items) {
     Content::BindPickupTemplates(*items);
     Content::AssignItemIcons(*items);
+    Content::BindItemSounds(*items);
   }
 
   // The controller lives on the terrain's object, where its tree helpers find the terrain.
