@@ -188,7 +188,11 @@ InteractionHud BuildInteractionHud(Transform* canvas, const InventoryScreen& scr
   GameObject* panel = Child(window, "Item Details");
   Place(panel, {0.5f, 0.5f}, {0.5f, 1}, {0, -170}, {620, 150});
   panel->AddComponent<Image>()->color = kPanel;
+  // The panel shows only while a stack is inspected, not as an empty frame.
+  auto* panelWindow = panel->AddComponent<Window>();
+  panelWindow->m_OpenTrigger = Window::OpenTrigger::Manual;
   ItemInspector* inspector = hud.inspector = panel->AddComponent<ItemInspector>();
+  inspector->m_Window = panelWindow;
   GameObject* iconGo = Child(panel->transform(), "Icon");
   Place(iconGo, {0, 1}, {0, 1}, {12, -12}, {80, 80});
   inspector->m_Icon = iconGo->AddComponent<Image>();
