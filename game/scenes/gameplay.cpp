@@ -15,15 +15,10 @@
 #include "inventory/inventory_screen.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
-#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/paths.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/rigidbody.h"
-#include "platform/render/camera.h"
-#include "platform/render/material.h"
-#include "platform/render/renderer.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
@@ -184,6 +179,5 @@ void BuildGameplayScene(Scene& scene) {
   BuildInterface(scene, player);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
 }
-
 
 }  // namespace Thornvale
