@@ -19,6 +19,7 @@
 #include "platform/device/paths.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
+#include "platform/render/camera.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
