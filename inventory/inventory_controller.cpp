@@ -121,31 +121,26 @@ void InventoryController::SaveGame() {
   Log::Info("Game Saved");
 }
 
+ItemContainer* InventoryController::CollectionToAddTo(const std::string& collection) {
+  if (m_Disabled || !m_ItemDatabase) return nullptr;
+  ItemContainer* c = FindCollection(collection);
+  if (!c) Log::Warning(Format("No collection with the name '{0}' was found! No item added.", collection), this);
+  return c;
+}
+
 bool InventoryController::AddItemToCollection(const std::string& itemName, int amount, const std::string& collection,
                                               int& added) {
   added = 0;
-  if (m_Disabled || !m_ItemDatabase) return false;
-  ItemContainer* c = FindCollection(collection);
-  if (!c) {
-    Log::Warning(Format("No collection with the name '{0}' was found! No item added.", collection), this);
-    return false;
-  }
+  ItemContainer* c = CollectionToAddTo(collection);
   ItemDataPtr data;
-  if (!m_ItemDatabase->FindItemByName(itemName, data)) return false;
-  return c->TryAddItem(data, amount, added);
+  return c && m_ItemDatabase->FindItemByName(itemName, data) && c->TryAddItem(data, amount, added);
 }
 
 bool InventoryController::AddItemToCollection(int itemId, int amount, const std::string& collection, int& added) {
   added = 0;
-  if (m_Disabled || !m_ItemDatabase) return false;
-  ItemContainer* c = FindCollection(collection);
-  if (!c) {
-    Log::Warning(Format("No collection with the name '{0}' was found! No item added.", collection), this);
-    return false;
-  }
+  ItemContainer* c = CollectionToAddTo(collection);
   ItemDataPtr data;
-  if (!m_ItemDatabase->FindItemById(itemId, data)) return false;
-  return c->TryAddItem(data, amount, added);
+  return c && m_ItemDatabase->FindItemById(itemId, data) && c->TryAddItem(data, amount, added);
 }
 
 int InventoryController::GetItemCount(const std::string& name) const {

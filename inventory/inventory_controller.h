@@ -73,6 +73,8 @@ class InventoryController : public MonoSingleton<InventoryController> {
 
  private:
   ItemContainer* FindCollection(const std::string& name) const;
+  // The named collection, when items can be added at all (warns when there is none by that name).
+  ItemContainer* CollectionToAddTo(const std::string& collection);
   void OnChanged_PlayerHealth(HealthEventData& data);
   void On_PlayerDeath();
   void LoadHolders(const ItemHolderList& holders, const char* nameKey, const char* amountKey, bool logEach);
