@@ -49,14 +49,14 @@ std::uint64_t TaskScheduler::Adopt(Component* owner, Task::Handle h, const char*
 
 void TaskScheduler::Step(size_t index) {
   Task::Handle h = m_Entries[index].handle;
-  std::uint64_t id = m_Entries[index].id;
   m_Entries[index].running = true;
   h.promise().wait = TaskWait{};
   ++m_Depth;
   h.resume();
   --m_Depth;
-  // The entry may have moved while the task ran (tasks started inside it append).
-  Entry* e = Find(id);
+  // Entries are only erased by Sweep outside of any running task, so the index still holds
+  // (tasks started inside this one were appended after it).
+  Entry* e = &m_Entries[index];
   e->running = false;
   if (h.done()) {
     if (h.promise().error) {
@@ -127,13 +127,16 @@ void TaskScheduler::Sweep() {
 
 template <class Pred>
 void TaskScheduler::ResumeWhere(Pred ready) {
-  // Only tasks that were waiting when the pass began take part; new ones wait their turn.
+  // Only tasks that were waiting when the pass began take part; new ones wait their turn. The
+  // pass counts as running so a predicate that starts or stops tasks cannot erase entries.
+  ++m_Depth;
   size_t count = m_Entries.size();
-  for (size_t i = 0; i < count && i < m_Entries.size(); ++i) {
-    Entry& e = m_Entries[i];
-    if (e.stopped || e.running) continue;
-    if (ready(e, e.handle.promise().wait)) Step(i);
+  for (size_t i = 0; i < count; ++i) {
+    if (m_Entries[i].stopped || m_Entries[i].running) continue;
+    Task::Handle h = m_Entries[i].handle;
+    if (ready(m_Entries[i], h.promise().wait)) Step(i);
   }
+  --m_Depth;
   if (m_Depth == 0) Sweep();
 }
 

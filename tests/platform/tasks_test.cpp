@@ -126,3 +126,18 @@ TEST_F(TasksTest, WaitForFixedUpdateAndUntil) {
   Step(1);
   EXPECT_TRUE(reached);
 }
+
+TEST_F(TasksTest, APredicateMayStartAndStopTasks) {
+  // Starting tasks from inside a wait's predicate grows the scheduler's list mid-pass.
+  int started = 0;
+  seq->StartCoroutine([](Sequencer* s, int& n) -> Task {
+    co_await WaitUntil{[s, &n] {
+      for (int i = 0; i < 50; ++i) s->StartCoroutine(s->C_Count());
+      return ++n >= 3;
+    }};
+  }(seq, started));
+  Step(4);
+  EXPECT_EQ(started, 3);
+  seq->StopAllCoroutines();
+  EXPECT_EQ(scene().tasks().Count(), 0u);
+}
