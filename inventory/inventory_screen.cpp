@@ -26,14 +26,6 @@ GameObject* Child(GameObject* parent, const char* name) {
   return parent->scene()->CreateGameObject(name, parent->transform());
 }
 
-RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 pivot, Vector2 pos, Vector2 size) {
-  auto* rt = RectTransform::Of(go);
-  rt->SetAnchors(anchor, anchor);
-  rt->SetPivot(pivot);
-  rt->SetAnchoredPosition(pos);
-  rt->SetSizeDelta(size);
-  return rt;
-}
 
 Text* Title(GameObject* panel, const char* text) {
   GameObject* go = Child(panel, "Title");
@@ -55,7 +47,7 @@ ItemContainer* Container(GameObject* parent, const char* name, Vector2 anchor, V
   float w = columns * slotSize + (columns - 1) * spacing + 2 * pad;
   float h = rows * slotSize + (rows - 1) * spacing + 2 * pad + title;
   GameObject* panel = Child(parent, name);
-  Place(panel, anchor, pivot, pos, {w, h});
+  RectTransform::Place(panel, anchor, pivot, pos, {w, h});
   panel->AddComponent<Image>()->color = kPanel;
   Title(panel, name);
   GameObject* grid = Child(panel, "Slots");
@@ -159,7 +151,7 @@ InventoryScreen InventoryScreen::Build(Transform* parent, const std::vector<Equi
   s.inventory = Container(windowGo, "Inventory", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, 6, 4, slot, 90);
   GameObject* equipmentPanel = Child(windowGo, "Equipment");
   float eqHeight = static_cast<float>(equipment.size()) * 98 + 52;
-  Place(equipmentPanel, {0.5f, 0.5f}, {1, 0.5f}, {-330, 60}, {130, eqHeight});
+  RectTransform::Place(equipmentPanel, {0.5f, 0.5f}, {1, 0.5f}, {-330, 60}, {130, eqHeight});
   equipmentPanel->AddComponent<Image>()->color = kPanel;
   Title(equipmentPanel, "Equipment");
   equipmentPanel->AddComponent<CharacterEquipmentHandler>();

@@ -77,18 +77,10 @@ TemplateRef Shaft(const char* name, SoundType penetration) {
 
 GameObject* Child(Transform* parent, const char* name) { return parent->scene()->CreateGameObject(name, parent); }
 
-RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
-  RectTransform* rt = RectTransform::Of(go);
-  rt->SetAnchors(anchor, anchor);
-  rt->SetPivot(pivot);
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return rt;
-}
 
 Text* Label(Transform* parent, const char* name, Vector2 position, Vector2 size, float fontSize) {
   GameObject* go = Child(parent, name);
-  Place(go, {0, 1}, {0, 1}, position, size);
+  RectTransform::Place(go, {0, 1}, {0, 1}, position, size);
   Text* text = go->AddComponent<Text>();
   text->fontSize = fontSize;
   return text;
@@ -96,7 +88,7 @@ Text* Label(Transform* parent, const char* name, Vector2 position, Vector2 size,
 
 Button* PanelButton(Transform* parent, const char* label, float x) {
   GameObject* go = Child(parent, label);
-  Place(go, {1, 0}, {1, 0}, {x, 12}, {130, 40});
+  RectTransform::Place(go, {1, 0}, {1, 0}, {x, 12}, {130, 40});
   go->AddComponent<Image>()->color = Color{0.25f, 0.27f, 0.3f, 1};
   Button* button = go->AddComponent<Button>();
   GameObject* textGo = Child(go->transform(), "Text");
@@ -186,7 +178,7 @@ InteractionHud BuildInteractionHud(Transform* canvas, const InventoryScreen& scr
   // The details panel, under the inventory grid while the inventory is open.
   Transform* window = screen.window ? screen.window->transform() : canvas;
   GameObject* panel = Child(window, "Item Details");
-  Place(panel, {0.5f, 0.5f}, {0.5f, 1}, {0, -170}, {620, 150});
+  RectTransform::Place(panel, {0.5f, 0.5f}, {0.5f, 1}, {0, -170}, {620, 150});
   panel->AddComponent<Image>()->color = kPanel;
   // The panel shows only while a stack is inspected, not as an empty frame.
   auto* panelWindow = panel->AddComponent<Window>();
@@ -194,7 +186,7 @@ InteractionHud BuildInteractionHud(Transform* canvas, const InventoryScreen& scr
   ItemInspector* inspector = hud.inspector = panel->AddComponent<ItemInspector>();
   inspector->m_Window = panelWindow;
   GameObject* iconGo = Child(panel->transform(), "Icon");
-  Place(iconGo, {0, 1}, {0, 1}, {12, -12}, {80, 80});
+  RectTransform::Place(iconGo, {0, 1}, {0, 1}, {12, -12}, {80, 80});
   inspector->m_Icon = iconGo->AddComponent<Image>();
   inspector->m_Icon->preserveAspect = true;
   inspector->m_ItemName = Label(panel->transform(), "Name", {104, -10}, {500, 28}, 22);
@@ -202,7 +194,7 @@ InteractionHud BuildInteractionHud(Transform* canvas, const InventoryScreen& scr
   inspector->m_SecondaryDescription = Label(panel->transform(), "Details", {104, -64}, {500, 24}, 16);
   inspector->m_Magazine = Label(panel->transform(), "Magazine", {104, -88}, {240, 24}, 16);
   GameObject* barGo = Child(panel->transform(), "Durability");
-  Place(barGo, {0, 1}, {0, 1}, {12, -98}, {80, 6});
+  RectTransform::Place(barGo, {0, 1}, {0, 1}, {12, -98}, {80, 6});
   inspector->m_DurabilityBar = barGo->AddComponent<DurabilityBar>();
   Image* fill = barGo->AddComponent<Image>();
   fill->type = ImageType::Filled;
@@ -217,16 +209,16 @@ InteractionHud BuildInteractionHud(Transform* canvas, const InventoryScreen& scr
 
   // Centre of the screen: a dot, and the prompt under it.
   GameObject* centre = Child(canvas, "Crosshair");
-  Place(centre, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  RectTransform::Place(centre, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   CrosshairManager* crosshair = hud.crosshair = centre->AddComponent<CrosshairManager>();
   GameObject* dot = Child(centre->transform(), "Dot");
-  Place(dot, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {6, 6});
+  RectTransform::Place(dot, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {6, 6});
   Image* dotImage = dot->AddComponent<Image>();
   dotImage->raycastTarget = false;
   crosshair->m_DefaultCrosshair.m_Type = CrosshairType::Simple;
   crosshair->m_DefaultCrosshair.m_Image = dotImage;
   GameObject* prompt = Child(centre->transform(), "Prompt");
-  Place(prompt, {0.5f, 0.5f}, {0.5f, 1}, {0, -40}, {600, 32});
+  RectTransform::Place(prompt, {0.5f, 0.5f}, {0.5f, 1}, {0, -40}, {600, 32});
   Text* promptText = prompt->AddComponent<Text>();
   promptText->alignment = TextAnchor::UpperCenter;
   promptText->fontSize = 22;

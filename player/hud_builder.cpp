@@ -24,14 +24,6 @@ constexpr float kMessageFontSize = 20, kMessageLineHeight = 16;
 
 GameObject* Child(Transform* parent, const char* name) { return parent->scene()->CreateGameObject(name, parent); }
 
-RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
-  RectTransform* rt = RectTransform::Of(go);
-  rt->SetAnchors(anchor, anchor);
-  rt->SetPivot(pivot);
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return rt;
-}
 
 // Decoration only: nothing on the HUD takes the pointer from the game or the inventory.
 Image* Picture(GameObject* go, Color color) {
@@ -53,7 +45,7 @@ Text* Label(GameObject* go, const std::string& text, float size, TextAnchor alig
 // One bar: a dark back, the coloured fill the vitals move, and its name on top.
 Image* Bar(Transform* panel, const char* name, int row, Color color, float value) {
   GameObject* bar = Child(panel, name);
-  Place(bar, {0, 0}, {0, 0}, {0, static_cast<float>(row) * (kBarHeight + kBarSpacing)}, {kBarWidth, kBarHeight});
+  RectTransform::Place(bar, {0, 0}, {0, 0}, {0, static_cast<float>(row) * (kBarHeight + kBarSpacing)}, {kBarWidth, kBarHeight});
   Picture(bar, Color{0.05f, 0.05f, 0.06f, 0.65f});
 
   GameObject* fillGo = Child(bar->transform(), "Fill");
@@ -102,7 +94,7 @@ PlayerHud BuildPlayerHud(Transform* canvas, PlayerEventHandler* player) {
   hud.bloodOverlay = Picture(blood, Color{0.55f, 0.02f, 0.02f, 0});
 
   GameObject* arrow = Child(root, "Hit Indicator");
-  Place(arrow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {36, 56});
+  RectTransform::Place(arrow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {36, 56});
   hud.hitArrow = Picture(arrow, Color{0.85f, 0.08f, 0.05f, 0});
   hud.hitArrow->sprite = ArrowSprite();
 
@@ -115,7 +107,7 @@ PlayerHud BuildPlayerHud(Transform* canvas, PlayerEventHandler* player) {
   // Bottom left: health on top, then stamina, thirst and hunger, the defense above them.
   GameObject* vitals = Child(root, "Vitals");
   const float panelHeight = 4 * kBarHeight + 3 * kBarSpacing;
-  Place(vitals, {0, 0}, {0, 0}, {kMargin, kMargin}, {kBarWidth, panelHeight});
+  RectTransform::Place(vitals, {0, 0}, {0, 0}, {kMargin, kMargin}, {kBarWidth, panelHeight});
   PlayerEventHandler* shown = player ? player : GameController::LocalPlayer();
   auto value = [shown](Value<float> PlayerEventHandler::*meter) { return shown ? (shown->*meter).Get() : 100.f; };
   hud.hungerBar =
@@ -134,12 +126,12 @@ PlayerHud BuildPlayerHud(Transform* canvas, PlayerEventHandler* player) {
   hud.vitals->m_HungerBar = hud.hungerBar;
 
   GameObject* defense = Child(root, "Defense");
-  Place(defense, {0, 0}, {0, 0}, {kMargin, kMargin + panelHeight + kBarSpacing}, {kBarWidth, 28});
+  RectTransform::Place(defense, {0, 0}, {0, 0}, {kMargin, kMargin + panelHeight + kBarSpacing}, {kBarWidth, 28});
   GameObject* caption = Child(defense->transform(), "Caption");
   RectTransform::Of(caption)->StretchToParent();
   Label(caption, "Defense", 18, TextAnchor::MiddleLeft);
   GameObject* defenseValue = Child(defense->transform(), "Value");
-  Place(defenseValue, {0, 0.5f}, {0, 0.5f}, {90, 0}, {120, 28});
+  RectTransform::Place(defenseValue, {0, 0.5f}, {0, 0.5f}, {90, 0}, {120, 28});
   hud.defenseText = Label(defenseValue, Format("{0}%", shown ? shown->Defense.Get() : 0), 20, TextAnchor::MiddleLeft);
   hud.stats = defense->AddComponent<PlayerStatsGUI>();
   hud.stats->SetPlayer(player);
@@ -148,7 +140,7 @@ PlayerHud BuildPlayerHud(Transform* canvas, PlayerEventHandler* player) {
   // Above the vitals, newest line at the bottom.
   GameObject* messages = Child(root, "Messages");
   const float messagesBottom = kMargin + panelHeight + kBarSpacing + 28 + 16;
-  Place(messages, {0, 0}, {0, 0}, {kMargin, messagesBottom}, {720, 260});
+  RectTransform::Place(messages, {0, 0}, {0, 0}, {kMargin, messagesBottom}, {720, 260});
   auto* column = messages->AddComponent<VerticalLayoutGroup>();
   column->spacing = 10;
   column->childForceExpandCross = true;

@@ -73,6 +73,15 @@ class RectTransform final : public Component {
 
   // The RectTransform of an object, added when missing.
   static RectTransform* Of(GameObject* go);
+  // Puts `go` at one anchor point: pivot, position from the anchor and size, in canvas units.
+  static RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
+    RectTransform* rt = Of(go);
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(pivot);
+    rt->SetAnchoredPosition(position);
+    rt->SetSizeDelta(size);
+    return rt;
+  }
 
  private:
   Vector2 m_AnchorMin{0.5f, 0.5f}, m_AnchorMax{0.5f, 0.5f}, m_Pivot{0.5f, 0.5f};
