@@ -39,8 +39,8 @@ void RecordingDevice::RenderView(const ViewState& view, const ViewLighting& ligh
     lastMesh = mesh;
     lastMaterial = material;
   };
-  for (const DrawItem& it : items) {
-    if (it.material->shader()->kind() == ShaderKind::Null) continue;
+  // What every kind of draw records alike: mesh, material, camera, properties, shadows, layer.
+  auto record = [&](const auto& it) {
     RecordedDraw r;
     r.mesh = it.mesh->name;
     r.meshPtr = it.mesh;
@@ -50,14 +50,19 @@ void RecordingDevice::RenderView(const ViewState& view, const ViewLighting& ligh
     r.camera = cameraName;
     r.cameraPtr = view.camera;
     r.subMesh = it.subMesh;
-    r.instanceCount = static_cast<int>(it.matrices.size());
-    r.indexCount = it.mesh->GetIndexCount(it.subMesh);
-    if (m_CaptureMatrices) r.matrices.assign(it.matrices.begin(), it.matrices.end());
     if (it.properties) r.properties = *it.properties;
     r.keywords = KeywordsOf(*it.material);
     r.shadows = it.shadows;
     r.receiveShadows = it.receiveShadows;
     r.layer = it.layer;
+    return r;
+  };
+  for (const DrawItem& it : items) {
+    if (it.material->shader()->kind() == ShaderKind::Null) continue;
+    RecordedDraw r = record(it);
+    r.instanceCount = static_cast<int>(it.matrices.size());
+    r.indexCount = it.mesh->GetIndexCount(it.subMesh);
+    if (m_CaptureMatrices) r.matrices.assign(it.matrices.begin(), it.matrices.end());
     r.immediate = it.immediate;
     r.lodFade = it.lodFade;
     account(it.mesh, it.material, it.subMesh, r.instanceCount);
@@ -65,15 +70,7 @@ void RecordingDevice::RenderView(const ViewState& view, const ViewLighting& ligh
   }
   for (const IndirectDrawItem& it : indirect) {
     if (it.material->shader()->kind() == ShaderKind::Null) continue;
-    RecordedDraw r;
-    r.mesh = it.mesh->name;
-    r.meshPtr = it.mesh;
-    r.material = it.material->name();
-    r.materialPtr = it.material;
-    r.shader = it.material->shader()->name();
-    r.camera = cameraName;
-    r.cameraPtr = view.camera;
-    r.subMesh = it.subMesh;
+    RecordedDraw r = record(it);
     // The draw takes exactly as many instances as its arguments say (and no more than exist).
     const int first = it.argsOffset / 4;
     r.indexCount = it.arguments->Get<std::uint32_t>(first);
@@ -82,11 +79,6 @@ void RecordingDevice::RenderView(const ViewState& view, const ViewLighting& ligh
     r.instanceCount = std::min(count, available);
     if (m_CaptureMatrices && it.instances)
       for (int i = 0; i < r.instanceCount; ++i) r.matrices.push_back(it.instances->Get<Matrix4x4>(i));
-    if (it.properties) r.properties = *it.properties;
-    r.keywords = KeywordsOf(*it.material);
-    r.shadows = it.shadows;
-    r.receiveShadows = it.receiveShadows;
-    r.layer = it.layer;
     r.indirect = true;
     r.immediate = true;
     account(it.mesh, it.material, it.subMesh, r.instanceCount);

@@ -244,6 +244,19 @@ void RenderSystem::CollectRenderers(Camera& camera, const ViewState& view, std::
     float depth = (b.center - view.position).magnitude();
     const auto& mats = r->sharedMaterials();
     const PropertySheet* block = r->HasPropertyBlock() ? &r->propertyBlock() : nullptr;
+    // What every draw of this renderer shares.
+    auto item = [&](Mesh* mesh, const Material* material) {
+      DrawItem it;
+      it.mesh = mesh;
+      it.material = material;
+      it.properties = block;
+      it.shadows = r->shadowCastingMode;
+      it.receiveShadows = r->receiveShadows;
+      it.layer = go->layer();
+      it.lodFade = lodFade;
+      it.sortDepth = depth;
+      return it;
+    };
 
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
       Mesh* mesh = mr->mesh();
@@ -253,16 +266,8 @@ void RenderSystem::CollectRenderers(Camera& camera, const ViewState& view, std::
       for (int s = 0; s < mesh->subMeshCount(); ++s) {
         const Material* mat = mats[std::min<size_t>(s, mats.size() - 1)].get();
         if (!mat) continue;
-        DrawItem it;
-        it.mesh = mesh;
+        DrawItem it = item(mesh, mat);
         it.subMesh = s;
-        it.material = mat;
-        it.properties = block;
-        it.shadows = r->shadowCastingMode;
-        it.receiveShadows = r->receiveShadows;
-        it.layer = go->layer();
-        it.lodFade = lodFade;
-        it.sortDepth = depth;
         PushItem(it, offset, 1);
       }
     } else if (auto* br = dynamic_cast<BillboardRenderer*>(r)) {
@@ -277,16 +282,7 @@ void RenderSystem::CollectRenderers(Camera& camera, const ViewState& view, std::
       Vector3 centre = p + Vector3(0, (br->billboard->bottom + br->billboard->height * 0.5f) * s.y, 0);
       size_t offset = m_Matrices.size();
       m_Matrices.push_back(Matrix4x4::TRS(centre, face, {br->billboard->width * s.x, br->billboard->height * s.y, 1}));
-      DrawItem it;
-      it.mesh = m_BillboardQuad.get();
-      it.material = mat.get();
-      it.properties = block;
-      it.shadows = r->shadowCastingMode;
-      it.receiveShadows = r->receiveShadows;
-      it.layer = go->layer();
-      it.lodFade = lodFade;
-      it.sortDepth = depth;
-      PushItem(it, offset, 1);
+      PushItem(item(m_BillboardQuad.get(), mat.get()), offset, 1);
     } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
       Matrix4x4 m = lr->useWorldSpace ? Matrix4x4::identity() : lr->transform()->localToWorldMatrix();
       size_t n = lr->positions.size();
