@@ -12,6 +12,7 @@ struct LogState {
   std::vector<LogSink*> sinks;
   TerminalLogSink terminal;
   bool terminalEnabled = true;
+  LogLevel minimum = LogLevel::Info;
 };
 LogState& State() {
   static LogState state;
@@ -22,6 +23,7 @@ LogState& State() {
 
 const char* ToString(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
@@ -38,6 +40,7 @@ void Log::Write(LogLevel level, std::string_view text, const Object* context) {
   for (LogSink* sink : sinks) sink->Write(entry);
 }
 
+void Log::Debug(std::string_view text, const Object* context) { Write(LogLevel::Debug, text, context); }
 void Log::Info(std::string_view text, const Object* context) { Write(LogLevel::Info, text, context); }
 void Log::Warning(std::string_view text, const Object* context) { Write(LogLevel::Warning, text, context); }
 void Log::Error(std::string_view text, const Object* context) { Write(LogLevel::Error, text, context); }
@@ -46,6 +49,11 @@ void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
 void Log::RemoveSink(LogSink* sink) { std::erase(State().sinks, sink); }
 void Log::SetTerminalEnabled(bool enabled) { State().terminalEnabled = enabled; }
 void Log::SetTerminalMinimumLevel(LogLevel level) { State().terminal.minimum = level; }
+void Log::SetMinimumLevel(LogLevel level) {
+  State().minimum = level;
+  State().terminal.minimum = level;
+}
+LogLevel Log::MinimumLevel() { return State().minimum; }
 
 void TerminalLogSink::Write(const LogEntry& e) {
   if (e.level < minimum) return;
@@ -61,7 +69,7 @@ FileLogSink::~FileLogSink() {
   if (m_File) std::fclose(m_File);
 }
 void FileLogSink::Write(const LogEntry& e) {
-  if (!m_File) return;
+  if (!m_File || e.level < Log::MinimumLevel()) return;
   std::fprintf(m_File, "[%s] %s%s%s\n", ToString(e.level), e.text.c_str(), e.context.empty() ? "" : " @ ",
                e.context.c_str());
   std::fflush(m_File);

@@ -11,7 +11,8 @@ namespace Thornvale {
 
 class Object;
 
-enum class LogLevel { Info, Warning, Error };
+// Debug carries texts meant for developers; terminal and file show it only when asked for.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 struct LogEntry {
   LogLevel level;
@@ -27,6 +28,7 @@ class LogSink {
 
 class Log {
  public:
+  static void Debug(std::string_view text, const Object* context = nullptr);
   static void Info(std::string_view text, const Object* context = nullptr);
   static void Warning(std::string_view text, const Object* context = nullptr);
   static void Error(std::string_view text, const Object* context = nullptr);
@@ -38,6 +40,9 @@ class Log {
   // The terminal sink is on by default; tests and quiet tools turn it off.
   static void SetTerminalEnabled(bool enabled);
   static void SetTerminalMinimumLevel(LogLevel level);
+  // The lowest level the terminal and every file sink write (Info unless changed).
+  static void SetMinimumLevel(LogLevel level);
+  static LogLevel MinimumLevel();
 };
 
 // Prints to the terminal: info to stdout, warnings and errors to stderr.
