@@ -57,7 +57,7 @@ LogLevel Log::MinimumLevel() { return State().minimum; }
 
 void TerminalLogSink::Write(const LogEntry& e) {
   if (e.level < minimum) return;
-  std::FILE* out = e.level == LogLevel::Info ? stdout : stderr;
+  std::FILE* out = e.level <= LogLevel::Info ? stdout : stderr;
   if (e.context.empty())
     std::fprintf(out, "[%s] %s\n", ToString(e.level), e.text.c_str());
   else
