@@ -10,6 +10,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/time.h"
+#include "world/time_of_day.h"
 
 namespace Thornvale {
 namespace {
@@ -96,6 +97,25 @@ void AddInventory(Engine& engine, JsonValue& report) {
   report.Set("selectedHotbarSlot", hotbar ? JsonValue(hotbar->SelectedIndex()) : JsonValue(nullptr));
 }
 
+void AddTimeOfDay(JsonValue& report) {
+  TimeOfDay* clock = TimeOfDay::Instance();
+  if (!clock) return;
+  JsonValue t = JsonValue::MakeObject();
+  t.Set("normalized", clock->NormalizedTime());
+  t.Set("hour", clock->CurrentHour());
+  t.Set("minute", static_cast<int>(clock->NormalizedTime() * 24.f * 60.f) % 60);
+  t.Set("state", clock->State.Is(ET::TimeOfDay::Night) ? "Night" : "Day");
+  report.Set("timeOfDay", std::move(t));
+  if (PlayerEventHandler* player = GameController::LocalPlayer()) {
+    JsonValue sleep = JsonValue::MakeObject();
+    sleep.Set("sleeping", player->Sleep.Active);
+    const Vector3 last = player->LastSleepPosition.Get();
+    // (0, 0, 0) means he never slept.
+    sleep.Set("respawnPoint", last == Vector3{} ? JsonValue(nullptr) : Vec3(last));
+    report.Set("sleep", std::move(sleep));
+  }
+}
+
 }  // namespace
 
 JsonValue BuildReport(Engine& engine) {
@@ -106,6 +126,7 @@ JsonValue BuildReport(Engine& engine) {
   report.Set("time", Time::time());
   AddPlayer(report);
   AddInventory(engine, report);
+  AddTimeOfDay(report);
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;

@@ -11,6 +11,7 @@
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
 #include "game/scenes/player_template.h"
+#include "game/scenes/world_clock.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/inventory_screen.h"
 #include "items/item_database.h"
@@ -178,6 +179,7 @@ void BuildGameplayScene(Scene& scene) {
   BuildPlayerParts(player);
   BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel);
   BuildInterface(scene, player);
+  BuildWorldClock(scene, world, player);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
 }
 
