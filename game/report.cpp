@@ -72,6 +72,7 @@ void AddPlayer(JsonValue& report) {
   }
   JsonValue p = JsonValue::MakeObject();
   p.Set("position", Vec3(player->transform()->position()));
+  p.Set("look", Vec3(player->LookDirection.Get()));
   p.Set("grounded", player->IsGrounded.Get());
   p.Set("health", player->Health.Get());
   p.Set("stamina", player->Stamina.Get());

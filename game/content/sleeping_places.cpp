@@ -4,6 +4,11 @@
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "game/content/sounds.h"
+#include "platform/audio/audio_source.h"
+#include "platform/render/light.h"
+#include "platform/scene/scene.h"
+#include "player/lamp.h"
 #include "player/sleeping_bag.h"
 
 namespace Thornvale::Content {
@@ -59,6 +64,38 @@ TemplateRef BedTemplate() {
     bed->m_SpawnPosOffset = {1.2f, 0.3f, 0};
     bed->m_SleepPosOffset = {0, 0.6f, 0.2f};
     bed->m_SleepRotOffset = {-80, 0, 0};
+  });
+}
+
+TemplateRef LanternPostTemplate() {
+  return MakeTemplate("Lantern Post", [](GameObject& root) {
+    const Color wood{0.40f, 0.27f, 0.15f}, iron{0.18f, 0.18f, 0.2f};
+    auto mesh = Box("Post", {0.12f, 1.8f, 0.12f}, wood, {0, 0.9f, 0});
+    Merge(*mesh, *Box("Arm", {0.5f, 0.08f, 0.08f}, wood), {0.2f, 1.75f, 0});
+    Merge(*mesh, *Box("Lantern Cap", {0.24f, 0.05f, 0.24f}, iron), {0.4f, 1.62f, 0});
+    Merge(*mesh, *Box("Lantern Base", {0.24f, 0.05f, 0.24f}, iron), {0.4f, 1.32f, 0});
+    Show(root, mesh);
+    auto* collider = root.AddComponent<BoxCollider>();
+    collider->SetSize({0.7f, 1.8f, 0.3f});
+    collider->SetCenter({0.2f, 0.9f, 0});
+
+    GameObject* flame = root.scene()->CreateGameObject("Lantern Light", root.transform());
+    flame->transform()->SetLocalPosition({0.4f, 1.47f, 0});
+    // The glass glows whatever the light around it: it is the light.
+    static auto glow = Material::Create("Thornvale/Unlit", "Lantern Glow");
+    flame->AddComponent<MeshFilter>()->sharedMesh = Box("Lantern Glass", {0.18f, 0.26f, 0.18f}, {1.0f, 0.85f, 0.5f});
+    flame->AddComponent<MeshRenderer>()->SetSharedMaterial(glow);
+    auto* light = flame->AddComponent<Light>();
+    light->type = LightType::Point;
+    light->color = {1.0f, 0.78f, 0.45f};
+    light->intensity = 2.2f;
+    light->range = 9;
+    light->SetEnabled(false);
+    auto* lamp = root.AddComponent<Lamp>();
+    lamp->m_Mode = Lamp::Mode::Both;
+    lamp->m_Light = light;
+    lamp->m_AudioSource = root.AddComponent<AudioSource>();
+    lamp->m_ToggleAudio = GeneratedClip("ui_click");
   });
 }
 

@@ -22,22 +22,23 @@ constexpr float kDawn = 0.25f, kDusk = 0.75f;
 
 void SetCurves(TimeOfDay& clock) {
   // The sun rises over the half hour around six and sets around eighteen, warm near the horizon.
-  clock.m_SunIntensity = {{0, 0, 0, 0},           {kDawn - 0.02f, 0, 0, 0}, {kDawn + 0.04f, 0.55f},
-                          {0.35f, 1.1f, 0, 0},    {0.65f, 1.1f, 0, 0},      {kDusk - 0.04f, 0.55f},
-                          {kDusk + 0.02f, 0, 0, 0}, {1, 0, 0, 0}};
+  clock.m_SunIntensity = {{0, 0, 0, 0},           {kDawn - 0.035f, 0, 0, 0}, {kDawn - 0.01f, 0.25f},
+                          {kDawn + 0.04f, 0.6f},  {0.35f, 1.1f, 0, 0},       {0.65f, 1.1f, 0, 0},
+                          {kDusk - 0.04f, 0.6f},  {kDusk + 0.01f, 0.25f},    {kDusk + 0.035f, 0, 0, 0},
+                          {1, 0, 0, 0}};
   clock.m_SunColor = {{kDawn, {1.0f, 0.55f, 0.30f, 1}}, {0.33f, {1.0f, 0.93f, 0.82f, 1}},
                       {0.67f, {1.0f, 0.93f, 0.82f, 1}}, {kDusk, {1.0f, 0.50f, 0.28f, 1}}};
   // Moonlight: enough to see the ground and the trees' shapes, too little to read a map by.
-  clock.m_MoonIntensity = {{0, 0.38f, 0, 0},           {kDawn - 0.03f, 0.38f, 0, 0}, {kDawn + 0.02f, 0, 0, 0},
-                           {kDusk - 0.02f, 0, 0, 0},   {kDusk + 0.03f, 0.38f, 0, 0}, {1, 0.38f, 0, 0}};
+  clock.m_MoonIntensity = {{0, 0.38f, 0, 0},          {kDawn - 0.05f, 0.38f, 0, 0}, {kDawn - 0.02f, 0, 0, 0},
+                           {kDusk + 0.02f, 0, 0, 0},  {kDusk + 0.05f, 0.38f, 0, 0}, {1, 0.38f, 0, 0}};
   clock.m_MoonColor = {{0, {0.55f, 0.62f, 0.90f, 1}}, {1, {0.55f, 0.62f, 0.90f, 1}}};
   clock.m_FogIntensity = {{0, 0.008f, 0, 0}, {kDawn - 0.02f, 0.008f, 0, 0}, {0.32f, 0.0045f, 0, 0},
                           {0.68f, 0.0045f, 0, 0}, {kDusk + 0.02f, 0.008f, 0, 0}, {1, 0.008f, 0, 0}};
   clock.m_FogColor = {{0.20f, {0.05f, 0.07f, 0.12f, 1}}, {kDawn, {0.78f, 0.62f, 0.52f, 1}},
                       {0.32f, {0.68f, 0.77f, 0.88f, 1}}, {0.68f, {0.68f, 0.77f, 0.88f, 1}},
                       {kDusk, {0.80f, 0.55f, 0.42f, 1}}, {0.80f, {0.05f, 0.07f, 0.12f, 1}}};
-  clock.m_SkyboxBlend = {{0, 1, 0, 0},        {kDawn - 0.03f, 1, 0, 0}, {kDawn + 0.04f, 0, 0, 0},
-                         {kDusk - 0.04f, 0, 0, 0}, {kDusk + 0.03f, 1, 0, 0}, {1, 1, 0, 0}};
+  clock.m_SkyboxBlend = {{0, 1, 0, 0},        {kDawn - 0.04f, 1, 0, 0}, {kDawn + 0.04f, 0, 0, 0},
+                         {kDusk - 0.04f, 0, 0, 0}, {kDusk + 0.04f, 1, 0, 0}, {1, 1, 0, 0}};
   // Ambient light follows the sun but never drops below a fifth: a phone held in the dark still
   // shows the ground, only a light makes the night comfortable.
   clock.m_AmbientColor = {0.42f, 0.45f, 0.50f, 1};
@@ -92,10 +93,11 @@ TimeOfDay* BuildWorldClock(Scene& scene, Content::World& world, PlayerParts& pla
   sleep->m_BehavioursToDisable = {Ref<Component>(player.movement), Ref<Component>(player.input),
                                   Ref<Component>(player.look)};
 
-  // A bag beside the start and a bed a little further on, both in reach of a newcomer.
+  // A bag just right of the start and a bed a little further on, both in reach of a newcomer.
   const Vector3 spawn = player.root->transform()->position();
-  PlaceOnGround(scene.Instantiate(*Content::SleepingBagTemplate()), world, spawn + Vector3(3.5f, 0, 1.5f), 90);
+  PlaceOnGround(scene.Instantiate(*Content::SleepingBagTemplate()), world, spawn + Vector3(1.8f, 0, 0), 0);
   PlaceOnGround(scene.Instantiate(*Content::BedTemplate()), world, spawn + Vector3(-4.5f, 0, 2.5f), 0);
+  PlaceOnGround(scene.Instantiate(*Content::LanternPostTemplate()), world, spawn + Vector3(2.2f, 0, 2.2f), 200);
   return clock;
 }
 
