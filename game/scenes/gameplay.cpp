@@ -75,6 +75,7 @@ std::shared_ptr<SurfaceDatabase> LoadSurfaces(const Content::World& world) {
 void BuildPlayerParts(PlayerParts& parts) {
   GameObject* p = parts.root;
   auto* vitals = p->AddComponent<PlayerVitals>();
+  SetPlayerFallDamage(*vitals);
   vitals->m_AudioSource = p->AddComponent<AudioSource>();
   p->AddComponent<PlayerStats>();
   auto* feet = p->AddComponent<FootstepPlayer>();

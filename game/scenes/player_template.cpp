@@ -9,6 +9,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
 #include "player/cc_driven_controller.h"
+#include "player/entity_vitals.h"
 #include "player/input_manager.h"
 #include "player/mouse_look.h"
 #include "player/player_input_handler.h"
@@ -58,6 +59,12 @@ PlayerParts BuildPlayer(GameObject& root, const PlayerSettings& settings) {
 
 PlayerParts BuildPlayer(Scene& scene, const PlayerSettings& settings) {
   return BuildPlayer(*scene.CreateGameObject("Player"), settings);
+}
+
+void SetPlayerFallDamage(EntityVitals& vitals) {
+  vitals.m_MinFallSpeed = PlayerTemplate::kMinFallSpeed;
+  vitals.m_MaxFallSpeed = PlayerTemplate::kMaxFallSpeed;
+  vitals.m_FallDamageFromMinSpeed = true;
 }
 
 InputSystem::InputManager* AddInputManager(Scene& scene) {
