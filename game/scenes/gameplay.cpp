@@ -35,6 +35,7 @@
 #include "player/player_vitals.h"
 #include "player/raycast_manager.h"
 #include "player/tree_manager.h"
+#include "player/world_bounds.h"
 #include "world/footstep_player.h"
 #include "world/surface_database.h"
 
@@ -107,6 +108,14 @@ void BuildInterface(Scene& scene, PlayerParts& parts) {
       Callback<void()>(screen.controller, [] { PlayerControlHooks::InventoryStateChanged.Invoke(); }));
 }
 
+// The terrain's sides are the world's edge; a fall below its lowest ground ends on the ground.
+void BoundTheWorld(Scene& scene, const Content::World& world) {
+  const Vector3 origin = world.terrainObject->transform()->position(), size = world.data->size();
+  auto* bounds = scene.CreateGameObject("World Bounds")->AddComponent<WorldBounds>();
+  bounds->m_Area.SetMinMax(origin + Vector3{0, -10, 0}, origin + size + Vector3{0, 60, 0});
+  bounds->m_FloorHeight = origin.y - 20;
+}
+
 void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain* terrain) {
   struct Loose {
     const char* item;
@@ -133,6 +142,7 @@ void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain
 void BuildGameplayScene(Scene& scene) {
   Content::World world = Content::BuildWorld(scene);
   world.terrainObject->AddComponent<TerrainCollider>()->SetTerrainData(HeightsOf(*world.data));
+  BoundTheWorld(scene, world);
 
   Content::PlantGrass(scene, world);
   // Every item looks the same lying in the world, in the hand and on its icon.

@@ -25,6 +25,7 @@
 #include "player/player_vitals.h"
 #include "player/player_input_handler.h"
 #include "player/root_height_handler.h"
+#include "player/world_bounds.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {
@@ -195,6 +196,41 @@ TEST_F(PlayerSceneTest, FallsHurtByTheirHeight) {
     Frames(50);
   }
   EXPECT_EQ(p.hub->Health.Get(), 100.f);
+}
+
+// The yard's edge stops a walking player; one who is below the floor all the same is set back on
+// the ground at rest, unhurt.
+TEST_F(PlayerSceneTest, TheYardsEdgeStopsThePlayerAndNoFallIsEndless) {
+  BuildMovementTestScene(scene());
+  Frames(10);
+  auto* player = GameController::LocalPlayer();
+  ASSERT_NE(player, nullptr);
+  auto* vitals = player->gameObject()->AddComponent<PlayerVitals>();
+  SetPlayerFallDamage(*vitals);
+  auto* movement = player->GetComponent<CCDrivenController>();
+  Transform* body = player->transform();
+  movement->Warp({0, 0.02f, -10});
+  Hold(R"(["S"])");  // backward, toward the near edge at z = -14
+  Frames(180);
+  EXPECT_TRUE(player->IsGrounded.Get());
+  EXPECT_NEAR(body->position().y, 0.f, 0.05f);
+  EXPECT_GT(body->position().z, -14.f);
+  EXPECT_LT(body->position().z, -13.f);  // right at the edge
+  StopScriptedInput();
+  Frames(10);
+  const Vector3 stood = body->position();
+
+  // Through the ground, falling fast: back where he stood, at rest and unhurt.
+  body->SetPosition({3, -30, 3});
+  player->Velocity.Set({0, -40, 0});
+  Frames(1);
+  EXPECT_NEAR((body->position() - stood).magnitude(), 0.f, 0.05f);
+  ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_NE(log.entries.back().text.find("The player fell out of the world"), std::string::npos);
+  Frames(30);
+  EXPECT_TRUE(player->IsGrounded.Get());
+  EXPECT_NEAR((body->position() - stood).magnitude(), 0.f, 0.05f);
+  EXPECT_EQ(player->Health.Get(), 100.f);
 }
 
 // The ramp of the yard is steeper than the slide limit: a player left on it slides down to its
