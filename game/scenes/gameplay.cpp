@@ -18,6 +18,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/device/paths.h"
 #include "platform/log/log.h"
+#include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/terrain.h"
@@ -190,6 +191,17 @@ void BuildGameplayScene(Scene& scene) {
   BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel);
   BuildInterface(scene, player);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
+}
+
+void BuildWorldEdgeScene(Scene& scene) {
+  BuildGameplayScene(scene);
+  auto* terrain = scene.FindObjectOfType<Terrain>();
+  GameObject* player = scene.FindWithTag("Player");
+  if (!terrain || !player) return;
+  const Vector3 origin = terrain->transform()->position();
+  Vector3 at{origin.x + terrain->terrainData->size().x * 0.5f, 0, origin.z + kWorldEdgeStartInside};
+  at.y = terrain->SampleHeight(at) + origin.y + 0.02f;
+  player->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, 180, 0));
 }
 
 }  // namespace Thornvale
