@@ -4,6 +4,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/layers.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -25,6 +26,8 @@ PlayerParts BuildPlayer(GameObject& root, const PlayerSettings& settings) {
   if (root.name().empty() || root.name() == "GameObject") root.SetName("Player");
   root.SetTag("Player");
   root.SetLayer(LayerMask::Player);
+  // Loose items lying about neither block nor push the body; the view still finds them.
+  Physics::IgnoreLayerCollision(LayerMask::Player, LayerMask::Pickup);
   root.transform()->SetPositionAndRotation(settings.position, Quaternion::Euler(0, settings.yaw, 0));
 
   parts.hub = root.AddComponent<PlayerEventHandler>();
