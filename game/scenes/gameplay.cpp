@@ -19,6 +19,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/device/paths.h"
 #include "platform/log/log.h"
+#include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/terrain.h"
@@ -36,6 +37,7 @@
 #include "player/player_vitals.h"
 #include "player/raycast_manager.h"
 #include "player/tree_manager.h"
+#include "player/world_bounds.h"
 #include "world/footstep_player.h"
 #include "world/surface_database.h"
 
@@ -76,6 +78,7 @@ std::shared_ptr<SurfaceDatabase> LoadSurfaces(const Content::World& world) {
 void BuildPlayerParts(PlayerParts& parts) {
   GameObject* p = parts.root;
   auto* vitals = p->AddComponent<PlayerVitals>();
+  SetPlayerFallDamage(*vitals);
   vitals->m_AudioSource = p->AddComponent<AudioSource>();
   p->AddComponent<PlayerStats>();
   auto* feet = p->AddComponent<FootstepPlayer>();
@@ -107,6 +110,14 @@ void BuildInterface(Scene& scene, PlayerParts& parts) {
       Callback<void()>(screen.controller, [] { PlayerControlHooks::InventoryStateChanged.Invoke(); }));
 }
 
+// The terrain's sides are the world's edge; a fall below its lowest ground ends on the ground.
+void BoundTheWorld(Scene& scene, const Content::World& world) {
+  const Vector3 origin = world.terrainObject->transform()->position(), size = world.data->size();
+  auto* bounds = scene.CreateGameObject("World Bounds")->AddComponent<WorldBounds>();
+  bounds->m_Area.SetMinMax(origin + Vector3{0, -10, 0}, origin + size + Vector3{0, 60, 0});
+  bounds->m_FloorHeight = origin.y - 20;
+}
+
 void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain* terrain) {
   struct Loose {
     const char* item;
@@ -133,6 +144,7 @@ void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain
 void BuildGameplayScene(Scene& scene) {
   Content::World world = Content::BuildWorld(scene);
   world.terrainObject->AddComponent<TerrainCollider>()->SetTerrainData(HeightsOf(*world.data));
+  BoundTheWorld(scene, world);
 
   Content::PlantGrass(scene, world);
   // Every item looks the same lying in the world, in the hand and on its icon.
@@ -181,6 +193,17 @@ void BuildGameplayScene(Scene& scene) {
   BuildInterface(scene, player);
   BuildWorldClock(scene, world, player);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
+}
+
+void BuildWorldEdgeScene(Scene& scene) {
+  BuildGameplayScene(scene);
+  auto* terrain = scene.FindObjectOfType<Terrain>();
+  GameObject* player = scene.FindWithTag("Player");
+  if (!terrain || !player) return;
+  const Vector3 origin = terrain->transform()->position();
+  Vector3 at{origin.x + terrain->terrainData->size().x * 0.5f, 0, origin.z + kWorldEdgeStartInside};
+  at.y = terrain->SampleHeight(at) + origin.y + 0.02f;
+  player->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, 180, 0));
 }
 
 }  // namespace Thornvale
