@@ -16,8 +16,8 @@ void LayoutGroup::RebuildTree(GameObject* root) {
   for (int i = 0, n = root->childCount(); i < n; ++i) RebuildTree(root->childAt(i));
 }
 
-std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
-  std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::LaidOutChildren(std::vector<RectTransform*>& out) const {
+  out.clear();
   GameObject* go = gameObject();
   for (int i = 0, n = go->childCount(); i < n; ++i) {
     GameObject* c = go->childAt(i);
@@ -45,7 +45,7 @@ Vector2 LayoutGroup::AlignmentOffset(Vector2 used) const {
 }
 
 Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
-  auto children = LaidOutChildren();
+  const auto& children = LaidOutChildren(m_Measuring);
   float along = 0, cross = 0;
   for (RectTransform* c : children) {
     Vector2 s = c->rect().width > 0 || c->rect().height > 0 ? Vector2{c->rect().width, c->rect().height} : c->sizeDelta();
@@ -58,7 +58,7 @@ Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
 }
 
 void HorizontalOrVerticalLayoutGroup::Arrange() {
-  auto children = LaidOutChildren();
+  const auto& children = LaidOutChildren(m_Placing);
   Rect r = RectTransform::Of(gameObject())->rect();
   Vector2 pref = PreferredSize();
   Vector2 used{pref.x - padding.left - padding.right, pref.y - padding.top - padding.bottom};
@@ -98,7 +98,7 @@ int GridLayoutGroup::ColumnCount(int n) const {
 }
 
 Vector2 GridLayoutGroup::PreferredSize() const {
-  int n = static_cast<int>(LaidOutChildren().size());
+  int n = static_cast<int>(LaidOutChildren(m_Measuring).size());
   int cols = std::min(ColumnCount(n), std::max(n, 1));
   int rows = n == 0 ? 0 : (n + cols - 1) / cols;
   float w = cols * cellSize.x + std::max(0, cols - 1) * spacing.x;
@@ -107,7 +107,7 @@ Vector2 GridLayoutGroup::PreferredSize() const {
 }
 
 void GridLayoutGroup::Arrange() {
-  auto children = LaidOutChildren();
+  const auto& children = LaidOutChildren(m_Placing);
   int n = static_cast<int>(children.size());
   int cols = ColumnCount(n);
   Vector2 pref = PreferredSize();

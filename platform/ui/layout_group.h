@@ -35,7 +35,10 @@ class LayoutGroup : public Component {
   void Awake() override;
 
  protected:
-  std::vector<RectTransform*> LaidOutChildren() const;
+  // The children a group places, in order (into `out`, a buffer the group keeps).
+  const std::vector<RectTransform*>& LaidOutChildren(std::vector<RectTransform*>& out) const;
+  // Reused by every pass: one for placing, one for measuring (placing measures too).
+  mutable std::vector<RectTransform*> m_Placing, m_Measuring;
   // Moves a child so its top-left corner is at `topLeft` (in this element's units, from its top-left).
   void Place(RectTransform* child, Vector2 topLeft, Vector2 size) const;
   // Offset that aligns a block of `used` size inside this element per childAlignment.

@@ -26,9 +26,12 @@ void Visit(GameObject* go, DrawContext ctx, const Canvas* owner,
     ctx.clip = ctx.hasClip ? Intersect(ctx.clip, r) : r;
     ctx.hasClip = true;
   }
-  for (Graphic* g : go->GetComponents<Graphic>())
+  // Canvas-group alpha is carried down the walk instead of being gathered up from every graphic.
+  ctx.alpha = CanvasGroup::ApplyGroups(go, ctx.alpha);
+  go->ForEachComponent<Graphic>([&](const Graphic* g) {
     if (g->enabled()) visit(*g, ctx);
-  for (int i = 0, n = go->childCount(); i < n; ++i) Visit(go->childAt(i), ctx, owner, visit);
+  });
+  for (Transform* child : go->transform()->children()) Visit(child->gameObject(), ctx, owner, visit);
 }
 
 }  // namespace
@@ -48,6 +51,7 @@ void UISystem::BeginFrame() {
 }
 
 void UISystem::UpdateLayout() {
+  Canvas::NoticeScalingChanges();
   for (Canvas* c : Canvas::SortedCanvases()) LayoutGroup::RebuildTree(c->gameObject());
 }
 
@@ -55,6 +59,7 @@ void UISystem::ForEachGraphic(const std::function<void(const Graphic&, const Dra
   for (Canvas* c : Canvas::SortedCanvases()) {
     DrawContext ctx;
     ctx.sortingOrder = c->renderOrder();
+    if (GameObject* p = c->gameObject()->parentObject()) ctx.alpha = CanvasGroup::EffectiveAlpha(p);
     // A canvas under a clipping parent still clips by it.
     for (GameObject* p = c->gameObject()->parentObject(); p; p = p->parentObject())
       if (auto* mask = p->GetComponent<RectMask2D>(); mask && mask->enabled()) {
@@ -67,9 +72,9 @@ void UISystem::ForEachGraphic(const std::function<void(const Graphic&, const Dra
 }
 
 void UISystem::CollectDrawItems(std::vector<UIDrawItem>& out) {
-  out.clear();
   UpdateLayout();
-  ForEachGraphic([&](const Graphic& g, const DrawContext& ctx) { g.Populate(out, ctx); });
+  UIDrawItemWriter writer(out);
+  ForEachGraphic([&](const Graphic& g, const DrawContext& ctx) { g.Populate(writer, ctx); });
 }
 
 }  // namespace Thornvale
