@@ -45,6 +45,8 @@ struct UIDrawItem {
   bool bold = false;
   bool italic = false;
   FontRef font;
+
+  bool operator==(const UIDrawItem&) const = default;
 };
 
 // Writes a frame's draw items over the list of the frame before, slot by slot, so the text of an

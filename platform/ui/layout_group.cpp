@@ -7,7 +7,59 @@
 
 namespace Thornvale {
 
+void LayoutParticipant::OnEnable() {
+  s_Live.push_back(this);
+  s_SetChanged = true;
+}
+
+void LayoutParticipant::OnDisable() {
+  std::erase(s_Live, this);
+  s_SetChanged = true;
+}
+
+bool LayoutParticipant::AnyChanged() {
+  bool changed = s_SetChanged;
+  s_SetChanged = false;
+  // Every participant is asked, so each remembers what it has now.
+  for (LayoutParticipant* p : s_Live) changed = p->ParamsChanged() || changed;
+  return changed;
+}
+
+bool LayoutElement::ParamsChanged() {
+  bool changed = !m_Seen || m_SeenIgnore != ignoreLayout;
+  m_Seen = true;
+  m_SeenIgnore = ignoreLayout;
+  return changed;
+}
+
+bool ContentSizeFitter::ParamsChanged() {
+  bool changed = !m_Seen || m_SeenH != horizontalFit || m_SeenV != verticalFit;
+  m_Seen = true;
+  m_SeenH = horizontalFit;
+  m_SeenV = verticalFit;
+  return changed;
+}
+
 void LayoutGroup::Awake() { RectTransform::Of(gameObject()); }
+
+bool LayoutGroup::ParamsChanged() {
+  m_Params.clear();
+  m_Params.insert(m_Params.end(), {padding.left, padding.right, padding.top, padding.bottom,
+                                   static_cast<float>(childAlignment)});
+  AppendParams(m_Params);
+  if (m_Params == m_SeenParams) return false;
+  m_SeenParams = m_Params;
+  return true;
+}
+
+void HorizontalOrVerticalLayoutGroup::AppendParams(std::vector<float>& out) const {
+  out.insert(out.end(), {spacing, childForceExpandCross ? 1.f : 0.f});
+}
+
+void GridLayoutGroup::AppendParams(std::vector<float>& out) const {
+  out.insert(out.end(), {cellSize.x, cellSize.y, spacing.x, spacing.y, static_cast<float>(constraint),
+                         static_cast<float>(constraintCount)});
+}
 
 void LayoutGroup::RebuildTree(GameObject* root) {
   if (!root || !root->activeInHierarchy()) return;

@@ -6,6 +6,7 @@
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/tween.h"
 
 namespace Thornvale {
@@ -51,8 +52,25 @@ void UISystem::BeginFrame() {
 }
 
 void UISystem::UpdateLayout() {
+  // Layout reads placements, the hierarchy, texts and the tuning fields of groups; while none of
+  // them changed since the last pass, the last pass still stands.
+  static unsigned s_Placement = ~0u, s_Structure = ~0u, s_Texts = ~0u;
   Canvas::NoticeScalingChanges();
-  for (Canvas* c : Canvas::SortedCanvases()) LayoutGroup::RebuildTree(c->gameObject());
+  bool fieldsChanged = LayoutParticipant::AnyChanged();
+  if (!fieldsChanged && s_Placement == RectTransform::layoutVersion() &&
+      s_Structure == GameObject::structureVersion() && s_Texts == Text::anyTextVersion())
+    return;
+  // A pass can move what an earlier group measured (a fitter below a group): repeat until a pass
+  // changes nothing, a few times at most.
+  for (int pass = 0; pass < 4; ++pass) {
+    s_Placement = RectTransform::layoutVersion();
+    s_Structure = GameObject::structureVersion();
+    s_Texts = Text::anyTextVersion();
+    for (Canvas* c : Canvas::SortedCanvases()) LayoutGroup::RebuildTree(c->gameObject());
+    if (s_Placement == RectTransform::layoutVersion() && s_Structure == GameObject::structureVersion() &&
+        s_Texts == Text::anyTextVersion())
+      break;
+  }
 }
 
 void UISystem::ForEachGraphic(const std::function<void(const Graphic&, const DrawContext&)>& visit) {
