@@ -40,26 +40,20 @@ class GameObject final : public Object {
     return raw;
   }
 
-  // The first live component of type T (or derived from it). A lookup is a compare of type keys
-  // in a small per-object cache; the cast scan runs once per type until the components change.
+  // The first live component of type T (or derived from it), through the lookup cache below.
   template <class T>
   T* GetComponent() const {
-    const void* key = TypeKey<T>();
-    for (const LookupEntry& e : m_Lookup)
-      if (e.type == key) return static_cast<T*>(e.found);
-    T* found = nullptr;
-    for (auto& c : m_Components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) {
-        found = t;
-        break;
-      }
-    m_Lookup.push_back({key, const_cast<void*>(static_cast<const void*>(found))});
-    return found;
+    return static_cast<T*>(Lookup<T>().found);
   }
   // Calls `visit` with every live component of type T, without building a list.
   template <class T, class F>
   void ForEachComponent(F&& visit) const {
-    if (!GetComponent<T>()) return;
+    const LookupEntry& e = Lookup<T>();
+    if (!e.found) return;
+    if (!e.several) {
+      visit(static_cast<T*>(e.found));
+      return;
+    }
     for (auto& c : m_Components)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) visit(t);
   }
@@ -111,8 +105,29 @@ class GameObject final : public Object {
   }
   struct LookupEntry {
     const void* type;
-    void* found;
+    void* found;   // the first match, as a T*
+    bool several;  // more than one component matches
   };
+  // The first live component of type T (or derived from it), and whether there are more. A lookup
+  // is a compare of type keys in a small per-object cache; the cast scan runs once per type
+  // until the object's components change.
+  template <class T>
+  const LookupEntry& Lookup() const {
+    const void* key = TypeKey<T>();
+    for (const LookupEntry& e : m_Lookup)
+      if (e.type == key) return e;
+    T* found = nullptr;
+    bool several = false;
+    for (auto& c : m_Components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) {
+        if (found) {
+          several = true;
+          break;
+        }
+        found = t;
+      }
+    return m_Lookup.emplace_back(LookupEntry{key, const_cast<void*>(static_cast<const void*>(found)), several});
+  }
   // Forgets every cached lookup (the set of live components changed).
   void ComponentsChanged() {
     m_Lookup.clear();
