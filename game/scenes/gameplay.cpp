@@ -10,6 +10,7 @@
 #include "game/content/item_models.h"
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
+#include "game/scenes/levels_scene.h"
 #include "game/scenes/player_template.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/inventory_screen.h"
@@ -179,6 +180,7 @@ void BuildGameplayScene(Scene& scene) {
   BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel);
   BuildInterface(scene, player);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
+  BuildLevels(scene, {player.root, world.terrain, world.spawnPoint, items.get()});
 }
 
 }  // namespace Thornvale
