@@ -10,6 +10,7 @@
 #include "game/content/item_models.h"
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
+#include "game/scenes/levels_scene.h"
 #include "game/scenes/player_template.h"
 #include "game/scenes/world_clock.h"
 #include "inventory/inventory_controller.h"
@@ -193,6 +194,7 @@ void BuildGameplayScene(Scene& scene) {
   BuildInterface(scene, player);
   BuildWorldClock(scene, world, player);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
+  BuildLevels(scene, {player.root, world.terrain, world.spawnPoint, items.get()});
 }
 
 void BuildWorldEdgeScene(Scene& scene) {
