@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/game_controller.h"
+#include "core/save_triggers.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
 #include "items/savable_item.h"
@@ -103,6 +104,19 @@ void RunWindowed(Engine& engine, const Options& o) {
   }
 }
 
+// `--vitals`: the player starts hungry, thirsty or hurt, so what follows can be tried at once.
+void ApplyStartingVitals(const Options& o) {
+  if (!o.vitals) return;
+  PlayerEventHandler* player = GameController::LocalPlayer();
+  if (!player) {
+    Log::Warning("--vitals: this scene has no player.");
+    return;
+  }
+  player->Health.Set((*o.vitals)[0]);
+  player->Hunger.Set((*o.vitals)[1]);
+  player->Thirst.Set((*o.vitals)[2]);
+}
+
 // Loads the first scene, plays it and reports; the caller owns the services around it.
 int Play(Engine& engine, const Options& options) {
   std::string error;
@@ -117,7 +131,9 @@ int Play(Engine& engine, const Options& options) {
     Log::Error("There is no scene named '" + first + "'.");
     return 2;
   }
+  SaveTriggers::s_IntervalOverride = options.autosave;
   SceneManager::LoadNow(engine.scene(), *info);
+  ApplyStartingVitals(options);
   if (!options.replay.empty() && !LoadScriptedInput(options.replay, error)) {
     Log::Error("The replay could not be loaded: " + error);
     return 2;

@@ -21,6 +21,9 @@ const char* UsageText() {
          "  --scene NAME        start in the scene NAME\n"
          "  --time HH:MM        start the world at this time of day (24-hour clock)\n"
          "  --seed N            seed of the game's random numbers\n"
+         "  --autosave S        save every S seconds of play (0: only on quit and focus loss;\n"
+         "                      default: the stored setting, 120)\n"
+         "  --vitals H,F,W      start with health H, hunger F and thirst W (0-100)\n"
          "  --help              show this text\n";
 }
 
@@ -82,6 +85,31 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       out.startHour = static_cast<float>(hours) + static_cast<float>(minutes) / 60.f;
+    } else if (a == "--autosave") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < 0 || n > 1e6) {
+        error = "--autosave needs seconds (0 or more), not '" + v + "'";
+        return false;
+      }
+      out.autosave = static_cast<float>(n);
+    } else if (a == "--vitals") {
+      if (!value(v)) return false;
+      std::vector<float> parts;
+      size_t start = 0;
+      bool ok = true;
+      while (ok && start <= v.size()) {
+        size_t comma = v.find(',', start);
+        std::string part = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        ok = ParseNumber(part, n) && n >= 0 && n <= 100;
+        parts.push_back(static_cast<float>(n));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+      if (!ok || parts.size() != 3) {
+        error = "--vitals needs health, hunger and thirst from 0 to 100 as H,F,W, not '" + v + "'";
+        return false;
+      }
+      out.vitals = parts;
     } else if (a == "--replay") {
       if (!value(out.replay)) return false;
     } else if (a == "--record") {

@@ -19,6 +19,9 @@ struct Options {
   std::string scene;         // scene to start in
   std::optional<unsigned long long> seed;
   std::optional<float> startHour;  // --time HH:MM, in hours (0 <= h < 24)
+  std::optional<float> autosave;  // seconds of play between autosaves for this run; 0: none
+  // Health, hunger and thirst the player starts with (trying survival without the wait).
+  std::optional<std::vector<float>> vitals;
   bool help = false;
 };
 

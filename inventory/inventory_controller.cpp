@@ -1,6 +1,7 @@
 #include "inventory/inventory_controller.h"
 
 #include "core/game_controller.h"
+#include "core/game_save.h"
 #include "core/player_event_handler.h"
 #include "inventory/gui_controller.h"
 #include "inventory/item_container.h"
@@ -37,6 +38,11 @@ void InventoryController::Awake() {
     m_Disabled = true;
   }
   SetState.SetTryer(this, &InventoryController::TryChange_State);
+  // Until Start has loaded the stored contents the holders are empty: saving them then would
+  // wipe the saved inventory.
+  GameSave::Writers().AddListener(Callback<void()>(this, [this] {
+    if (m_Loaded) SaveGame();
+  }));
 
   m_InventoryCollection = MakeHolders(std::max(0, m_InventorySize));
   m_HotbarCollection = MakeHolders(std::max(0, m_HotbarSize));

@@ -11,6 +11,7 @@
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
 #include "game/scenes/levels_scene.h"
+#include "game/scenes/gameplay_survival.h"
 #include "game/scenes/player_template.h"
 #include "game/scenes/world_clock.h"
 #include "inventory/inventory_controller.h"
@@ -81,6 +82,7 @@ void BuildPlayerParts(PlayerParts& parts) {
   auto* vitals = p->AddComponent<PlayerVitals>();
   SetPlayerFallDamage(*vitals);
   vitals->m_AudioSource = p->AddComponent<AudioSource>();
+  GameplaySurvival::TuneVitals(*vitals);
   p->AddComponent<PlayerStats>();
   auto* feet = p->AddComponent<FootstepPlayer>();
   feet->m_AudioSource = p->AddComponent<AudioSource>();
@@ -91,7 +93,7 @@ void BuildPlayerParts(PlayerParts& parts) {
   ray->m_RayLength = 2.5f;
 }
 
-void BuildInterface(Scene& scene, PlayerParts& parts) {
+Transform* BuildInterface(Scene& scene, PlayerParts& parts) {
   GameObject* events = scene.CreateGameObject("EventSystem");
   events->AddComponent<EventSystem>();
   events->AddComponent<UIInputFeed>();
@@ -109,6 +111,7 @@ void BuildInterface(Scene& scene, PlayerParts& parts) {
   };
   screen.controller->State.AddChangeListener(
       Callback<void()>(screen.controller, [] { PlayerControlHooks::InventoryStateChanged.Invoke(); }));
+  return canvasObject->transform();
 }
 
 // The terrain's sides are the world's edge; a fall below its lowest ground ends on the ground.
@@ -174,10 +177,11 @@ void BuildGameplayScene(Scene& scene) {
     tree->m_Loot = {LootItem{"Wood", 1, 1, 3}};
     tree->m_DestroyedObject = MakeTemplate("Stump", [](GameObject&) {});
   });
+  GameplaySurvival::LeaveFelledPines(pine);
   trees->m_TreeCreators = {pine};
 
   for (GameObject* rock : world.rocks) {
-    if (!rock->GetComponent<Collider>()) rock->AddComponent<SphereCollider>()->SetRadius(1.1f);
+    if (!rock->GetComponent<Collider>()) GameplaySurvival::ShapeRock(*rock);
     auto* stone = rock->AddComponent<MineableStone>();
     stone->m_RequiredToolPurpose = ToolPurpose::BreakRocks;
     stone->m_Loot = {LootItem{"Stone", 1, 1, 3}};
@@ -188,13 +192,16 @@ void BuildGameplayScene(Scene& scene) {
   // Feet on the ground: a drop at the start would already hurt.
   settings.position = world.spawnPoint;
   settings.position.y = world.terrain->SampleHeight(world.spawnPoint) + world.terrain->transform()->position().y + 0.02f;
+  settings.position = GameplaySurvival::StartPosition(settings.position, *world.terrain);
   PlayerParts player = BuildPlayer(scene, settings);
   BuildPlayerParts(player);
-  BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel);
-  BuildInterface(scene, player);
+  GameplaySurvival::TuneMeleeReach(BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel));
+  Transform* canvas = BuildInterface(scene, player);
+  GameplaySurvival::WireSaveAndDeath(scene, player, canvas);
   BuildWorldClock(scene, world, player);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
-  BuildLevels(scene, {player.root, world.terrain, world.spawnPoint, items.get()});
+  GameplaySurvival::RememberGroundPiles(scene);
+  BuildLevels(scene, {player.root, world.terrain, world.spawnPoint, items.get(), GameplaySurvival::HasSavedGame()});
 }
 
 void BuildWorldEdgeScene(Scene& scene) {
