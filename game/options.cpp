@@ -16,6 +16,7 @@ const char* UsageText() {
          "  --data-dir DIR      keep saves and the log in DIR instead of the user data folder\n"
          "  --scene NAME        start in the scene NAME\n"
          "  --seed N            seed of the game's random numbers\n"
+         "  --log-level L       lowest level shown and written: debug, info (default), warning, error\n"
          "  --help              show this text\n";
 }
 
@@ -67,6 +68,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       out.seed = static_cast<unsigned long long>(n);
+    } else if (a == "--log-level") {
+      if (!value(v)) return false;
+      if (!ParseLogLevel(v, out.logLevel)) {
+        error = "--log-level needs debug, info, warning or error, not '" + v + "'";
+        return false;
+      }
     } else if (a == "--replay") {
       if (!value(out.replay)) return false;
     } else if (a == "--record") {

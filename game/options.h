@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/log/log.h"
+
 namespace Thornvale {
 
 struct Options {
@@ -16,6 +18,7 @@ struct Options {
   std::string dataDir;       // overrides the user data folder
   std::string scene;         // scene to start in
   std::optional<unsigned long long> seed;
+  LogLevel logLevel = LogLevel::Info;  // lowest level the terminal and the log file show
   bool help = false;
 };
 

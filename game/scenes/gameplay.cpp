@@ -22,6 +22,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_input_feed.h"
@@ -104,6 +105,11 @@ void BuildInterface(Scene& scene, PlayerParts& parts) {
   };
   screen.controller->State.AddChangeListener(
       Callback<void()>(screen.controller, [] { PlayerControlHooks::InventoryStateChanged.Invoke(); }));
+  // The screen's close button closes it the way Tab and Esc do.
+  if (screen.closeButton)
+    screen.closeButton->onClick.AddListener([input = Ref<PlayerInputHandler>(parts.input)] {
+      if (PlayerInputHandler* handler = input.get()) handler->CloseInventory();
+    });
 }
 
 void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain* terrain) {
