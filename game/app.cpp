@@ -10,6 +10,7 @@
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
 #include "items/savable_item.h"
+#include "game/report.h"
 #include "game/scenes/scenes.h"
 #include "game/systems.h"
 #include "platform/device/paths.h"
@@ -18,6 +19,8 @@
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/devices.h"
+#include "platform/render/render_system.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/text/format.h"
 #include "platform/time/time.h"
@@ -28,6 +31,20 @@ namespace {
 constexpr float kDefaultFrameTime = 1.f / 60.f;
 // The log of this run and of the runs before it: thornvale.log, thornvale.1.log, ...
 constexpr int kLogRunsKept = 5;
+
+// Whether `path` can be created or replaced, without leaving a file behind that was not there.
+bool CanWriteFile(const std::string& path, std::string& error) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path, ec);
+  std::FILE* f = std::fopen(path.c_str(), "a");
+  if (!f) {
+    error = "'" + path + "' cannot be opened for writing";
+    return false;
+  }
+  std::fclose(f);
+  if (!existed) std::filesystem::remove(path, ec);
+  return true;
+}
 
 std::string Summary(Engine& engine, double seconds) {
   const SceneInfo* active = SceneManager::GetActiveScene();
@@ -58,6 +75,17 @@ void RunHeadless(Engine& engine, const Options& o) {
   const float dt = o.fixedDt > 0 ? o.fixedDt : kDefaultFrameTime;
   const int frames = o.frames >= 0 ? o.frames : static_cast<int>(10.f / dt);
   engine.RunFrames(frames, dt);
+}
+
+// As deterministic and quick as a headless run, but the last frame is drawn through the window's
+// device, so it can be saved as a screenshot.
+void RunDrawingTheLastFrame(Engine& engine, const Options& o) {
+  RenderSystem* render = engine.GetSystem<RenderSystem>();
+  if (render) render->SetStandIn(CreateRecordingDevice());
+  const float dt = o.fixedDt > 0 ? o.fixedDt : kDefaultFrameTime;
+  engine.RunFrames(o.frames - 1, dt);
+  if (render) render->SetStandIn(nullptr);
+  engine.RunFrames(1, dt);
 }
 
 // Real time: one clock read per frame, paced to the target frame rate, until quit.
@@ -99,9 +127,17 @@ int Play(Engine& engine, const Options& options) {
     return 2;
   }
 
+  // Refused now rather than after the whole session has played.
+  if (!options.report.empty() && !CanWriteFile(options.report, error)) {
+    Log::Error("The report cannot be written: " + error);
+    return 2;
+  }
+
   int exitCode = 0;
   auto start = std::chrono::steady_clock::now();
-  if (options.headless)
+  if (options.drawLastOnly)
+    RunDrawingTheLastFrame(engine, options);
+  else if (options.headless)
     RunHeadless(engine, options);
   else
     RunWindowed(engine, options);
@@ -119,6 +155,10 @@ int Play(Engine& engine, const Options& options) {
     exitCode = 1;
   }
   engine.Quit();
+  if (!options.report.empty() && !WriteReport(engine, options.report, error)) {
+    Log::Error("The report could not be written: " + error);
+    exitCode = 1;
+  }
   std::printf("%s\n", Summary(engine, seconds).c_str());
   return exitCode;
 }

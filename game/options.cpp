@@ -13,6 +13,9 @@ const char* UsageText() {
          "  --replay FILE       play recorded input from FILE\n"
          "  --record FILE       record live input to FILE\n"
          "  --screenshot FILE   save what the world camera saw after the last frame (PNG)\n"
+         "  --draw-last-only    with a window and --frames: play the frames unpaced and draw only the\n"
+         "                      last one (quick end-state screenshots)\n"
+         "  --report FILE       write the end state (player, vitals, inventory, open screen...) as JSON\n"
          "  --data-dir DIR      keep saves and the log in DIR instead of the user data folder\n"
          "  --scene NAME        start in the scene NAME\n"
          "  --seed N            seed of the game's random numbers\n"
@@ -80,6 +83,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!value(out.record)) return false;
     } else if (a == "--screenshot") {
       if (!value(out.screenshot)) return false;
+    } else if (a == "--draw-last-only") {
+      out.drawLastOnly = true;
+    } else if (a == "--report") {
+      if (!value(out.report)) return false;
     } else if (a == "--data-dir") {
       if (!value(out.dataDir)) return false;
     } else if (a == "--scene") {
@@ -88,6 +95,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  if (out.drawLastOnly && (out.headless || out.frames < 0)) {
+    error = "--draw-last-only needs a window and --frames";
+    return false;
   }
   return true;
 }

@@ -15,6 +15,8 @@ struct Options {
   std::string replay;        // scripted input to play
   std::string record;        // where to write live input
   std::string screenshot;    // save the picture after the last frame
+  std::string report;        // write the end state as JSON
+  bool drawLastOnly = false;  // windowed: draw only the last frame, as fast as headless
   std::string dataDir;       // overrides the user data folder
   std::string scene;         // scene to start in
   std::optional<unsigned long long> seed;

@@ -117,6 +117,7 @@ void Prefs::SetInt(const std::string& key, int value) { Write(key, value); }
 void Prefs::SetFloat(const std::string& key, float value) { Write(key, value); }
 void Prefs::SetString(const std::string& key, const std::string& value) { Write(key, value); }
 bool Prefs::HasKey(const std::string& key) { return S().values.count(key) > 0; }
+int Prefs::KeyCount() { return static_cast<int>(S().values.size()); }
 
 void Prefs::DeleteKey(const std::string& key) {
   PrefsState& s = S();

@@ -28,6 +28,8 @@ class Prefs {
   static void SetFloat(const std::string& key, float value);
   static void SetString(const std::string& key, const std::string& value);
   static bool HasKey(const std::string& key);
+  // Keys the store holds now, saved or not.
+  static int KeyCount();
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   // Flushes every change since the last save. Returns false (and logs) if the write failed;

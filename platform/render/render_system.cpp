@@ -89,7 +89,8 @@ ViewLighting RenderSystem::GatherLighting() const {
 
 void RenderSystem::Render() {
   const int w = Screen::width(), h = Screen::height();
-  m_Device->BeginFrame(w, h);
+  RenderDevice& device = m_StandIn ? *m_StandIn : *m_Device;
+  device.BeginFrame(w, h);
   ViewLighting lighting = GatherLighting();
 
   std::vector<Camera*> cameras = Camera::allCameras();
@@ -103,10 +104,10 @@ void RenderSystem::Render() {
     m_UIProvider(m_UI, w, h);
   else
     m_UIRenderer->BuildFromCanvases(w, h, m_UI);
-  m_Device->RenderUI(m_UI, w, h);
-  if (!m_ScreenshotPath.empty()) FinishScreenshot();
-  m_Device->EndFrame();
-  m_LastStats = m_Device->stats();
+  device.RenderUI(m_UI, w, h);
+  if (!m_ScreenshotPath.empty() && !m_StandIn) FinishScreenshot();
+  device.EndFrame();
+  m_LastStats = device.stats();
   GraphicsQueue::Get().Clear();
 }
 
@@ -193,7 +194,7 @@ void RenderSystem::RenderCamera(Camera& camera, const ViewLighting& baseLighting
   }
   if (camera.clearFlags != CameraClearFlags::Skybox) lighting.sky.reset();
 
-  m_Device->RenderView(view, lighting, m_Items, m_Indirect, m_Lines);
+  (m_StandIn ? *m_StandIn : *m_Device).RenderView(view, lighting, m_Items, m_Indirect, m_Lines);
   Camera::SetCurrent(nullptr);
 }
 

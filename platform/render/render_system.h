@@ -38,6 +38,12 @@ class RenderSystem final : public EngineSystem {
 
   const FrameStats& lastFrameStats() const { return m_LastStats; }
 
+  // While a stand-in is set, frames are drawn on it instead of the real device (resources stay
+  // with the real one). A fast run that only needs its last picture draws the frames before it
+  // on a recording device.
+  void SetStandIn(std::unique_ptr<RenderDevice> standIn) { m_StandIn = std::move(standIn); }
+  bool HasStandIn() const { return m_StandIn != nullptr; }
+
   void Render() override;
 
  private:
@@ -54,6 +60,7 @@ class RenderSystem final : public EngineSystem {
 
   static inline RenderSystem* s_Instance = nullptr;
   std::unique_ptr<RenderDevice> m_Device;
+  std::unique_ptr<RenderDevice> m_StandIn;
   UIProvider m_UIProvider;
   std::unique_ptr<UIRenderer> m_UIRenderer;
   UIDrawList m_UI;

@@ -1,0 +1,118 @@
+#include "game/report.h"
+
+#include "core/game_controller.h"
+#include "core/game_save.h"
+#include "inventory/hotbar.h"
+#include "inventory/inventory_controller.h"
+#include "items/item_holder.h"
+#include "items/savable_item.h"
+#include "platform/engine/engine.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/time/time.h"
+
+namespace Thornvale {
+namespace {
+
+JsonValue Vec3(const Vector3& v) {
+  JsonValue a = JsonValue::MakeArray();
+  a.push_back(v.x);
+  a.push_back(v.y);
+  a.push_back(v.z);
+  return a;
+}
+
+// Durability as a plain number, whatever kind of property holds it; null when the item has none.
+JsonValue Durability(const SavableItem& item) {
+  ItemProperty::Value* d = item.GetPropertyValue("Durability");
+  if (!d) return nullptr;
+  switch (d->GetType()) {
+    case ItemProperty::Type::Float: return d->Float().Current();
+    case ItemProperty::Type::FloatRange: return d->FloatRange().Current();
+    case ItemProperty::Type::Int: return d->Int().m_Current;
+    case ItemProperty::Type::IntRange: return d->IntRange().m_Current;
+    default: return nullptr;
+  }
+}
+
+JsonValue Stack(const SavableItemPtr& item) {
+  if (!item) return nullptr;
+  JsonValue s = JsonValue::MakeObject();
+  s.Set("name", item->Name());
+  s.Set("count", item->CurrentInStack());
+  s.Set("durability", Durability(*item));
+  return s;
+}
+
+// One entry per slot, null for an empty one, so a playtest can also check where a stack went.
+JsonValue Holders(const ItemHolderList& holders) {
+  JsonValue a = JsonValue::MakeArray();
+  for (const auto& holder : holders) a.push_back(holder && holder->HasItem() ? Stack(holder->CurrentItem()) : nullptr);
+  return a;
+}
+
+const char* ScreenName(ET::InventoryState state) {
+  switch (state) {
+    case ET::InventoryState::Closed: return "none";
+    case ET::InventoryState::Normal: return "inventory";
+    case ET::InventoryState::Loot: return "loot";
+    case ET::InventoryState::Furnace: return "furnace";
+    case ET::InventoryState::Anvil: return "anvil";
+    case ET::InventoryState::Campfire: return "campfire";
+  }
+  return "unknown";
+}
+
+void AddPlayer(JsonValue& report) {
+  PlayerEventHandler* player = GameController::LocalPlayer();
+  if (!player) {
+    report.Set("player", nullptr);
+    return;
+  }
+  JsonValue p = JsonValue::MakeObject();
+  p.Set("position", Vec3(player->transform()->position()));
+  p.Set("grounded", player->IsGrounded.Get());
+  p.Set("health", player->Health.Get());
+  p.Set("stamina", player->Stamina.Get());
+  p.Set("hunger", player->Hunger.Get());
+  p.Set("thirst", player->Thirst.Get());
+  p.Set("defense", player->Defense.Get());
+  p.Set("alive", player->Health.Get() > 0);
+  p.Set("held", Stack(player->EquippedItem.Get()));
+  report.Set("player", std::move(p));
+}
+
+void AddInventory(Engine& engine, JsonValue& report) {
+  InventoryController* inventory = InventoryController::Instance();
+  if (!inventory) {
+    report.Set("screen", "none");
+    return;
+  }
+  report.Set("inventory", Holders(inventory->InventoryHolders()));
+  report.Set("hotbar", Holders(inventory->HotbarHolders()));
+  report.Set("equipment", Holders(inventory->GetEquipmentHolders()));
+  report.Set("screen", ScreenName(inventory->State.Get()));
+  Hotbar* hotbar = engine.scene().FindObjectOfType<Hotbar>(true);
+  report.Set("selectedHotbarSlot", hotbar ? JsonValue(hotbar->SelectedIndex()) : JsonValue(nullptr));
+}
+
+}  // namespace
+
+JsonValue BuildReport(Engine& engine) {
+  JsonValue report = JsonValue::MakeObject();
+  const SceneInfo* active = SceneManager::GetActiveScene();
+  report.Set("scene", active ? active->name : std::string());
+  report.Set("frame", Time::frameCount());
+  report.Set("time", Time::time());
+  AddPlayer(report);
+  AddInventory(engine, report);
+  report.Set("storedKeys", Prefs::KeyCount());
+  report.Set("saves", GameSave::SaveCount());
+  return report;
+}
+
+bool WriteReport(Engine& engine, const std::string& path, std::string& error) {
+  return BuildReport(engine).SaveFile(path, error);
+}
+
+}  // namespace Thornvale
