@@ -31,6 +31,8 @@ namespace Thornvale {
 namespace {
 
 constexpr float kDefaultFrameTime = 1.f / 60.f;
+// The log of this run and of the runs before it: thornvale.log, thornvale.1.log, ...
+constexpr int kLogRunsKept = 5;
 
 // Whether `path` can be created or replaced, without leaving a file behind that was not there.
 bool CanWriteFile(const std::string& path, std::string& error) {
@@ -186,8 +188,12 @@ int RunGame(const Options& options) {
   const std::string dataDir = Paths::UserDataDir();
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
-  FileLogSink fileLog(dataDir + "/thornvale.log");
+  Log::SetMinimumLevel(options.logLevel);
+  const std::string logPath = dataDir + "/thornvale.log";
+  const bool rotated = FileLogSink::Rotate(logPath, kLogRunsKept);
+  FileLogSink fileLog(logPath);
   if (fileLog.ok()) Log::AddSink(&fileLog);
+  if (!rotated) Log::Warning("The logs of earlier runs in '" + dataDir + "' could not all be moved aside; this run appends");
   Prefs::Open(dataDir + "/prefs.db");
   Random::InitState(options.seed.value_or(20261222ull));
   RegisterScenes();

@@ -24,6 +24,7 @@ const char* UsageText() {
          "  --autosave S        save every S seconds of play (0: only on quit and focus loss;\n"
          "                      default: the stored setting, 120)\n"
          "  --vitals H,F,W      start with health H, hunger F and thirst W (0-100)\n"
+         "  --log-level L       lowest level shown and written: debug, info (default), warning, error\n"
          "  --help              show this text\n";
 }
 
@@ -110,6 +111,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       out.vitals = parts;
+    } else if (a == "--log-level") {
+      if (!value(v)) return false;
+      if (!ParseLogLevel(v, out.logLevel)) {
+        error = "--log-level needs debug, info, warning or error, not '" + v + "'";
+        return false;
+      }
     } else if (a == "--replay") {
       if (!value(out.replay)) return false;
     } else if (a == "--record") {

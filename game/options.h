@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/log/log.h"
+
 namespace Thornvale {
 
 struct Options {
@@ -22,6 +24,7 @@ struct Options {
   std::optional<float> autosave;  // seconds of play between autosaves for this run; 0: none
   // Health, hunger and thirst the player starts with (trying survival without the wait).
   std::optional<std::vector<float>> vitals;
+  LogLevel logLevel = LogLevel::Info;  // lowest level the terminal and the log file show
   bool help = false;
 };
 

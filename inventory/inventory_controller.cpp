@@ -94,8 +94,8 @@ void InventoryController::LoadHolders(const ItemHolderList& holders, const char*
     std::string name = Prefs::GetString(nameKey + index);
     int amount = Prefs::GetInt(amountKey + index);
     if (logEach) {
-      Log::Info("HotbarEsyalar_: " + name);
-      Log::Info("HotbarEsyalar_Amount: " + std::to_string(amount));
+      Log::Debug("HotbarEsyalar_: " + name);
+      Log::Debug("HotbarEsyalar_Amount: " + std::to_string(amount));
     }
     ItemDataPtr data;
     if (name.empty() || !m_ItemDatabase->FindItemByName(name, data)) continue;

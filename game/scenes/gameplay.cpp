@@ -26,6 +26,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_input_feed.h"
@@ -111,6 +112,11 @@ Transform* BuildInterface(Scene& scene, PlayerParts& parts) {
   };
   screen.controller->State.AddChangeListener(
       Callback<void()>(screen.controller, [] { PlayerControlHooks::InventoryStateChanged.Invoke(); }));
+  // The screen's close button closes it the way Tab and Esc do.
+  if (screen.closeButton)
+    screen.closeButton->onClick.AddListener([input = Ref<PlayerInputHandler>(parts.input)] {
+      if (PlayerInputHandler* handler = input.get()) handler->CloseInventory();
+    });
   return canvasObject->transform();
 }
 
