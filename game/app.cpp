@@ -166,8 +166,7 @@ int Play(Engine& engine, const Options& options) {
 int RunGame(const Options& options) {
   if (!options.dataDir.empty()) Paths::SetUserDataDir(options.dataDir);
   const std::string dataDir = Paths::UserDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
+  Paths::CreatePrivateDirectories(dataDir);
   FileLogSink fileLog(dataDir + "/thornvale.log");
   if (fileLog.ok()) Log::AddSink(&fileLog);
   Prefs::Open(dataDir + "/prefs.db");

@@ -10,6 +10,7 @@
 #include "game/content/item_models.h"
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
+#include "game/scenes/data_errors.h"
 #include "game/scenes/player_template.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/inventory_screen.h"
@@ -135,7 +136,8 @@ void BuildGameplayScene(Scene& scene) {
 
   Content::PlantGrass(scene, world);
   // Every item looks the same lying in the world, in the hand and on its icon.
-  std::shared_ptr<ItemDatabase> items = ItemDatabase::LoadDefault();
+  std::vector<std::string> itemErrors;
+  std::shared_ptr<ItemDatabase> items = ItemDatabase::LoadDefault(itemErrors);
   if (items) {
     Content::BindPickupTemplates(*items);
     Content::AssignItemIcons(*items);
@@ -178,6 +180,9 @@ void BuildGameplayScene(Scene& scene) {
   BuildPlayerParts(player);
   BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel);
   BuildInterface(scene, player);
+  if (!items)
+    ShowDataError(scene, "The inventory is disabled: the item database could not be loaded.\n" +
+                             (itemErrors.empty() ? std::string() : Paths::Abbreviated(itemErrors.front())));
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
 }
 

@@ -1,8 +1,12 @@
 #include "platform/log/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/device/paths.h"
 #include "platform/scene/object.h"
 
 namespace Thornvale {
@@ -32,7 +36,8 @@ const char* ToString(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text, const Object* context) {
-  LogEntry entry{level, std::string(text), context ? context->name() : std::string()};
+  // Logs end up in bug reports: the user's home folder is written as "~".
+  LogEntry entry{level, Paths::Abbreviated(text), context ? context->name() : std::string()};
   LogState& s = State();
   if (s.terminalEnabled) s.terminal.Write(entry);
   // A sink may remove itself while writing; walk a copy.
@@ -64,7 +69,13 @@ void TerminalLogSink::Write(const LogEntry& e) {
     std::fprintf(out, "[%s] %s (%s)\n", ToString(e.level), e.text.c_str(), e.context.c_str());
 }
 
-FileLogSink::FileLogSink(const std::string& path) : m_File(std::fopen(path.c_str(), "a")) {}
+// Created readable by the user only: the log names the player's files and what he did.
+FileLogSink::FileLogSink(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  m_File = ::fdopen(fd, "a");
+  if (!m_File) ::close(fd);
+}
 FileLogSink::~FileLogSink() {
   if (m_File) std::fclose(m_File);
 }
