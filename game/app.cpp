@@ -186,8 +186,7 @@ int Play(Engine& engine, const Options& options) {
 int RunGame(const Options& options) {
   if (!options.dataDir.empty()) Paths::SetUserDataDir(options.dataDir);
   const std::string dataDir = Paths::UserDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
+  Paths::CreatePrivateDirectories(dataDir);
   Log::SetMinimumLevel(options.logLevel);
   const std::string logPath = dataDir + "/thornvale.log";
   const bool rotated = FileLogSink::Rotate(logPath, kLogRunsKept);

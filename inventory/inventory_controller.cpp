@@ -106,7 +106,36 @@ void InventoryController::LoadHolders(const ItemHolderList& holders, const char*
 void InventoryController::LoadInventoryData() {
   LoadHolders(m_InventoryCollection, "EnvanterEsyalar_", "EnvanterEsyalarAmount_", false);
   LoadHolders(m_HotbarCollection, "HotbarEsyalar_", "HotbarEsyalarAmount_", true);
-  LoadHolders(m_EquipmentHolders, "EquipmentEsyalar_", "EquipmentEsyalarAmount_", false);
+  LoadEquipment();
+}
+
+// The store is outside input: an equipment slot takes only what its rules allow (no Wood in the
+// Helmet slot). A refused stack goes into the inventory, or to the player's feet when it is full.
+void InventoryController::LoadEquipment() {
+  if (!m_ItemDatabase) return;
+  for (size_t k = 0; k < m_EquipmentHolders.size(); ++k) {
+    std::string index = std::to_string(k);
+    ItemDataPtr data;
+    if (!m_ItemDatabase->FindItemByName(Prefs::GetString("EquipmentEsyalar_" + index), data)) continue;
+    SavableItemPtr item = SavableItem::Create(data, Prefs::GetInt("EquipmentEsyalarAmount_" + index));
+    ItemContainer* slotOwner = k < m_EquipmentList.size() ? FindCollection(m_EquipmentList[k]) : nullptr;
+    Slot* slot = slotOwner && !slotOwner->Slots.empty() ? slotOwner->Slots.front() : nullptr;
+    if (!slot || slot->AllowsItem(item)) {
+      m_EquipmentHolders[k]->SetItem(item);
+      continue;
+    }
+    int added = 0;
+    ItemContainer* inventory = FindCollection("Inventory");
+    if (inventory) inventory->TryAddItem(item, added);
+    const bool fitted = added >= item->CurrentInStack();
+    if (!fitted) {
+      item->SetCurrentInStack(item->CurrentInStack() - added);
+      Try_DropItem(item);
+    }
+    Log::Warning(Format("The saved '{0}' does not belong in the {1} slot; it was {2}.", data->Name(),
+                        m_EquipmentList[k], fitted ? "put into the inventory" : "dropped, the inventory being full"),
+                 this);
+  }
 }
 
 void InventoryController::SaveGame() {
@@ -127,7 +156,9 @@ void InventoryController::SaveGame() {
   };
   save(m_InventoryCollection, "EnvanterEsyalar_", "EnvanterEsyalarAmount_");
   save(m_HotbarCollection, "HotbarEsyalar_", "HotbarEsyalarAmount_");
-  save(m_EquipmentHolders, "EquipmentEsyalar_", nullptr);
+  // The count is written too: armour does not stack today, but a stack that loaded as 1 would
+  // lose units the day it does.
+  save(m_EquipmentHolders, "EquipmentEsyalar_", "EquipmentEsyalarAmount_");
   Prefs::SetInt("Saved", Saved);
   Log::Info("Game Saved");
 }

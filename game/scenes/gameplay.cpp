@@ -12,6 +12,7 @@
 #include "game/content/world_content.h"
 #include "game/scenes/levels_scene.h"
 #include "game/scenes/gameplay_survival.h"
+#include "game/scenes/data_errors.h"
 #include "game/scenes/player_template.h"
 #include "game/scenes/world_clock.h"
 #include "inventory/inventory_controller.h"
@@ -158,7 +159,8 @@ void BuildGameplayScene(Scene& scene) {
 
   Content::PlantGrass(scene, world);
   // Every item looks the same lying in the world, in the hand and on its icon.
-  std::shared_ptr<ItemDatabase> items = ItemDatabase::LoadDefault();
+  std::vector<std::string> itemErrors;
+  std::shared_ptr<ItemDatabase> items = ItemDatabase::LoadDefault(itemErrors);
   if (items) {
     Content::BindPickupTemplates(*items);
     Content::AssignItemIcons(*items);
@@ -205,6 +207,9 @@ void BuildGameplayScene(Scene& scene) {
   Transform* canvas = BuildInterface(scene, player);
   GameplaySurvival::WireSaveAndDeath(scene, player, canvas);
   BuildWorldClock(scene, world, player);
+  if (!items)
+    ShowDataError(scene, "The inventory is disabled: the item database could not be loaded.\n" +
+                             (itemErrors.empty() ? std::string() : Paths::Abbreviated(itemErrors.front())));
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
   GameplaySurvival::RememberGroundPiles(scene);
   BuildLevels(scene, {player.root, world.terrain, world.spawnPoint, items.get(), GameplaySurvival::HasSavedGame()});
