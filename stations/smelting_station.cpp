@@ -197,6 +197,7 @@ void SmeltingStation::OnChanged_IsBurning() {
     source->FadeVolume(burning ? m_FireVolume : 0, m_FireVolume / 3);
   }
   if (GameObject* area = m_DamageArea.get()) area->SetActive(burning);
+  if (GameObject* flames = m_FlameObject.get()) flames->SetActive(burning);
   if (!burning) Progress.Set(0);
   if (Firelight* light = m_FireLight.get()) light->Toggle(burning);
 }

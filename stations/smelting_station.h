@@ -35,7 +35,8 @@ class SmeltingStation : public InteractableObject, public IInventoryTrigger {
   Ref<AudioSource> m_FireSource;
   Ref<Firelight> m_FireLight;
   float m_FireVolume = 0.6f;
-  Ref<GameObject> m_DamageArea;  // optional: active while burning
+  Ref<GameObject> m_DamageArea;   // optional: active while burning
+  Ref<GameObject> m_FlameObject;  // optional: the glowing flames, shown while burning
   bool StorageSave = false;
 
   const ItemHolderPtr& FuelSlot() const { return m_FuelSlot; }

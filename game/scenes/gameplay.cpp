@@ -10,6 +10,7 @@
 #include "game/content/item_models.h"
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
+#include "game/scenes/crafting_world.h"
 #include "game/scenes/player_template.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/inventory_screen.h"
@@ -86,7 +87,7 @@ void BuildPlayerParts(PlayerParts& parts) {
   ray->m_RayLength = 2.5f;
 }
 
-void BuildInterface(Scene& scene, PlayerParts& parts) {
+InventoryScreen BuildInterface(Scene& scene, PlayerParts& parts) {
   GameObject* events = scene.CreateGameObject("EventSystem");
   events->AddComponent<EventSystem>();
   events->AddComponent<UIInputFeed>();
@@ -104,6 +105,7 @@ void BuildInterface(Scene& scene, PlayerParts& parts) {
   };
   screen.controller->State.AddChangeListener(
       Callback<void()>(screen.controller, [] { PlayerControlHooks::InventoryStateChanged.Invoke(); }));
+  return screen;
 }
 
 void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain* terrain) {
@@ -177,7 +179,8 @@ void BuildGameplayScene(Scene& scene) {
   PlayerParts player = BuildPlayer(scene, settings);
   BuildPlayerParts(player);
   BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel);
-  BuildInterface(scene, player);
+  InventoryScreen screen = BuildInterface(scene, player);
+  BuildCraftingAndStations(scene, screen, world.terrain, world.spawnPoint);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
 }
 
