@@ -5,6 +5,7 @@
 
 #include "core/game_controller.h"
 #include "core/player_event_handler.h"
+#include "crafting/craft_data.h"
 #include "crafting/crafting_hooks.h"
 #include "crafting/crafting_screen.h"
 #include "inventory/inventory_controller.h"
