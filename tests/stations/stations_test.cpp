@@ -401,14 +401,14 @@ TEST_F(StationTest, ACrateWithALidSwingsOpenAndFillsAgainOnlyAfterStayingOpenTwo
   EXPECT_EQ(looted, 1);
   StepSeconds(1);
   EXPECT_NEAR(crate->m_CurrentRotation, 60, 0.11f);
-  StepSeconds(60);
+  StepSeconds(60, 0.25f);
   ASSERT_TRUE(controller()->SetState.Try(ET::InventoryState::Closed));
-  StepSeconds(100);
+  StepSeconds(100, 0.25f);
   EXPECT_FALSE(crate->ItemHolders()[0]->HasItem()) << "closing cancelled the refill";
   EXPECT_NEAR(crate->m_CurrentRotation, 0, 0.11f);
 
   crate->OnInteract(player);
-  StepSeconds(121);
+  StepSeconds(121, 0.25f);
   EXPECT_EQ(Count(crate->ItemHolders()[0]), 3);
   EXPECT_EQ(NameIn(crate->ItemHolders()[1]), "Raw Fish") << "what the player left is not replaced";
 }
@@ -423,7 +423,7 @@ TEST_F(StationTest, ACrateWithoutALidOpensButNeverFillsAgain) {
   Settle();
   crate->OnInteract(player);
   EXPECT_EQ(controller()->State.Get(), ET::InventoryState::Loot);
-  StepSeconds(130);
+  StepSeconds(130, 0.25f);
   EXPECT_EQ(looted, 0);
   EXPECT_FALSE(crate->ItemHolders()[0]->HasItem());
 }
