@@ -9,6 +9,8 @@
 #include "inventory/inventory_screen.h"
 #include "inventory/item_container.h"
 #include "inventory/slot.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/input_keys.h"
 #include "inventory/window.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -38,6 +40,20 @@ void GameControlOff() {
   if (PlayerControlHooks::GameControlOFF) PlayerControlHooks::GameControlOFF();
 }
 
+bool IsQuickMove(const PointerEventData& data, const Slot& slot) {
+  EventSystem* es = EventSystem::current();
+  return es && es->IsKeyHeld(UIKey::LeftShift) && data.button == PointerButton::Left && slot.HasItem();
+}
+
+// Shift-clicking a carried stack offers it to the open station screen.
+template <class Gui>
+void ListenToCarried(Gui* gui, GUIController* controller) {
+  if (!controller) return;
+  for (const char* name : {"Inventory", "Hotbar"})
+    for (ItemContainer* c : controller->Containers())
+      if (c && c->Name() == name) c->Slot_PointerDown.AddListener(gui, &Gui::On_CarriedSlotPointerDown);
+}
+
 }  // namespace
 
 std::string ColorToHex(Color c) {
@@ -65,6 +81,18 @@ void SmeltingStationGUI::Start() {
   else
     inventory->OpenFurnace.SetTryer(this, &SmeltingStationGUI::Try_OpenSmeltingStation);
   inventory->State.AddChangeListener(this, &SmeltingStationGUI::OnChanged_State);
+  ListenToCarried(this, Controller());
+}
+
+void SmeltingStationGUI::On_CarriedSlotPointerDown(PointerEventData& data, Slot& slot) {
+  SmeltingStation* station = m_CurrentStation.get();
+  if (!station || !IsQuickMove(data, slot)) return;
+  const SavableItemPtr item = slot.CurrentItem();
+  const SavableItemPtr& input = station->InputSlot()->CurrentItem();
+  bool burns = item->HasProperty("Burn Time") && (!input || input->Name() == item->Name());
+  ItemContainer* target = burns ? m_Input : item->HasProperty("Fuel Time") ? m_Fuel : nullptr;
+  // Moved here first, the stack is gone when the container's own quick move looks at it.
+  if (target) target->MoveStackFrom(slot);
 }
 
 bool SmeltingStationGUI::Try_OpenSmeltingStation(SmeltingStation* station) {
@@ -154,7 +182,14 @@ void AnvilGUI::Start() {
   if (!m_InventoryContainer)
     if (GUIController* gui = Controller()) m_InventoryContainer = gui->GetContainer("Inventory");
   if (m_InventoryContainer) m_InventoryContainer->Slot_Refreshed.AddListener(this, &AnvilGUI::On_InventoryRefreshed);
+  ListenToCarried(this, Controller());
   UpdateList();
+}
+
+void AnvilGUI::On_CarriedSlotPointerDown(PointerEventData& data, Slot& slot) {
+  if (!m_CurrentAnvil || !m_InputContainer || !IsQuickMove(data, slot)) return;
+  if (slot.CurrentItem()->HasProperty("Durability") && !m_CurrentAnvil->InputHolder()->HasItem())
+    m_InputContainer->MoveStackFrom(slot);
 }
 
 bool AnvilGUI::Try_OpenAnvil(Anvil* anvil) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/value.h"
+#include "platform/ui/event_data.h"
 #include "inventory/gui_behaviour.h"
 #include "stations/smelting_station.h"
 
@@ -29,6 +30,8 @@ class SmeltingStationGUI : public GUIBehaviour {
 
   SmeltingStation* CurrentStation() const { return m_CurrentStation.get(); }
   bool Try_OpenSmeltingStation(SmeltingStation* station);
+  // Shift-click on a carried stack: fuel to the fuel slot, something that burns to the input.
+  void On_CarriedSlotPointerDown(PointerEventData& data, Slot& slot);
 
   void Awake() override;
   void Start() override;
@@ -75,6 +78,8 @@ class AnvilGUI : public GUIBehaviour {
 
   Anvil* CurrentAnvil() const { return m_CurrentAnvil.get(); }
   bool Try_OpenAnvil(Anvil* anvil);
+  // Shift-click on a carried worn item puts it on the anvil.
+  void On_CarriedSlotPointerDown(PointerEventData& data, Slot& slot);
   // Shows what the open anvil's repair takes.
   void UpdateList();
 
