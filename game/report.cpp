@@ -2,6 +2,8 @@
 
 #include "core/game_controller.h"
 #include "core/game_save.h"
+#include "crafting/crafting_queue.h"
+#include "crafting/queue_element.h"
 #include "inventory/hotbar.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
@@ -9,8 +11,12 @@
 #include "platform/engine/engine.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/scene.h"
 #include "platform/time/time.h"
 #include "world/time_of_day.h"
+#include "stations/anvil.h"
+#include "stations/loot_object.h"
+#include "stations/smelting_station.h"
 
 namespace Thornvale {
 namespace {
@@ -117,6 +123,56 @@ void AddTimeOfDay(JsonValue& report) {
   }
 }
 
+// The world's stations and containers with their slots, and the crafting queue.
+void AddCrafting(Engine& engine, JsonValue& report) {
+  Scene& scene = engine.scene();
+  JsonValue stations = JsonValue::MakeArray();
+  for (SmeltingStation* s : scene.FindObjectsOfType<SmeltingStation>()) {
+    JsonValue j = JsonValue::MakeObject();
+    j.Set("name", s->gameObject()->name());
+    j.Set("type", s->m_Type == SmeltingStationType::Campfire ? "campfire" : "furnace");
+    j.Set("burning", s->IsBurning.Get());
+    j.Set("progress", s->Progress.Get());
+    j.Set("fuel", Stack(s->FuelSlot()->CurrentItem()));
+    j.Set("input", Stack(s->InputSlot()->CurrentItem()));
+    j.Set("products", Holders(s->LootSlots()));
+    stations.push_back(std::move(j));
+  }
+  for (Anvil* a : scene.FindObjectsOfType<Anvil>()) {
+    JsonValue j = JsonValue::MakeObject();
+    j.Set("name", a->gameObject()->name());
+    j.Set("type", "anvil");
+    j.Set("repairing", a->Repairing.Active);
+    j.Set("progress", a->RepairProgress.Get());
+    j.Set("input", Stack(a->InputHolder()->CurrentItem()));
+    j.Set("result", Stack(a->ResultHolder()->CurrentItem()));
+    stations.push_back(std::move(j));
+  }
+  report.Set("stations", std::move(stations));
+  JsonValue boxes = JsonValue::MakeArray();
+  for (LootObject* b : scene.FindObjectsOfType<LootObject>()) {
+    JsonValue j = JsonValue::MakeObject();
+    j.Set("name", b->gameObject()->name());
+    j.Set("stored", b->StorageSave);
+    j.Set("open", b->IsOpen());
+    j.Set("slots", Holders(b->ItemHolders()));
+    boxes.push_back(std::move(j));
+  }
+  report.Set("boxes", std::move(boxes));
+  JsonValue queue = JsonValue::MakeArray();
+  if (CraftingQueue* q = scene.FindObjectOfType<CraftingQueue>(true))
+    for (QueueElement* e : q->Elements()) {
+      JsonValue j = JsonValue::MakeObject();
+      j.Set("item", e->GetCraftData().Result ? e->GetCraftData().Result->Name() : std::string());
+      j.Set("remaining", e->AmountRemained());
+      j.Set("running", e->IsRunning());
+      j.Set("waitingForRoom", e->IsWaitingForRoom());
+      j.Set("secondsLeft", e->RemainingTime());
+      queue.push_back(std::move(j));
+    }
+  report.Set("craftingQueue", std::move(queue));
+}
+
 }  // namespace
 
 JsonValue BuildReport(Engine& engine) {
@@ -128,6 +184,7 @@ JsonValue BuildReport(Engine& engine) {
   AddPlayer(report);
   AddInventory(engine, report);
   AddTimeOfDay(report);
+  AddCrafting(engine, report);
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;

@@ -13,9 +13,11 @@
 #include "game/scenes/levels_scene.h"
 #include "game/scenes/gameplay_survival.h"
 #include "game/scenes/data_errors.h"
+#include "game/scenes/crafting_world.h"
 #include "game/scenes/player_template.h"
 #include "game/scenes/world_clock.h"
 #include "inventory/inventory_controller.h"
+#include "progression/gameplay_script_handler.h"
 #include "inventory/inventory_screen.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
@@ -95,7 +97,13 @@ void BuildPlayerParts(PlayerParts& parts) {
   ray->m_RayLength = 2.5f;
 }
 
-Transform* BuildInterface(Scene& scene, PlayerParts& parts) {
+// The screens and the HUD on one canvas; the canvas too, for what later parts add to it.
+struct Interface {
+  InventoryScreen screen;
+  Transform* canvas = nullptr;
+};
+
+Interface BuildInterface(Scene& scene, PlayerParts& parts) {
   GameObject* events = scene.CreateGameObject("EventSystem");
   events->AddComponent<EventSystem>();
   events->AddComponent<UIInputFeed>();
@@ -111,14 +119,23 @@ Transform* BuildInterface(Scene& scene, PlayerParts& parts) {
   PlayerControlHooks::TryChangeInventory = [inventory](bool open) {
     return inventory && inventory->SetState.Try(open ? ET::InventoryState::Normal : ET::InventoryState::Closed);
   };
-  screen.controller->State.AddChangeListener(
-      Callback<void()>(screen.controller, [] { PlayerControlHooks::InventoryStateChanged.Invoke(); }));
+  screen.controller->State.AddChangeListener(Callback<void()>(screen.controller, [inventory] {
+    PlayerControlHooks::InventoryStateChanged.Invoke();
+    // The screens take the middle and the right of the view: the level's buttons and task list
+    // make way while one is open, as the on-screen controls do.
+    GameplayScript_Handler* level = GameplayScript_Handler::gsh();
+    if (!level || !inventory) return;
+    if (!inventory->IsClosed())
+      level->hideButtons();
+    else if (!level->levelEnded())
+      level->showButtons();
+  }));
   // The screen's close button closes it the way Tab and Esc do.
   if (screen.closeButton)
     screen.closeButton->onClick.AddListener([input = Ref<PlayerInputHandler>(parts.input)] {
       if (PlayerInputHandler* handler = input.get()) handler->CloseInventory();
     });
-  return canvasObject->transform();
+  return {screen, canvasObject->transform()};
 }
 
 // The terrain's sides are the world's edge; a fall below its lowest ground ends on the ground.
@@ -204,9 +221,10 @@ void BuildGameplayScene(Scene& scene) {
   PlayerParts player = BuildPlayer(scene, settings);
   BuildPlayerParts(player);
   GameplaySurvival::TuneMeleeReach(BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel));
-  Transform* canvas = BuildInterface(scene, player);
-  GameplaySurvival::WireSaveAndDeath(scene, player, canvas);
+  Interface ui = BuildInterface(scene, player);
+  GameplaySurvival::WireSaveAndDeath(scene, player, ui.canvas);
   BuildWorldClock(scene, world, player);
+  BuildCraftingAndStations(scene, ui.screen, world.terrain, world.spawnPoint);
   if (!items)
     ShowDataError(scene, "The inventory is disabled: the item database could not be loaded.\n" +
                              (itemErrors.empty() ? std::string() : Paths::Abbreviated(itemErrors.front())));
