@@ -13,6 +13,7 @@
 #include "game/scenes/levels_scene.h"
 #include "game/scenes/gameplay_survival.h"
 #include "game/scenes/data_errors.h"
+#include "game/scenes/death_and_revive.h"
 #include "game/scenes/crafting_world.h"
 #include "game/scenes/player_template.h"
 #include "game/scenes/world_clock.h"
@@ -217,12 +218,14 @@ void BuildGameplayScene(Scene& scene) {
   // Feet on the ground: a drop at the start would already hurt.
   settings.position = world.spawnPoint;
   settings.position.y = world.terrain->SampleHeight(world.spawnPoint) + world.terrain->transform()->position().y + 0.02f;
+  const Vector3 start = settings.position;
   settings.position = GameplaySurvival::StartPosition(settings.position, *world.terrain);
   PlayerParts player = BuildPlayer(scene, settings);
   BuildPlayerParts(player);
   GameplaySurvival::TuneMeleeReach(BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel));
   Interface ui = BuildInterface(scene, player);
-  GameplaySurvival::WireSaveAndDeath(scene, player, ui.canvas);
+  GameplaySurvival::WireSaving(scene, player);
+  BuildDeathAndRevive(scene, player, ui.canvas, start);
   BuildWorldClock(scene, world, player);
   BuildCraftingAndStations(scene, ui.screen, world.terrain, world.spawnPoint);
   if (!items)
