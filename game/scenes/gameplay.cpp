@@ -154,7 +154,9 @@ void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain
     int amount;
   };
   const Loose loose[] = {{"Axe", {0, 0, 2.5f}, 1},    {"Pickaxe", {-1.5f, 0, 3.5f}, 1}, {"Apple", {2.5f, 0, 5}, 3},
-                         {"Water Bottle", {-2.5f, 0, 5}, 1}, {"Stone", {0.5f, 0, 6}, 4},   {"Wood", {-0.5f, 0, 6.5f}, 5}};
+                         {"Water Bottle", {-2.5f, 0, 5}, 1}, {"Stone", {0.5f, 0, 6}, 4},   {"Wood", {-0.5f, 0, 6.5f}, 5},
+                         // By the camp's lantern: the first night comes with a light.
+                         {"Torch", {1.2f, 0, 1.2f}, 1}};
   for (const Loose& l : loose) {
     ItemDataPtr data = db.FindItem(l.item);
     if (!data || !data->WorldObject()) {
