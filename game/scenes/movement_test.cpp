@@ -49,7 +49,11 @@ struct Yard {
 void BuildLight() {
   RenderSettings::Reset();
   RenderSettings::skybox = Content::SkyMaterial();
-  RenderSettings::fog = false;
+  // Haze like the world's, so the meadow around the yard fades into the sky's horizon.
+  RenderSettings::fog = true;
+  RenderSettings::fogMode = FogMode::ExponentialSquared;
+  RenderSettings::fogDensity = 0.0045f;
+  RenderSettings::fogColor = {0.68f, 0.77f, 0.88f, 1};
   RenderSettings::ambientLight = {0.45f, 0.47f, 0.52f, 1};
 }
 
@@ -114,6 +118,11 @@ void BuildMovementTestScene(Scene& scene) {
   events->AddComponent<UIInputFeed>();
 
   yard.Block("Ground", {0, -0.5f, 6}, {40, 1, 40}, {0.30f, 0.50f, 0.22f});
+  // A meadow to the horizon around it, to look at only: past the ground's edge the sky's dark
+  // underside would show as a band.
+  GameObject* meadow = scene.CreateGameObject("Meadow");
+  meadow->transform()->SetPosition({0, -0.55f, 6});
+  yard.Show(*meadow, Content::Box("Meadow", {1200, 1, 1200}, {0.36f, 0.52f, 0.26f}));
   // The ground's sides are the yard's edge.
   auto* bounds = scene.CreateGameObject("Yard Bounds")->AddComponent<WorldBounds>();
   bounds->m_Area = Bounds({0, 10, 6}, {40, 60, 40});
