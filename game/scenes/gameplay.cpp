@@ -48,6 +48,7 @@
 #include "player/raycast_manager.h"
 #include "player/tree_manager.h"
 #include "player/world_bounds.h"
+#include "progression/level_model_handler.h"
 #include "world/footstep_player.h"
 #include "world/surface_database.h"
 
@@ -272,7 +273,11 @@ void BuildWorldEdgeScene(Scene& scene) {
   const Vector3 origin = terrain->transform()->position();
   Vector3 at{origin.x + terrain->terrainData->size().x * 0.5f, 0, origin.z + kWorldEdgeStartInside};
   at.y = terrain->SampleHeight(at) + origin.y + 0.02f;
-  player->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, 180, 0));
+  const Quaternion out = Quaternion::Euler(0, 180, 0);
+  player->transform()->SetPositionAndRotation(at, out);
+  // The level that becomes active sets the player on its own spawn: every level's is moved here.
+  for (LevelModel_Handler* level : scene.FindObjectsOfType<LevelModel_Handler>(true))
+    if (Transform* spawn = level->spawnPos.get()) spawn->SetPositionAndRotation(at, out);
 }
 
 }  // namespace Thornvale
