@@ -13,6 +13,7 @@
 #include "items/savable_item.h"
 #include "game/report.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/world_clock.h"
 #include "game/systems.h"
 #include "platform/device/paths.h"
 #include "platform/engine/engine.h"
@@ -30,6 +31,8 @@ namespace Thornvale {
 namespace {
 
 constexpr float kDefaultFrameTime = 1.f / 60.f;
+// The log of this run and of the runs before it: thornvale.log, thornvale.1.log, ...
+constexpr int kLogRunsKept = 5;
 
 // Whether `path` can be created or replaced, without leaving a file behind that was not there.
 bool CanWriteFile(const std::string& path, std::string& error) {
@@ -134,6 +137,7 @@ int Play(Engine& engine, const Options& options) {
     Log::Error("Thornvale could not start: " + error);
     return 1;
   }
+  g_StartHour = options.startHour;
   const std::string first = options.scene.empty() ? "Gameplay" : options.scene;
   const SceneInfo* info = SceneManager::Get(first);
   if (!info) {
@@ -193,10 +197,13 @@ int Play(Engine& engine, const Options& options) {
 int RunGame(const Options& options) {
   if (!options.dataDir.empty()) Paths::SetUserDataDir(options.dataDir);
   const std::string dataDir = Paths::UserDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  FileLogSink fileLog(dataDir + "/thornvale.log");
+  Paths::CreatePrivateDirectories(dataDir);
+  Log::SetMinimumLevel(options.logLevel);
+  const std::string logPath = dataDir + "/thornvale.log";
+  const bool rotated = FileLogSink::Rotate(logPath, kLogRunsKept);
+  FileLogSink fileLog(logPath);
   if (fileLog.ok()) Log::AddSink(&fileLog);
+  if (!rotated) Log::Warning("The logs of earlier runs in '" + dataDir + "' could not all be moved aside; this run appends");
   Prefs::Open(dataDir + "/prefs.db");
   Random::InitState(options.seed.value_or(20261222ull));
   RegisterScenes();

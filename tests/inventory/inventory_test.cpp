@@ -308,7 +308,7 @@ TEST_F(InventoryTest, SavesAndLoadsTheStoredKeys) {
   EXPECT_FALSE(Inv(4)->HasItem());
   EXPECT_EQ(Prefs::GetString("HotbarEsyalar_0"), "Axe");
   EXPECT_EQ(Prefs::GetString("EquipmentEsyalar_0"), "Helmet");
-  EXPECT_FALSE(Prefs::HasKey("EquipmentEsyalarAmount_0"));
+  EXPECT_EQ(Prefs::GetInt("EquipmentEsyalarAmount_0"), 1) << "the count is written as well as read";
   EXPECT_EQ(Prefs::GetInt("Saved"), 0);
   EXPECT_TRUE(log.Contains("Game Saved"));
 
@@ -348,6 +348,27 @@ TEST_F(InventoryTest, TheWholeGameSaveWritesTheInventoryOnlyOnceItHasLoaded) {
   Inv(3)->ItemHolder()->SetItem(nullptr);
   GameSave::SaveAll("autosave");
   EXPECT_FALSE(Prefs::HasKey("EnvanterEsyalar_3")) << "once loaded, the save writes what is there";
+}
+
+TEST_F(InventoryTest, StoredEquipmentLoadsOnlyIntoASlotThatAllowsIt) {
+  // A store edited by hand (or by an older build): Wood in the Helmet slot, a Vest in Chest.
+  Prefs::SetInt("firstTime", 1);
+  Prefs::SetString("EquipmentEsyalar_0", "Wood");
+  Prefs::SetInt("EquipmentEsyalarAmount_0", 10);
+  Prefs::SetString("EquipmentEsyalar_1", "Vest");
+  Restart();
+  ASSERT_EQ(screen.equipment[0]->Name(), "Helmet");
+  EXPECT_FALSE(screen.equipment[0]->Slots[0]->HasItem()) << "Wood is no helmet";
+  EXPECT_EQ(controller()->GetItemCount("Wood"), 10) << "the refused stack went into the inventory";
+  EXPECT_EQ(NameIn(screen.equipment[1]->Slots[0]), "Vest");
+  EXPECT_TRUE(log.Contains("The saved 'Wood' does not belong in the Helmet slot; it was put into the inventory.",
+                           LogLevel::Warning));
+
+  // With no room in the inventory the stack lands at the player's feet, not nowhere.
+  for (int i = 0; i < static_cast<int>(screen.inventory->Slots.size()); ++i) Prefs::SetString("EnvanterEsyalar_" + std::to_string(i), "Rock");
+  Restart();
+  EXPECT_FALSE(screen.equipment[0]->Slots[0]->HasItem());
+  EXPECT_EQ(Total("Wood"), 10);
 }
 
 TEST_F(InventoryTest, StartingItemsGoOnlyIntoANewGame) {
@@ -415,7 +436,7 @@ TEST_F(InventoryTest, WornPiecesShowOnTheBody) {
   GameObject* underwear = Create("Underwear", body->transform());
   jacket->SetActive(false);
   vest->SetActive(false);
-  body->m_EquipmentPieces = {{"Jacket", jacket, nullptr}, {"Vest", vest, nullptr}};
+  body->m_EquipmentPieces = {{"Jacket", jacket, {}}, {"Vest", vest, {}}};
   body->m_Underwear = underwear;
   Step();
   Slot* chest = screen.equipment[1]->Slots[0];
