@@ -112,7 +112,7 @@ void RememberGroundPiles(Scene& scene) {
 }
 
 void WireSaveAndDeath(Scene& scene, const PlayerParts& player, Transform* canvas) {
-  scene.CreateGameObject("Save")->AddComponent<SaveTriggers>();
+  scene.CreateGameObject("Save Triggers")->AddComponent<SaveTriggers>();
 
   PlayerEventHandler* hub = player.hub;
   GameSave::Writers().AddListener(hub, &PlayerEventHandler::WritePosition);

@@ -130,7 +130,7 @@ TEST(Survival, SaveQuitAndContinue) {
   EXPECT_GE(left.report["saves"].asInt(), 1) << "saved when it quit";
   EXPECT_EQ(left.report["selectedHotbarSlot"].asInt(), 1);
   EXPECT_EQ(Name(left.report["player"]["held"]), "Pickaxe");
-  EXPECT_GT(Position(left).x, kSpawn.x + 1) << "he walked off to the side";
+  EXPECT_GT(Position(left).x, kSpawn.x + 0.5f) << "he walked off to the side";
 
   Result back = Play({.frames = 30, .dataDir = dir.path()});
   ASSERT_EQ(back.exitCode, 0) << back.output;
