@@ -111,7 +111,7 @@ void RememberGroundPiles(Scene& scene) {
 }
 
 void WireSaving(Scene& scene, const PlayerParts& player) {
-  scene.CreateGameObject("Save")->AddComponent<SaveTriggers>();
+  scene.CreateGameObject("Save Triggers")->AddComponent<SaveTriggers>();
 
   PlayerEventHandler* hub = player.hub;
   GameSave::Writers().AddListener(hub, &PlayerEventHandler::WritePosition);
