@@ -1,6 +1,7 @@
 #include "game/options.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -20,7 +21,12 @@ const char* UsageText() {
          "  --report FILE       write the end state (player, vitals, inventory, open screen...) as JSON\n"
          "  --data-dir DIR      keep saves and the log in DIR instead of the user data folder\n"
          "  --scene NAME        start in the scene NAME\n"
+         "  --time HH:MM        start the world at this time of day (24-hour clock)\n"
          "  --seed N            seed of the game's random numbers\n"
+         "  --autosave S        save every S seconds of play (0: only on quit and focus loss;\n"
+         "                      default: the stored setting, 120)\n"
+         "  --vitals H,F,W      start with health H, hunger F and thirst W (0-100)\n"
+         "  --log-level L       lowest level shown and written: debug, info (default), warning, error\n"
          "  --help              show this text\n";
 }
 
@@ -83,6 +89,47 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       out.seed = seed;
+    } else if (a == "--time") {
+      if (!value(v)) return false;
+      int hours = -1, minutes = -1;
+      char tail = 0;
+      if (std::sscanf(v.c_str(), "%2d:%2d%c", &hours, &minutes, &tail) != 2 || hours < 0 || hours > 23 || minutes < 0 ||
+          minutes > 59) {
+        error = "--time needs a time of day as HH:MM (00:00 to 23:59), not '" + v + "'";
+        return false;
+      }
+      out.startHour = static_cast<float>(hours) + static_cast<float>(minutes) / 60.f;
+    } else if (a == "--autosave") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < 0 || n > 1e6) {
+        error = "--autosave needs seconds (0 or more), not '" + v + "'";
+        return false;
+      }
+      out.autosave = static_cast<float>(n);
+    } else if (a == "--vitals") {
+      if (!value(v)) return false;
+      std::vector<float> parts;
+      size_t start = 0;
+      bool ok = true;
+      while (ok && start <= v.size()) {
+        size_t comma = v.find(',', start);
+        std::string part = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        ok = ParseNumber(part, n) && n >= 0 && n <= 100;
+        parts.push_back(static_cast<float>(n));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+      if (!ok || parts.size() != 3) {
+        error = "--vitals needs health, hunger and thirst from 0 to 100 as H,F,W, not '" + v + "'";
+        return false;
+      }
+      out.vitals = parts;
+    } else if (a == "--log-level") {
+      if (!value(v)) return false;
+      if (!ParseLogLevel(v, out.logLevel)) {
+        error = "--log-level needs debug, info, warning or error, not '" + v + "'";
+        return false;
+      }
     } else if (a == "--replay") {
       if (!value(out.replay)) return false;
     } else if (a == "--record") {

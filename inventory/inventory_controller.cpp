@@ -1,6 +1,7 @@
 #include "inventory/inventory_controller.h"
 
 #include "core/game_controller.h"
+#include "core/game_save.h"
 #include "core/player_event_handler.h"
 #include "inventory/gui_controller.h"
 #include "inventory/item_container.h"
@@ -37,7 +38,11 @@ void InventoryController::Awake() {
     m_Disabled = true;
   }
   SetState.SetTryer(this, &InventoryController::TryChange_State);
-  if (GUIController* gui = GUIController::Instance()) m_AllCollections = gui->Containers();
+  // Until Start has loaded the stored contents the holders are empty: saving them then would
+  // wipe the saved inventory.
+  GameSave::Writers().AddListener(Callback<void()>(this, [this] {
+    if (m_Loaded) SaveGame();
+  }));
 
   m_InventoryCollection = MakeHolders(std::max(0, m_InventorySize));
   m_HotbarCollection = MakeHolders(std::max(0, m_HotbarSize));
@@ -69,8 +74,14 @@ void InventoryController::Start() {
   if (StartupItems* startup = StartupItems::instance.get()) startup->AddStartingItems();
 }
 
+const std::vector<Ref<ItemContainer>>& InventoryController::Collections() const {
+  static const std::vector<Ref<ItemContainer>> kNone;
+  GUIController* gui = GUIController::Instance();
+  return gui ? gui->Containers() : kNone;
+}
+
 ItemContainer* InventoryController::FindCollection(const std::string& name) const {
-  for (ItemContainer* c : m_AllCollections)
+  for (ItemContainer* c : Collections())
     if (c && c->Name() == name) return c;
   return nullptr;
 }
@@ -83,8 +94,8 @@ void InventoryController::LoadHolders(const ItemHolderList& holders, const char*
     std::string name = Prefs::GetString(nameKey + index);
     int amount = Prefs::GetInt(amountKey + index);
     if (logEach) {
-      Log::Info("HotbarEsyalar_: " + name);
-      Log::Info("HotbarEsyalar_Amount: " + std::to_string(amount));
+      Log::Debug("HotbarEsyalar_: " + name);
+      Log::Debug("HotbarEsyalar_Amount: " + std::to_string(amount));
     }
     ItemDataPtr data;
     if (name.empty() || !m_ItemDatabase->FindItemByName(name, data)) continue;
@@ -184,7 +195,9 @@ void InventoryController::RemoveItems(const std::string& itemName, int amount) {
 }
 
 bool InventoryController::TryRemoveItem(const SavableItemPtr& item) {
-  for (ItemContainer* c : m_AllCollections)
+  // A copy: removing tells listeners, which may make or destroy containers.
+  const std::vector<Ref<ItemContainer>> all = Collections();
+  for (ItemContainer* c : all)
     if (c && c->TryRemoveItem(item)) return true;
   return false;
 }
@@ -248,14 +261,14 @@ bool InventoryController::TryChange_State(ET::InventoryState state) {
 void InventoryController::RemoveItemsFromCollection(const std::string& collection) {
   if (ItemContainer* c = FindCollection(collection))
     for (Slot* s : c->Slots)
-      if (s->HasItem()) s->ItemHolder()->SetItem(nullptr);
+      if (s && s->HasItem()) s->ItemHolder()->SetItem(nullptr);
 }
 
 void InventoryController::DropItemsFromCollection(const std::string& collection) {
   ItemContainer* c = FindCollection(collection);
   if (!c) return;
   for (Slot* s : c->Slots) {
-    if (!s->HasItem()) continue;
+    if (!s || !s->HasItem()) continue;
     if (s->CurrentItem()->ItemData->IsBuildable())
       s->ItemHolder()->SetItem(nullptr);
     else

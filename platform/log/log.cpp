@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/device/paths.h"
 #include "platform/scene/object.h"
@@ -33,6 +35,15 @@ const char* ToString(LogLevel level) {
     case LogLevel::Error: return "error";
   }
   return "?";
+}
+
+bool ParseLogLevel(std::string_view text, LogLevel& out) {
+  for (LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+    if (text == ToString(level)) {
+      out = level;
+      return true;
+    }
+  return false;
 }
 
 void Log::Write(LogLevel level, std::string_view text, const Object* context) {
@@ -67,6 +78,30 @@ void TerminalLogSink::Write(const LogEntry& e) {
     std::fprintf(out, "[%s] %s\n", ToString(e.level), e.text.c_str());
   else
     std::fprintf(out, "[%s] %s (%s)\n", ToString(e.level), e.text.c_str(), e.context.c_str());
+}
+
+std::string FileLogSink::RotatedPath(const std::string& path, int n) {
+  if (n <= 0) return path;
+  std::filesystem::path p(path);
+  std::filesystem::path rotated = p;
+  rotated.replace_filename(p.stem().string() + "." + std::to_string(n) + p.extension().string());
+  return rotated.string();
+}
+
+bool FileLogSink::Rotate(const std::string& path, int keep) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  bool ok = true;
+  if (keep < 1) keep = 1;
+  // The oldest kept slot is keep - 1 (the new run takes slot 0); what would move past it goes.
+  fs::remove(RotatedPath(path, keep - 1), ec);
+  for (int n = keep - 2; n >= 0; --n) {
+    const std::string from = RotatedPath(path, n);
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, RotatedPath(path, n + 1), ec);
+    if (ec) ok = false;
+  }
+  return ok;
 }
 
 // Created readable by the user only: the log names the player's files and what he did.

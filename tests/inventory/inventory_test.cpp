@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game_controller.h"
+#include "core/game_save.h"
 #include "core/player_event_handler.h"
 #include "inventory/character_equipment.h"
 #include "inventory/durability_bar.h"
@@ -333,6 +334,22 @@ TEST_F(InventoryTest, SavesAndLoadsTheStoredKeys) {
   EXPECT_EQ(Count(Inv(3)), 7);
 }
 
+TEST_F(InventoryTest, TheWholeGameSaveWritesTheInventoryOnlyOnceItHasLoaded) {
+  Prefs::SetString("EnvanterEsyalar_3", "Wood");
+  Prefs::SetInt("EnvanterEsyalarAmount_3", 7);
+  Prefs::SetInt("firstTime", 1);
+  scene().DestroyImmediate(screen.root);
+  screen = InventoryScreen::Build(canvasGo->transform());
+  // The window loses focus before the first frame: the holders are still empty.
+  GameSave::SaveAll("focus");
+  EXPECT_EQ(Prefs::GetString("EnvanterEsyalar_3"), "Wood");
+  Step();
+  EXPECT_EQ(Count(Inv(3)), 7);
+  Inv(3)->ItemHolder()->SetItem(nullptr);
+  GameSave::SaveAll("autosave");
+  EXPECT_FALSE(Prefs::HasKey("EnvanterEsyalar_3")) << "once loaded, the save writes what is there";
+}
+
 TEST_F(InventoryTest, StoredEquipmentLoadsOnlyIntoASlotThatAllowsIt) {
   // A store edited by hand (or by an older build): Wood in the Helmet slot, a Vest in Chest.
   Prefs::SetInt("firstTime", 1);
@@ -419,7 +436,7 @@ TEST_F(InventoryTest, WornPiecesShowOnTheBody) {
   GameObject* underwear = Create("Underwear", body->transform());
   jacket->SetActive(false);
   vest->SetActive(false);
-  body->m_EquipmentPieces = {{"Jacket", jacket, nullptr}, {"Vest", vest, nullptr}};
+  body->m_EquipmentPieces = {{"Jacket", jacket, {}}, {"Vest", vest, {}}};
   body->m_Underwear = underwear;
   Step();
   Slot* chest = screen.equipment[1]->Slots[0];
