@@ -101,7 +101,7 @@ CraftingScreen CraftingScreen::Build(const InventoryScreen& inventory) {
   scene->BeginBuild();
   CraftingScreen s;
   GameObject* parent = inventory.window ? inventory.window->gameObject() : inventory.root;
-  Image* panel = Panel(parent, "Crafting", {0.5f, 0.5f}, {0, 0.5f}, {330, 60}, {kWidth, kHeight});
+  Image* panel = Panel(parent, "Crafting", {0.5f, 0.5f}, {0, 0.5f}, {330, -30}, {kWidth, kHeight});
   s.root = panel->gameObject();
   auto* window = s.root->AddComponent<Window>();
   window->m_OpenTrigger = Window::OpenTrigger::SpecificState;

@@ -12,6 +12,7 @@
 #include "items/savable_item.h"
 #include "game/report.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/world_clock.h"
 #include "game/systems.h"
 #include "platform/device/paths.h"
 #include "platform/engine/engine.h"
@@ -109,6 +110,7 @@ int Play(Engine& engine, const Options& options) {
     Log::Error("Thornvale could not start: " + error);
     return 1;
   }
+  g_StartHour = options.startHour;
   const std::string first = options.scene.empty() ? "Gameplay" : options.scene;
   const SceneInfo* info = SceneManager::Get(first);
   if (!info) {

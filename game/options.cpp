@@ -1,6 +1,7 @@
 #include "game/options.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Thornvale {
@@ -18,6 +19,7 @@ const char* UsageText() {
          "  --report FILE       write the end state (player, vitals, inventory, open screen...) as JSON\n"
          "  --data-dir DIR      keep saves and the log in DIR instead of the user data folder\n"
          "  --scene NAME        start in the scene NAME\n"
+         "  --time HH:MM        start the world at this time of day (24-hour clock)\n"
          "  --seed N            seed of the game's random numbers\n"
          "  --help              show this text\n";
 }
@@ -70,6 +72,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       out.seed = static_cast<unsigned long long>(n);
+    } else if (a == "--time") {
+      if (!value(v)) return false;
+      int hours = -1, minutes = -1;
+      char tail = 0;
+      if (std::sscanf(v.c_str(), "%2d:%2d%c", &hours, &minutes, &tail) != 2 || hours < 0 || hours > 23 || minutes < 0 ||
+          minutes > 59) {
+        error = "--time needs a time of day as HH:MM (00:00 to 23:59), not '" + v + "'";
+        return false;
+      }
+      out.startHour = static_cast<float>(hours) + static_cast<float>(minutes) / 60.f;
     } else if (a == "--replay") {
       if (!value(out.replay)) return false;
     } else if (a == "--record") {

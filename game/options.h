@@ -18,6 +18,7 @@ struct Options {
   std::string dataDir;       // overrides the user data folder
   std::string scene;         // scene to start in
   std::optional<unsigned long long> seed;
+  std::optional<float> startHour;  // --time HH:MM, in hours (0 <= h < 24)
   bool help = false;
 };
 

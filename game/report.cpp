@@ -16,6 +16,7 @@
 #include "stations/anvil.h"
 #include "stations/loot_object.h"
 #include "stations/smelting_station.h"
+#include "world/time_of_day.h"
 
 namespace Thornvale {
 namespace {
@@ -77,6 +78,7 @@ void AddPlayer(JsonValue& report) {
   }
   JsonValue p = JsonValue::MakeObject();
   p.Set("position", Vec3(player->transform()->position()));
+  p.Set("look", Vec3(player->LookDirection.Get()));
   p.Set("grounded", player->IsGrounded.Get());
   p.Set("health", player->Health.Get());
   p.Set("stamina", player->Stamina.Get());
@@ -152,6 +154,25 @@ void AddCrafting(Engine& engine, JsonValue& report) {
   report.Set("craftingQueue", std::move(queue));
 }
 
+void AddTimeOfDay(JsonValue& report) {
+  TimeOfDay* clock = TimeOfDay::Instance();
+  if (!clock) return;
+  JsonValue t = JsonValue::MakeObject();
+  t.Set("normalized", clock->NormalizedTime());
+  t.Set("hour", clock->CurrentHour());
+  t.Set("minute", static_cast<int>(clock->NormalizedTime() * 24.f * 60.f) % 60);
+  t.Set("state", clock->State.Is(ET::TimeOfDay::Night) ? "Night" : "Day");
+  report.Set("timeOfDay", std::move(t));
+  if (PlayerEventHandler* player = GameController::LocalPlayer()) {
+    JsonValue sleep = JsonValue::MakeObject();
+    sleep.Set("sleeping", player->Sleep.Active);
+    const Vector3 last = player->LastSleepPosition.Get();
+    // (0, 0, 0) means he never slept.
+    sleep.Set("respawnPoint", last == Vector3{} ? JsonValue(nullptr) : Vec3(last));
+    report.Set("sleep", std::move(sleep));
+  }
+}
+
 }  // namespace
 
 JsonValue BuildReport(Engine& engine) {
@@ -163,6 +184,7 @@ JsonValue BuildReport(Engine& engine) {
   AddPlayer(report);
   AddInventory(engine, report);
   AddCrafting(engine, report);
+  AddTimeOfDay(report);
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;

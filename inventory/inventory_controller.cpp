@@ -37,7 +37,6 @@ void InventoryController::Awake() {
     m_Disabled = true;
   }
   SetState.SetTryer(this, &InventoryController::TryChange_State);
-  if (GUIController* gui = GUIController::Instance()) m_AllCollections = gui->Containers();
 
   m_InventoryCollection = MakeHolders(std::max(0, m_InventorySize));
   m_HotbarCollection = MakeHolders(std::max(0, m_HotbarSize));
@@ -69,8 +68,14 @@ void InventoryController::Start() {
   if (StartupItems* startup = StartupItems::instance.get()) startup->AddStartingItems();
 }
 
+const std::vector<Ref<ItemContainer>>& InventoryController::Collections() const {
+  static const std::vector<Ref<ItemContainer>> kNone;
+  GUIController* gui = GUIController::Instance();
+  return gui ? gui->Containers() : kNone;
+}
+
 ItemContainer* InventoryController::FindCollection(const std::string& name) const {
-  for (ItemContainer* c : m_AllCollections)
+  for (ItemContainer* c : Collections())
     if (c && c->Name() == name) return c;
   return nullptr;
 }
@@ -153,7 +158,9 @@ void InventoryController::RemoveItems(const std::string& itemName, int amount) {
 }
 
 bool InventoryController::TryRemoveItem(const SavableItemPtr& item) {
-  for (ItemContainer* c : m_AllCollections)
+  // A copy: removing tells listeners, which may make or destroy containers.
+  const std::vector<Ref<ItemContainer>> all = Collections();
+  for (ItemContainer* c : all)
     if (c && c->TryRemoveItem(item)) return true;
   return false;
 }
@@ -217,14 +224,14 @@ bool InventoryController::TryChange_State(ET::InventoryState state) {
 void InventoryController::RemoveItemsFromCollection(const std::string& collection) {
   if (ItemContainer* c = FindCollection(collection))
     for (Slot* s : c->Slots)
-      if (s->HasItem()) s->ItemHolder()->SetItem(nullptr);
+      if (s && s->HasItem()) s->ItemHolder()->SetItem(nullptr);
 }
 
 void InventoryController::DropItemsFromCollection(const std::string& collection) {
   ItemContainer* c = FindCollection(collection);
   if (!c) return;
   for (Slot* s : c->Slots) {
-    if (!s->HasItem()) continue;
+    if (!s || !s->HasItem()) continue;
     if (s->CurrentItem()->ItemData->IsBuildable())
       s->ItemHolder()->SetItem(nullptr);
     else

@@ -10,6 +10,7 @@
 #include "items/item_database.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/game_object.h"
@@ -514,6 +515,8 @@ TemplateRef PickupTemplate(const std::string& templateName, const std::string& i
       size = {size.y, size.x, size.z};
       b = Bounds({-b.center.y, b.center.x, b.center.z}, size);
     }
+    // On their own layer, which the player's body passes through: walked over, never shoved.
+    root.SetLayer(LayerMask::Pickup);
     auto* box = root.AddComponent<BoxCollider>();
     box->SetCenter(b.center);
     box->SetSize(Vector3::Max(size, Vector3{0.04f, 0.04f, 0.04f}));

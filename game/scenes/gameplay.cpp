@@ -11,7 +11,9 @@
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
 #include "game/scenes/crafting_world.h"
+#include "game/scenes/levels_scene.h"
 #include "game/scenes/player_template.h"
+#include "game/scenes/world_clock.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/inventory_screen.h"
 #include "items/item_database.h"
@@ -19,6 +21,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/device/paths.h"
 #include "platform/log/log.h"
+#include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/terrain.h"
@@ -36,6 +39,7 @@
 #include "player/player_vitals.h"
 #include "player/raycast_manager.h"
 #include "player/tree_manager.h"
+#include "player/world_bounds.h"
 #include "world/footstep_player.h"
 #include "world/surface_database.h"
 
@@ -76,6 +80,7 @@ std::shared_ptr<SurfaceDatabase> LoadSurfaces(const Content::World& world) {
 void BuildPlayerParts(PlayerParts& parts) {
   GameObject* p = parts.root;
   auto* vitals = p->AddComponent<PlayerVitals>();
+  SetPlayerFallDamage(*vitals);
   vitals->m_AudioSource = p->AddComponent<AudioSource>();
   p->AddComponent<PlayerStats>();
   auto* feet = p->AddComponent<FootstepPlayer>();
@@ -108,6 +113,14 @@ InventoryScreen BuildInterface(Scene& scene, PlayerParts& parts) {
   return screen;
 }
 
+// The terrain's sides are the world's edge; a fall below its lowest ground ends on the ground.
+void BoundTheWorld(Scene& scene, const Content::World& world) {
+  const Vector3 origin = world.terrainObject->transform()->position(), size = world.data->size();
+  auto* bounds = scene.CreateGameObject("World Bounds")->AddComponent<WorldBounds>();
+  bounds->m_Area.SetMinMax(origin + Vector3{0, -10, 0}, origin + size + Vector3{0, 60, 0});
+  bounds->m_FloorHeight = origin.y - 20;
+}
+
 void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain* terrain) {
   struct Loose {
     const char* item;
@@ -134,6 +147,7 @@ void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain
 void BuildGameplayScene(Scene& scene) {
   Content::World world = Content::BuildWorld(scene);
   world.terrainObject->AddComponent<TerrainCollider>()->SetTerrainData(HeightsOf(*world.data));
+  BoundTheWorld(scene, world);
 
   Content::PlantGrass(scene, world);
   // Every item looks the same lying in the world, in the hand and on its icon.
@@ -181,7 +195,20 @@ void BuildGameplayScene(Scene& scene) {
   BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel);
   InventoryScreen screen = BuildInterface(scene, player);
   BuildCraftingAndStations(scene, screen, world.terrain, world.spawnPoint);
+  BuildWorldClock(scene, world, player);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
+  BuildLevels(scene, {player.root, world.terrain, world.spawnPoint, items.get()});
+}
+
+void BuildWorldEdgeScene(Scene& scene) {
+  BuildGameplayScene(scene);
+  auto* terrain = scene.FindObjectOfType<Terrain>();
+  GameObject* player = scene.FindWithTag("Player");
+  if (!terrain || !player) return;
+  const Vector3 origin = terrain->transform()->position();
+  Vector3 at{origin.x + terrain->terrainData->size().x * 0.5f, 0, origin.z + kWorldEdgeStartInside};
+  at.y = terrain->SampleHeight(at) + origin.y + 0.02f;
+  player->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, 180, 0));
 }
 
 }  // namespace Thornvale

@@ -398,7 +398,7 @@ TEST_F(InventoryTest, WornPiecesShowOnTheBody) {
   GameObject* underwear = Create("Underwear", body->transform());
   jacket->SetActive(false);
   vest->SetActive(false);
-  body->m_EquipmentPieces = {{"Jacket", jacket, nullptr}, {"Vest", vest, nullptr}};
+  body->m_EquipmentPieces = {{"Jacket", jacket, {}}, {"Vest", vest, {}}};
   body->m_Underwear = underwear;
   Step();
   Slot* chest = screen.equipment[1]->Slots[0];
