@@ -1,5 +1,6 @@
 #include "game/scenes/gameplay.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/audio_utils.h"
@@ -8,6 +9,7 @@
 #include "game/content/grass.h"
 #include "game/content/item_icons.h"
 #include "game/content/item_models.h"
+#include "game/content/meshes.h"
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
 #include "game/scenes/levels_scene.h"
@@ -28,6 +30,8 @@
 #include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
@@ -45,6 +49,7 @@
 #include "player/raycast_manager.h"
 #include "player/tree_manager.h"
 #include "player/world_bounds.h"
+#include "progression/level_model_handler.h"
 #include "world/footstep_player.h"
 #include "world/surface_database.h"
 
@@ -140,11 +145,38 @@ Interface BuildInterface(Scene& scene, PlayerParts& parts) {
 }
 
 // The terrain's sides are the world's edge; a fall below its lowest ground ends on the ground.
+// Past the edge lie lowlands to look at only, a little below the lowest point of the rim, so the
+// view from the rim meets land fading into the haze instead of the sky's dark underside.
 void BoundTheWorld(Scene& scene, const Content::World& world) {
   const Vector3 origin = world.terrainObject->transform()->position(), size = world.data->size();
   auto* bounds = scene.CreateGameObject("World Bounds")->AddComponent<WorldBounds>();
   bounds->m_Area.SetMinMax(origin + Vector3{0, -10, 0}, origin + size + Vector3{0, 60, 0});
   bounds->m_FloorHeight = origin.y - 20;
+
+  const int n = world.data->heightmapResolution();
+  float lowest = size.y;
+  for (int i = 0; i < n; ++i)
+    for (float h : {world.data->GetHeight(i, 0), world.data->GetHeight(i, n - 1), world.data->GetHeight(0, i),
+                    world.data->GetHeight(n - 1, i)})
+      lowest = std::min(lowest, h);
+  const float top = origin.y + lowest - 1, far = 800, depth = 10;
+  auto material = Material::Create("Thornvale/Lit", "Lowlands");
+  const Color grass{0.30f, 0.45f, 0.22f};
+  const Vector3 centre = origin + Vector3{size.x * 0.5f, 0, size.z * 0.5f};
+  struct Piece {
+    Vector3 offset, extent;
+  };
+  // Four slabs around the square: north and south full width, east and west between them.
+  const Piece pieces[] = {{{0, 0, (size.z + far) * 0.5f}, {size.x + 2 * far, depth, far}},
+                          {{0, 0, -(size.z + far) * 0.5f}, {size.x + 2 * far, depth, far}},
+                          {{(size.x + far) * 0.5f, 0, 0}, {far, depth, size.z}},
+                          {{-(size.x + far) * 0.5f, 0, 0}, {far, depth, size.z}}};
+  for (const Piece& piece : pieces) {
+    GameObject* go = scene.CreateGameObject("Lowlands", bounds->transform());
+    go->transform()->SetPosition(centre + piece.offset + Vector3{0, top - depth * 0.5f, 0});
+    go->AddComponent<MeshFilter>()->sharedMesh = Content::Box("Lowlands", piece.extent, grass);
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  }
 }
 
 void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain* terrain) {
@@ -246,7 +278,11 @@ void BuildWorldEdgeScene(Scene& scene) {
   const Vector3 origin = terrain->transform()->position();
   Vector3 at{origin.x + terrain->terrainData->size().x * 0.5f, 0, origin.z + kWorldEdgeStartInside};
   at.y = terrain->SampleHeight(at) + origin.y + 0.02f;
-  player->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, 180, 0));
+  const Quaternion out = Quaternion::Euler(0, 180, 0);
+  player->transform()->SetPositionAndRotation(at, out);
+  // The level that becomes active sets the player on its own spawn: every level's is moved here.
+  for (LevelModel_Handler* level : scene.FindObjectsOfType<LevelModel_Handler>(true))
+    if (Transform* spawn = level->spawnPos.get()) spawn->SetPositionAndRotation(at, out);
 }
 
 }  // namespace Thornvale
