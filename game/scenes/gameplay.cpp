@@ -15,6 +15,7 @@
 #include "game/scenes/levels_scene.h"
 #include "game/scenes/gameplay_survival.h"
 #include "game/scenes/data_errors.h"
+#include "game/scenes/death_and_revive.h"
 #include "game/scenes/crafting_world.h"
 #include "game/scenes/player_template.h"
 #include "game/scenes/world_clock.h"
@@ -185,7 +186,9 @@ void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain
     int amount;
   };
   const Loose loose[] = {{"Axe", {0, 0, 2.5f}, 1},    {"Pickaxe", {-1.5f, 0, 3.5f}, 1}, {"Apple", {2.5f, 0, 5}, 3},
-                         {"Water Bottle", {-2.5f, 0, 5}, 1}, {"Stone", {0.5f, 0, 6}, 4},   {"Wood", {-0.5f, 0, 6.5f}, 5}};
+                         {"Water Bottle", {-2.5f, 0, 5}, 1}, {"Stone", {0.5f, 0, 6}, 4},   {"Wood", {-0.5f, 0, 6.5f}, 5},
+                         // By the camp's lantern: the first night comes with a light.
+                         {"Torch", {1.2f, 0, 1.2f}, 1}};
   for (const Loose& l : loose) {
     ItemDataPtr data = db.FindItem(l.item);
     if (!data || !data->WorldObject()) {
@@ -249,12 +252,14 @@ void BuildGameplayScene(Scene& scene) {
   // Feet on the ground: a drop at the start would already hurt.
   settings.position = world.spawnPoint;
   settings.position.y = world.terrain->SampleHeight(world.spawnPoint) + world.terrain->transform()->position().y + 0.02f;
+  const Vector3 start = settings.position;
   settings.position = GameplaySurvival::StartPosition(settings.position, *world.terrain);
   PlayerParts player = BuildPlayer(scene, settings);
   BuildPlayerParts(player);
   GameplaySurvival::TuneMeleeReach(BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel));
   Interface ui = BuildInterface(scene, player);
-  GameplaySurvival::WireSaveAndDeath(scene, player, ui.canvas);
+  GameplaySurvival::WireSaving(scene, player);
+  BuildDeathAndRevive(scene, player, ui.canvas, start);
   BuildWorldClock(scene, world, player);
   BuildCraftingAndStations(scene, ui.screen, world.terrain, world.spawnPoint);
   if (!items)
