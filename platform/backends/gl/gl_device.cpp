@@ -180,7 +180,11 @@ class GLDevice final : public RenderDevice {
     int vw = std::max(1, static_cast<int>(view.width * sx)), vh = std::max(1, static_cast<int>(view.height * sy));
 
     Matrix4x4 viewProj = view.projection * view.view;
-    bool shadows = lighting.hasSun && lighting.sunShadows && QualitySettings::shadows();
+    // A view with nothing in it that casts (the held objects' own camera) draws no shadow map.
+    bool shadows = lighting.hasSun && lighting.sunShadows && QualitySettings::shadows() &&
+                   std::any_of(items.begin(), items.end(), [](const DrawItem& it) {
+                     return it.shadows != ShadowCastingMode::Off && it.material->renderQueue() <= 2500;
+                   });
     Matrix4x4 shadowMatrix;
     if (shadows) shadowMatrix = RenderShadows(view, lighting, items);
 
