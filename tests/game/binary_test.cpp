@@ -49,7 +49,8 @@ TEST_F(BinaryTest, DamagedSaveDoesNotStopTheGame) {
 }
 
 TEST_F(BinaryTest, BadCommandLinesAreRefusedWithTheUsage) {
-  for (const char* args : {"--frames -3", "--frames", "--fixed-dt 0", "--bogus", "--scene Nowhere --headless"}) {
+  for (const char* args : {"--frames -3", "--frames", "--fixed-dt 0", "--bogus", "--scene Nowhere --headless",
+                           "--autosave -1", "--vitals 50,50", "--vitals 50,x,50", "--vitals 50,50,101"}) {
     auto r = RunBinary(std::string(args) + " " + DataDir());
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
   }
