@@ -120,6 +120,7 @@ TEST_F(PrefsTest, ATruncatedStoreIsDamagedNotSilentlyShort) {
   EXPECT_TRUE(Prefs::Open(path));
   ASSERT_EQ(log.Count(LogLevel::Error), 1) << "the damage is reported";
   EXPECT_NE(log.entries.back().text.find("could not be read (damaged: "), std::string::npos) << log.entries.back().text;
+  EXPECT_EQ(log.entries.back().text.find('\n'), std::string::npos) << "one log line";
   EXPECT_TRUE(fs::exists(path + ".damaged-1")) << "and the file kept for inspection";
   EXPECT_FALSE(Prefs::HasKey("key0")) << "the game starts fresh, not from half a store";
 }

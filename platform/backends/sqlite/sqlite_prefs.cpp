@@ -1,6 +1,8 @@
 // SQLite storage for the key-value store: one table, one row per key, WAL journal.
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "platform/prefs/prefs_backend.h"
 
 namespace Thornvale {
@@ -27,16 +29,27 @@ class SqlitePrefs final : public PrefsBackend {
     if (sqlite3_prepare_v2(m_Db, "PRAGMA quick_check;", -1, &st, nullptr) != SQLITE_OK) return Fail(error);
     std::string problems;
     int rows = 0, rc;
+    bool healthy = false;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       const unsigned char* t = sqlite3_column_text(st, 0);
       std::string line = t ? reinterpret_cast<const char*>(t) : "";
-      if (rows++ == 0 && line == "ok") continue;
-      if (problems.size() < 200) problems += (problems.empty() ? "" : "; ") + line;
+      if (rows++ == 0 && line == "ok") {
+        healthy = true;
+        continue;
+      }
+      healthy = false;
+      // One log line: the answer's own line breaks and its "*** in database main ***" heading go.
+      for (char& c : line)
+        if (c == '\n' || c == '\r') c = ';';
+      if (line.rfind("*** in database main ***", 0) == 0) line.erase(0, std::min(line.size(), std::size_t{25}));
+      while (!line.empty() && (line.front() == ';' || line.front() == ' ')) line.erase(0, 1);
+      if (!line.empty() && problems.size() < 200) problems += (problems.empty() ? "" : "; ") + line;
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return Fail(error);
+    if (healthy) return true;
     if (rows == 0) problems = "the integrity check gave no answer";
-    if (problems.empty()) return true;
+    if (problems.empty()) problems = "the integrity check found problems";
     error = "damaged: " + problems.substr(0, 200);
     return false;
   }
