@@ -1,4 +1,4 @@
-// A crate of the camp as a player uses it: walk up, open it, drag two stacks out of it into the
+// A crate of the camp as a player uses it: turn to it, open it, drag two stacks out of it into the
 // inventory and the hotbar, close the screen. The crate's slots are shown by the screen's loot
 // area, swapped in when it opens, so this plays the container registry and the drag handler
 // on a box made by the scene, not by the screen.
@@ -9,7 +9,7 @@
 namespace Thornvale::Playtest {
 
 TEST(Crate, StacksDraggedOutOfTheCrateLandWhereTheyWereDroppedAndLeaveIt) {
-  Result r = Play({.replay = "take_from_the_crate.json", .frames = 231});
+  Result r = Play({.replay = "take_from_the_crate.json", .frames = 139});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ASSERT_TRUE(r.report.isObject()) << r.output;
   const JsonValue& report = r.report;
