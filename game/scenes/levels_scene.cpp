@@ -226,7 +226,8 @@ GameObject* BuildLevelObject(Scene& scene, const LevelData& data, const World& w
   for (size_t i = 0; i < data.points.size(); ++i) {
     GameObject* point = scene.CreateGameObject("Point " + std::to_string(i + 1), level->transform());
     point->transform()->SetPosition(world.At(data.points[i]));
-    Marker(point);
+    // A task of several sub-steps repeats its point; one post is enough.
+    if (i == 0 || data.points[i].x != data.points[i - 1].x || data.points[i].y != data.points[i - 1].y) Marker(point);
     model->targetPoint.push_back(point->transform());
   }
   GameObject* timerGo = scene.CreateGameObject("Timer", level->transform());
@@ -401,14 +402,19 @@ void BuildLevels(Scene& scene, const LevelSceneParts& parts) {
   line->startColor = line->endColor = kGold;
   GameObject* strip = scene.CreateGameObject("Golden Path Strip", lineGo->transform());
   auto* stripFilter = strip->AddComponent<MeshFilter>();
-  strip->AddComponent<MeshRenderer>()->SetSharedMaterial(Unlit("Golden Path", kGold));
+  {
+    // See-through, so what lies on the trail still shows.
+    auto trail = Material::Create("Thornvale/UnlitTransparent", "Golden Path");
+    trail->SetColor(Color{1.f, 0.8f, 0.15f, 0.55f});
+    strip->AddComponent<MeshRenderer>()->SetSharedMaterial(trail);
+  }
   if (parts.player) {
     auto* golden = parts.player->AddComponent<ShowGoldenPath>();
     golden->Path = line;
     golden->m_Strip = stripFilter;
     // Just above the ground and the short grass, low enough to read as a trail.
-    golden->PathHeightOffset = 0.12f;
-    golden->m_StripWidth = 0.45f;
+    golden->PathHeightOffset = 0.06f;
+    golden->m_StripWidth = 0.3f;
     auto* overlay = parts.player->AddComponent<NavMeshDebugOverlay>();
     overlay->SetEnabled(false);
     parts.player->AddComponent<NavOverlayToggle>()->overlay = overlay;
