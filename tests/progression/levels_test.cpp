@@ -53,7 +53,7 @@ class LevelsTest : public Testing::EngineTest {
   }
 
   // Numbered levels 1..count, the one at `number` with the tasks; the flow starts on Step().
-  void Build(int number = 2, int count = 12, bool timed = true, float time = 60) {
+  void Build(int number = 2, int count = 12, bool timed = true, float time = 60, int extraTasks = 0) {
     scene().BeginBuild();
     GameObject* flowGo = Create("Flow");
     flow = flowGo->AddComponent<GameplayScript_Handler>();
@@ -90,6 +90,7 @@ class LevelsTest : public Testing::EngineTest {
       craft.kind = LevelEvents::Kind::Craft;
       craft.item = "Campfire";
       m->levelTasks = {chop, craft};
+      for (int e = 0; e < extraTasks; ++e) m->levelTasks.push_back(chop);
       m->isTimeOn = timed;
       m->timeAloted = time;
       m->isPathOn = true;
@@ -111,6 +112,10 @@ class LevelsTest : public Testing::EngineTest {
     Prefs::SetInt(LevelKeys::kSelectedLevel, number);
     Build(number);
     Step(2, kDt);
+  }
+  void Restart() {
+    scene().UnloadNonPersistent();
+    Step(1, kDt);
   }
   Text* RowText(int task) const { return model->rows()[static_cast<size_t>(task)]->childAt(1)->GetComponent<Text>(); }
 
@@ -270,20 +275,38 @@ TEST_F(LevelsTest, ProgressIsStoredPerLevelAndTaskAndComesBack) {
   model->TaskCompleted(0);
   model->TaskCompleted(0);
   EXPECT_EQ(Prefs::GetInt(LevelKeys::SubTask(2, 0)), 2);
-  // Level 12's task 1 and level 2's task 11 would share "subTaskCounter112" without a separator.
-  EXPECT_FALSE(Prefs::HasKey(LevelKeys::SubTask(12, 1)));
-  EXPECT_NE(LevelKeys::SubTask(12, 1), LevelKeys::SubTask(2, 11));
 
   // Continuing: the task count, the guidance point and the current task's steps come back.
   const int point = model->currentTargetPoint();
-  scene().UnloadNonPersistent();
-  Step(1, kDt);
+  Restart();
   Build(2);
   Step(2, kDt);
   EXPECT_EQ(model->levelTaskCount, 0);
   EXPECT_EQ(model->levelTasks[0].subTaskCounter, 2);
   EXPECT_EQ(model->currentTargetPoint(), point);
   EXPECT_EQ(RowText(0)->text(), "Chop wood : 2/3");
+}
+
+// Task 1 of level 12 and task 11 of level 2 once shared "subTaskCounter112".
+TEST_F(LevelsTest, ProgressOfOneLevelNeverShowsInAnother) {
+  Prefs::SetInt(LevelKeys::kTutLevel, 1);
+  Prefs::SetInt(LevelKeys::kSelectedLevel, 12);
+  Prefs::SetInt(LevelKeys::TaskCount(12), 0);
+  Build(12, 12, true, 60, 10);
+  Step(2, kDt);
+  for (int i = 0; i < 3; ++i) model->TaskCompleted(0);
+  model->TaskCompleted(2);  // a step of task 2 while task 1 is current: stored as task 2's
+  EXPECT_EQ(Prefs::GetInt(LevelKeys::SubTask(12, 2)), 1);
+  EXPECT_FALSE(Prefs::HasKey(LevelKeys::SubTask(12, 1)));
+  Prefs::SetInt(LevelKeys::SubTask(12, 1), 2);
+
+  Restart();
+  Prefs::SetInt(LevelKeys::kSelectedLevel, 2);
+  Prefs::SetInt(LevelKeys::TaskCount(2), 11);
+  Build(2, 12, true, 60, 10);
+  Step(2, kDt);
+  ASSERT_EQ(model->levelTaskCount, 11);
+  EXPECT_EQ(model->levelTasks[11].subTaskCounter, 0) << "level 12's progress leaked into level 2";
 }
 
 TEST_F(LevelsTest, AnOldFormProgressKeyIsReadOnceIntoTheNewOne) {
@@ -299,13 +322,11 @@ TEST_F(LevelsTest, AnOldFormProgressKeyIsReadOnceIntoTheNewOne) {
   // The new key wins over the old one from then on.
   Prefs::SetInt(LevelKeys::OldSubTask(4, 0), 2);
   Prefs::SetInt(LevelKeys::SubTask(4, 0), 1);
-  scene().UnloadNonPersistent();
-  Step(1, kDt);
+  Restart();
   Start(4);
   EXPECT_EQ(model->levelTasks[0].subTaskCounter, 1);
   Prefs::SetInt(LevelKeys::OldSubTask(5, 0), 2);
-  scene().UnloadNonPersistent();
-  Step(1, kDt);
+  Restart();
   Start(5);
   EXPECT_EQ(model->levelTasks[0].subTaskCounter, 2);
   EXPECT_EQ(Prefs::GetInt(LevelKeys::SubTask(5, 0)), 2);
@@ -331,8 +352,7 @@ TEST_F(LevelsTest, AStoredLevelOutsideTheListFallsBackWithAWarning) {
     int stored, played;
   };
   for (Case c : {Case{-3, 1}, Case{0, 1}, Case{13, 12}, Case{99, 12}, Case{5, 5}}) {
-    scene().UnloadNonPersistent();
-    Step(1, kDt);
+    Restart();
     log.Clear();
     Start(c.stored);
     LevelModel_Handler* played = flow->returnLevelModelHandler();
