@@ -82,10 +82,10 @@ void BM_NavMeshBuild_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_NavMeshBuild_Baseline)->Name("NavMeshBuild/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_NavMeshBuild_Tiled(benchmark::State& state) {
+void BuildTiled(benchmark::State& state, int threads) {
   World& w = World::Get();
   NavMeshBuildSettings s = w.settings;
-  s.threads = static_cast<int>(state.range(0));
+  s.threads = threads;
   int polygons = 0;
   for (auto _ : state) {
     std::string error;
@@ -95,8 +95,10 @@ void BM_NavMeshBuild_Tiled(benchmark::State& state) {
   }
   state.counters["polygons"] = polygons;
 }
-BENCHMARK(BM_NavMeshBuild_Tiled)->Name("NavMeshBuild/tiled")->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_NavMeshBuild_Tiled)->Name("NavMeshBuild/tiled_one_thread")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_NavMeshBuild_Tiled(benchmark::State& state) { BuildTiled(state, 4); }
+void BM_NavMeshBuild_TiledOneThread(benchmark::State& state) { BuildTiled(state, 1); }
+BENCHMARK(BM_NavMeshBuild_Tiled)->Name("NavMeshBuild/tiled")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NavMeshBuild_TiledOneThread)->Name("NavMeshBuild/tiled_one_thread")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PathQueries_Baseline(benchmark::State& state) {
   World& w = World::Get();
