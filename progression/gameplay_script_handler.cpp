@@ -14,6 +14,7 @@
 #include "platform/time/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "player/player_input_handler.h"
 #include "progression/level_flow_hooks.h"
 #include "progression/level_keys.h"
 #include "progression/level_model_handler.h"
@@ -131,7 +132,9 @@ void GameplayScript_Handler::Update() {
   Engine::SetTargetFrameRate(60);
   if (m_Leaving) return;
   // Keys for the panels, so every one of them closes from the keyboard too.
-  const bool pauseKey = Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape);
+  // While the inventory is open its own keys come first.
+  const bool pauseKey = (Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape)) &&
+                        !PlayerControlHooks::IsInventoryOpen();
   if (m_Result == Result::Playing) {
     if (pauseKey) m_Paused ? resumeGameplay() : pauseGameDialoug();
     else if (m_Paused && Input::GetKeyDown(KeyCode::R)) restartGame();

@@ -19,6 +19,8 @@ namespace Thornvale {
 
 namespace {
 const Color kDoneColour{0, 1, 0, 1};
+// Dark on the bright green of a done row, so it stays readable.
+const Color kDoneTextColour{0.02f, 0.12f, 0.03f, 1};
 }
 
 bool LevelModel_Handler::Numbered() const { return Prefs::GetInt(LevelKeys::kTutLevel) == 1; }
@@ -134,6 +136,8 @@ void LevelModel_Handler::MarkRowDone(int index) {
       image->color = kDoneColour;
       Tweens::FillAmount(image, 1, 0.5f);
     }
+    if (row->childCount() > 1)
+      if (Text* text = row->childAt(1)->GetComponent<Text>()) text->color = kDoneTextColour;
   }
   if (Toggle* toggle = levelTasks[static_cast<size_t>(index)].taskToggle.get()) toggle->SetIsOn(true);
 }

@@ -409,6 +409,15 @@ TEST_F(LevelsTest, GameControlsAndTheResourcesPanelAnswerTheHooks) {
   EXPECT_FALSE(button->activeSelf());
   PlayerControlHooks::GameControlONN();
   EXPECT_TRUE(button->activeSelf());
+  // The inventory closed by its own key: the controls come back without a call.
+  bool open = true;
+  PlayerControlHooks::InventoryIsOpen = [&] { return open; };
+  PlayerControlHooks::GameControlOFF();
+  PlayerControlHooks::InventoryStateChanged.Invoke();
+  EXPECT_FALSE(button->activeSelf());
+  open = false;
+  PlayerControlHooks::InventoryStateChanged.Invoke();
+  EXPECT_TRUE(button->activeSelf());
   ASSERT_TRUE(LevelEvents::NotEnoughResources);
   LevelEvents::NotEnoughResources("You don't have all the required materials: ");
   EXPECT_TRUE(manager->infoPanel->activeSelf());
