@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/nav/nav_mesh_surface.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
@@ -178,6 +179,8 @@ void GameplayScript_Handler::UpdateHudLine() {
     line += ": failed";
   else if (const LevelTasks* t = model->currentTask())
     line += " - task " + std::to_string(model->levelTaskCount + 1) + "/" + std::to_string(total) + ": " + t->RowText();
+  if (const NavMeshSurface* nav = navigation.get(); nav && !nav->isReady() && !nav->failed())
+    line += " (finding paths " + std::to_string(static_cast<int>(nav->progress() * 100)) + "%)";
   if (line != m_HudLine) {
     m_HudLine = line;
     text->SetText(line);

@@ -13,6 +13,7 @@ namespace Thornvale {
 class GameObject;
 class Image;
 class LevelModel_Handler;
+class NavMeshSurface;
 class Text;
 struct AsyncOperation;
 
@@ -45,6 +46,7 @@ class GameplayScript_Handler : public Component {
   Ref<GameObject> player;
   std::vector<Ref<GameObject>> environment;  // Env1, Env2, sceneObjects, terrain, gameUiCanvas
   Ref<Text> currentTaskText;  // the HUD line with the task the player is on
+  Ref<NavMeshSurface> navigation;  // while it builds, the HUD line says how far
 
   static GameplayScript_Handler* gsh() { return s_Gsh.get(); }
 

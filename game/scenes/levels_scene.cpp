@@ -319,6 +319,7 @@ void BuildLevels(Scene& scene, const LevelSceneParts& parts) {
   flow->timerText = hud.timer;
   flow->timeBar = hud.timeBar;
   flow->currentTaskText = hud.taskLine;
+  flow->navigation = surface;
   flow->player = parts.player;
   flow->objDialoug = objective.root;
   flow->objText = objective.body;

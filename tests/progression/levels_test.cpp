@@ -19,6 +19,7 @@
 #include "progression/level_keys.h"
 #include "progression/level_model_handler.h"
 #include "progression/level_task_binder.h"
+#include "progression/player_teleport.h"
 #include "progression/timer_script.h"
 #include "tests/support/fixture.h"
 
@@ -427,6 +428,27 @@ TEST_F(LevelsTest, GameControlsAndTheResourcesPanelAnswerTheHooks) {
   EXPECT_FALSE(button->activeSelf());
   LevelEvents::ShowButtons();
   EXPECT_TRUE(button->activeSelf());
+}
+
+TEST_F(LevelsTest, TheMapTeleportsThePlayerAfterThreeSeconds) {
+  GameObject* player = Create("Player");
+  GameObject* point = Create("Camp");
+  point->transform()->SetPosition({10, 2, -5});
+  auto* teleport = Create("Teleport")->AddComponent<PlayerTeleport>();
+  teleport->player = player->transform();
+  teleport->teleportMap = Create("Map");
+  teleport->loading_Text = teleport->teleportMap->AddComponent<Text>();
+  Step(1, kDt);
+  EXPECT_FALSE(teleport->teleportMap->activeSelf()) << "the map starts hidden";
+  teleport->OpenMap();
+  teleport->Teleport(point->transform());
+  EXPECT_EQ(teleport->loading_Text->text(), PlayerTeleport::kTeleportingText);
+  StepSeconds(2.9f, kDt);
+  EXPECT_EQ(player->transform()->position(), Vector3{});
+  StepSeconds(0.2f, kDt);
+  EXPECT_EQ(player->transform()->position(), (Vector3{10, 2, -5}));
+  EXPECT_EQ(teleport->loading_Text->text(), "");
+  EXPECT_FALSE(teleport->teleportMap->activeSelf());
 }
 
 TEST(LevelData, TheGamesLevelsLoadAndGrow) {
