@@ -187,6 +187,12 @@ void GameplayScript_Handler::UpdateHudLine() {
   }
 }
 
+void GameplayScript_Handler::FreeCursor(bool freed) {
+  // A panel's buttons need the pointer; play takes it back.
+  Cursor::SetLockState(freed ? CursorLockMode::None : CursorLockMode::Locked);
+  Cursor::SetVisible(freed);
+}
+
 void GameplayScript_Handler::playButtonSound() {
   if (LevelFlowHooks::PlaySound) LevelFlowHooks::PlaySound("click", 1);
 }
@@ -205,6 +211,7 @@ void GameplayScript_Handler::pauseGameDialoug() {
   if (Prefs::GetInt(LevelKeys::kTutLevel) == 1) GameSave::SaveAll("pause");
   Show(pauseScreen, true);
   hideButtons();
+  FreeCursor();
   Time::SetTimeScale(kPausedTimeScale);
   m_Paused = true;
   Interstitial("Pause");
@@ -214,6 +221,7 @@ void GameplayScript_Handler::resumeGameplay() {
   playButtonSound();
   Show(pauseScreen, false);
   showButtons();
+  FreeCursor(false);
   Time::SetTimeScale(1);
   m_Paused = false;
 }
@@ -303,6 +311,7 @@ Task GameplayScript_Handler::levelFail_CompleteStatus(bool temp) {
     screen = "FailPanel";
   }
   ScreenView(screen + std::to_string(Prefs::GetInt(LevelKeys::kSelectedLevel)));
+  FreeCursor();
 }
 
 void GameplayScript_Handler::levelCompleteDialoug() {
@@ -356,6 +365,7 @@ void GameplayScript_Handler::OpenExtraTimeOffer() {
     rewardedAdText->SetText("Out of time! Watch a video for " +
                             std::to_string(static_cast<int>(timeToBeAlotedAfterRewardedVideo)) + " more seconds (V), or give up (G).");
   Show(rewardedAd, true);
+  FreeCursor();
 }
 
 void GameplayScript_Handler::WatchVideoForTime() {
@@ -385,6 +395,7 @@ void GameplayScript_Handler::VideoRewarded() {
   timer->stopTimer = timer->stopSpinner = false;
   timer->StartCoundownTimer();
   Show(rewardedAd, false);
+  FreeCursor(false);
   if (spinnerImage) spinnerImage->SetFillAmount(0);
 }
 

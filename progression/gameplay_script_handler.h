@@ -100,6 +100,7 @@ class GameplayScript_Handler : public Component {
   void Interstitial(const std::string& placement);
   void ScreenView(const std::string& screen);
   void UpdateHudLine();
+  void FreeCursor(bool freed = true);
 
   Ref<LevelModel_Handler> currentLevelModel;
   int totalCoins = 0;

@@ -5,6 +5,7 @@
 #include "core/game_save.h"
 #include "core/level_events.h"
 #include "platform/data/json.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene.h"
 #include "platform/time/time.h"
@@ -206,10 +207,12 @@ TEST_F(LevelsTest, PauseSlowsTheClockAHundredfoldAndSaves) {
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.01f);
   EXPECT_TRUE(flow->pauseScreen->activeSelf());
   EXPECT_FALSE(button->activeSelf());
+  EXPECT_EQ(Cursor::lockState(), CursorLockMode::None) << "the panel's buttons can be clicked";
   StepSeconds(10, kDt);
   EXPECT_NEAR(model->timerScript->time, before, 0.15f);
   flow->resumeGameplay();
   EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+  EXPECT_EQ(Cursor::lockState(), CursorLockMode::Locked);
   StepSeconds(2, kDt);
   EXPECT_NEAR(model->timerScript->time, before - 2, 0.2f);
   EXPECT_EQ(flow->timerText->text(), "Time Left: 00:56");
