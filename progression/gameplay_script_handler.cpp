@@ -400,7 +400,12 @@ void GameplayScript_Handler::VideoRewarded() {
 }
 
 void GameplayScript_Handler::ObjectiveDialoug() {
-  if (primaryObjectives || !currentLevelModel) return;
+  if (!currentLevelModel) return;
+  // The text is filled in once; after that the key shows and hides the dialogue.
+  if (primaryObjectives) {
+    Show(objDialoug, objDialoug && !objDialoug->activeSelf());
+    return;
+  }
   primaryObjectives = true;
   Show(objDialoug, true);
   if (objText) objText->SetText(currentLevelModel->primaryObjective);

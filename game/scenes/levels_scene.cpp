@@ -310,12 +310,23 @@ void BuildLevels(Scene& scene, const LevelSceneParts& parts) {
   hud.timeBar->SetActive(false);
   hud.taskPanel = TaskColumn(ui, "Task Panel", {1, 1}, {1, 1}, {-16, -230});
 
+  GameObject* flowGo = scene.CreateGameObject("Level Flow");
+  auto* flow = flowGo->AddComponent<GameplayScript_Handler>();
+  Ref<GameplayScript_Handler> gsh(flow);
+  auto Call = [gsh](void (GameplayScript_Handler::*fn)()) {
+    return [gsh, fn] {
+      if (gsh) (gsh.get()->*fn)();
+    };
+  };
+  // On-screen gameplay buttons, hidden whenever a panel is up.
+  flow->gpButtons.push_back(MakeButton(ui, "Pause (P)", {1, 1}, {-110, -150}, {190, 64}, Call(&GameplayScript_Handler::pauseGameDialoug))->gameObject());
+  flow->gpButtons.push_back(MakeButton(ui, "Objective (O)", {1, 1}, {-330, -150}, {230, 64}, Call(&GameplayScript_Handler::ObjectiveDialoug))->gameObject());
+  flow->gpButtons.push_back(hud.taskPanel->gameObject());
+
   // Objective dialogue: the level's line and every task (the first task panel).
   Panel objective = MakePanel(ui, "Objective", "Objective", "", {1000, 760});
   hud.tasksParent = TaskColumn(objective.box, "Objective Tasks", {0.5f, 1}, {0.5f, 1}, {0, -250});
 
-  GameObject* flowGo = scene.CreateGameObject("Level Flow");
-  auto* flow = flowGo->AddComponent<GameplayScript_Handler>();
   flow->timerText = hud.timer;
   flow->timeBar = hud.timeBar;
   flow->currentTaskText = hud.taskLine;
@@ -324,19 +335,9 @@ void BuildLevels(Scene& scene, const LevelSceneParts& parts) {
   flow->objDialoug = objective.root;
   flow->objText = objective.body;
   flow->timeToBeAlotedAfterRewardedVideo = file->extraTimeAfterVideo;
-  Ref<GameplayScript_Handler> gsh(flow);
-  auto Call = [gsh](void (GameplayScript_Handler::*fn)()) {
-    return [gsh, fn] {
-      if (gsh) (gsh.get()->*fn)();
-    };
-  };
-  MakeButton(objective.box, "Close", {0.5f, 0}, {0, 70}, {320, 72},
+  MakeButton(objective.box, "Close (O)", {0.5f, 0}, {0, 70}, {320, 72},
              [root = Ref<GameObject>(objective.root)] { if (root) root->SetActive(false); });
 
-  // On-screen gameplay buttons, hidden whenever a panel is up.
-  flow->gpButtons.push_back(MakeButton(ui, "Pause (P)", {1, 1}, {-110, -150}, {190, 64}, Call(&GameplayScript_Handler::pauseGameDialoug))->gameObject());
-  flow->gpButtons.push_back(MakeButton(ui, "Objective (O)", {1, 1}, {-330, -150}, {230, 64}, Call(&GameplayScript_Handler::ObjectiveDialoug))->gameObject());
-  flow->gpButtons.push_back(hud.taskPanel->gameObject());
 
   Panel pause = MakePanel(ui, "Pause", "Paused", "The level waits for you.");
   MakeButton(pause.box, "Resume (P)", {0.5f, 0}, {-310, 80}, {280, 80}, Call(&GameplayScript_Handler::resumeGameplay));
