@@ -2,6 +2,8 @@
 
 #include "core/game_controller.h"
 #include "core/game_save.h"
+#include "crafting/crafting_queue.h"
+#include "crafting/queue_element.h"
 #include "inventory/hotbar.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
@@ -9,13 +11,18 @@
 #include "platform/engine/engine.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/scene.h"
 #include "platform/time/time.h"
 #include "platform/nav/nav_mesh.h"
 #include "progression/gameplay_script_handler.h"
 #include "progression/level_keys.h"
 #include "progression/level_model_handler.h"
 #include "progression/show_golden_path.h"
+#include "player/player_death_handler.h"
 #include "world/time_of_day.h"
+#include "stations/anvil.h"
+#include "stations/loot_object.h"
+#include "stations/smelting_station.h"
 
 namespace Thornvale {
 namespace {
@@ -87,6 +94,11 @@ void AddPlayer(JsonValue& report) {
   p.Set("alive", player->Health.Get() > 0);
   p.Set("held", Stack(player->EquippedItem.Get()));
   report.Set("player", std::move(p));
+  if (auto* death = player->GetComponent<PlayerDeathHandler>()) {
+    JsonValue d = JsonValue::MakeObject();
+    d.Set("state", !death->IsDead() ? "alive" : death->IsRespawning() ? "respawning" : "dead");
+    report.Set("death", std::move(d));
+  }
 }
 
 void AddInventory(Engine& engine, JsonValue& report) {
@@ -151,6 +163,56 @@ void AddLevel(JsonValue& report) {
   report.Set("level", std::move(l));
 }
 
+// The world's stations and containers with their slots, and the crafting queue.
+void AddCrafting(Engine& engine, JsonValue& report) {
+  Scene& scene = engine.scene();
+  JsonValue stations = JsonValue::MakeArray();
+  for (SmeltingStation* s : scene.FindObjectsOfType<SmeltingStation>()) {
+    JsonValue j = JsonValue::MakeObject();
+    j.Set("name", s->gameObject()->name());
+    j.Set("type", s->m_Type == SmeltingStationType::Campfire ? "campfire" : "furnace");
+    j.Set("burning", s->IsBurning.Get());
+    j.Set("progress", s->Progress.Get());
+    j.Set("fuel", Stack(s->FuelSlot()->CurrentItem()));
+    j.Set("input", Stack(s->InputSlot()->CurrentItem()));
+    j.Set("products", Holders(s->LootSlots()));
+    stations.push_back(std::move(j));
+  }
+  for (Anvil* a : scene.FindObjectsOfType<Anvil>()) {
+    JsonValue j = JsonValue::MakeObject();
+    j.Set("name", a->gameObject()->name());
+    j.Set("type", "anvil");
+    j.Set("repairing", a->Repairing.Active);
+    j.Set("progress", a->RepairProgress.Get());
+    j.Set("input", Stack(a->InputHolder()->CurrentItem()));
+    j.Set("result", Stack(a->ResultHolder()->CurrentItem()));
+    stations.push_back(std::move(j));
+  }
+  report.Set("stations", std::move(stations));
+  JsonValue boxes = JsonValue::MakeArray();
+  for (LootObject* b : scene.FindObjectsOfType<LootObject>()) {
+    JsonValue j = JsonValue::MakeObject();
+    j.Set("name", b->gameObject()->name());
+    j.Set("stored", b->StorageSave);
+    j.Set("open", b->IsOpen());
+    j.Set("slots", Holders(b->ItemHolders()));
+    boxes.push_back(std::move(j));
+  }
+  report.Set("boxes", std::move(boxes));
+  JsonValue queue = JsonValue::MakeArray();
+  if (CraftingQueue* q = scene.FindObjectOfType<CraftingQueue>(true))
+    for (QueueElement* e : q->Elements()) {
+      JsonValue j = JsonValue::MakeObject();
+      j.Set("item", e->GetCraftData().Result ? e->GetCraftData().Result->Name() : std::string());
+      j.Set("remaining", e->AmountRemained());
+      j.Set("running", e->IsRunning());
+      j.Set("waitingForRoom", e->IsWaitingForRoom());
+      j.Set("secondsLeft", e->RemainingTime());
+      queue.push_back(std::move(j));
+    }
+  report.Set("craftingQueue", std::move(queue));
+}
+
 }  // namespace
 
 JsonValue BuildReport(Engine& engine) {
@@ -163,6 +225,7 @@ JsonValue BuildReport(Engine& engine) {
   AddInventory(engine, report);
   AddTimeOfDay(report);
   AddLevel(report);
+  AddCrafting(engine, report);
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;

@@ -55,6 +55,7 @@ void GameplayScript_Handler::Awake() {
   const std::string selected = std::to_string(Prefs::GetInt(LevelKeys::kSelectedLevel));
   Log::Debug("Selected level " + selected);
   ScreenView("Gameplay_" + selected);
+  GameSave::Writers().AddListener(this, &GameplayScript_Handler::SaveGame);
   Ref<GameplayScript_Handler> self(this);
   LevelEvents::HideButtons = [self] {
     if (self) self->hideButtons();
@@ -70,6 +71,14 @@ void GameplayScript_Handler::OnDestroy() {
     s_Gsh = nullptr;
   }
 }
+
+void GameplayScript_Handler::SaveGame() {
+  // A won level hands over to the next one, which starts at its own spawn.
+  const LevelModel_Handler* model = currentLevelModel.get();
+  Prefs::SetInt(LevelKeys::kSavedInLevel, !model || m_Result == Result::Won ? -1 : model->m_LevelNumber);
+}
+
+void GameplayScript_Handler::StartFresh() { Prefs::SetInt(LevelKeys::kSavedInLevel, -1); }
 
 int GameplayScript_Handler::ValidLevel(int stored) const {
   const int count = numberedLevelCount();
@@ -232,6 +241,7 @@ void GameplayScript_Handler::restartGame() {
   Show(loadingScreen, true);
   Time::SetTimeScale(1);
   m_Leaving = true;
+  StartFresh();
   StartCoroutine(C_ReloadScene(), "C_ReloadScene");
   Interstitial("Restart_Game");
 }
@@ -250,6 +260,7 @@ Task GameplayScript_Handler::C_ReloadScene() {
 
 void GameplayScript_Handler::ReloadNow() {
   m_Leaving = true;
+  StartFresh();
   if (const SceneInfo* active = SceneManager::GetActiveScene()) SceneManager::LoadScene(active->name);
 }
 

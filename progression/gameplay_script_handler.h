@@ -100,6 +100,10 @@ class GameplayScript_Handler : public Component {
   void Interstitial(const std::string& placement);
   void ScreenView(const std::string& screen);
   void UpdateHudLine();
+  // Writes which level the saved place belongs to (a writer of the global save).
+  void SaveGame();
+  // The next start of a level is at its spawn, whatever was saved.
+  void StartFresh();
   void FreeCursor(bool freed = true);
 
   Ref<LevelModel_Handler> currentLevelModel;

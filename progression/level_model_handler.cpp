@@ -28,7 +28,8 @@ bool LevelModel_Handler::Numbered() const { return Prefs::GetInt(LevelKeys::kTut
 void LevelModel_Handler::Awake() {
   if (!s_Instance) s_Instance = this;
   GameplayScript_Handler* gsh = GameplayScript_Handler::gsh();
-  if (gsh && gsh->player && spawnPos)
+  const bool savedHere = m_KeepSavedPlace && Prefs::GetInt(LevelKeys::kSavedInLevel, -1) == m_LevelNumber;
+  if (gsh && gsh->player && spawnPos && !savedHere)
     gsh->player->transform()->SetPositionAndRotation(spawnPos->position(), spawnPos->rotation());
 }
 
