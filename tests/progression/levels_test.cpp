@@ -433,6 +433,39 @@ TEST_F(LevelsTest, GameControlsAndTheResourcesPanelAnswerTheHooks) {
   EXPECT_TRUE(button->activeSelf());
 }
 
+// A continued game resumes where it was saved, but only in the level it was saved in: after a
+// win the next level, and after a restart the same one, start at the level's spawn.
+TEST_F(LevelsTest, AContinuedGameKeepsItsPlaceOnlyInTheLevelItWasSavedIn) {
+  struct Case {
+    int savedIn;
+    bool atSpawn;
+  };
+  for (Case c : {Case{2, false}, Case{1, true}, Case{-1, true}}) {
+    Restart();
+    Prefs::SetInt(LevelKeys::kTutLevel, 1);
+    Prefs::SetInt(LevelKeys::kSelectedLevel, 2);
+    Prefs::SetInt(LevelKeys::kSavedInLevel, c.savedIn);
+    Build(2);
+    GameObject* player = Create("Player");
+    player->transform()->SetPosition({5, 0, 5});
+    GameObject* spawn = Create("Spawn");
+    spawn->transform()->SetPosition({-7, 1, 3});
+    flow->player = player;
+    model->spawnPos = spawn->transform();
+    model->m_KeepSavedPlace = true;
+    Step(2, kDt);
+    const Vector3 expected = c.atSpawn ? Vector3{-7, 1, 3} : Vector3{5, 0, 5};
+    EXPECT_EQ(player->transform()->position(), expected) << c.savedIn;
+  }
+  GameSave::SaveAll("pause");
+  EXPECT_EQ(Prefs::GetInt(LevelKeys::kSavedInLevel), 2);
+  for (int i = 0; i < 3; ++i) model->TaskCompleted(0);
+  model->TaskCompleted(1);
+  StepSeconds(1.2f, kDt);
+  ASSERT_EQ(flow->result(), GameplayScript_Handler::Result::Won);
+  EXPECT_EQ(Prefs::GetInt(LevelKeys::kSavedInLevel), -1) << "the win's save hands over to the next level";
+}
+
 TEST_F(LevelsTest, TheMapTeleportsThePlayerAfterThreeSeconds) {
   GameObject* player = Create("Player");
   GameObject* point = Create("Camp");
