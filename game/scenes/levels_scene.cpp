@@ -1,5 +1,6 @@
 #include "game/scenes/levels_scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/player_event_handler.h"
@@ -227,8 +228,11 @@ GameObject* BuildLevelObject(Scene& scene, const LevelData& data, const World& w
   for (size_t i = 0; i < data.points.size(); ++i) {
     GameObject* point = scene.CreateGameObject("Point " + std::to_string(i + 1), level->transform());
     point->transform()->SetPosition(world.At(data.points[i]));
-    // A task of several sub-steps repeats its point; one post is enough.
-    if (i == 0 || data.points[i].x != data.points[i - 1].x || data.points[i].y != data.points[i - 1].y) Marker(point);
+    // Posts mark where to walk to; an item to take is its own mark.
+    const bool destination = std::any_of(data.tasks.begin(), data.tasks.end(), [i](const LevelTaskData& t) {
+      return t.kind == LevelEvents::Kind::Reach && t.point == static_cast<int>(i);
+    });
+    if (destination) Marker(point);
     model->targetPoint.push_back(point->transform());
   }
   GameObject* timerGo = scene.CreateGameObject("Timer", level->transform());
