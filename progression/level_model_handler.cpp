@@ -28,7 +28,9 @@ bool LevelModel_Handler::Numbered() const { return Prefs::GetInt(LevelKeys::kTut
 void LevelModel_Handler::Awake() {
   if (!s_Instance) s_Instance = this;
   GameplayScript_Handler* gsh = GameplayScript_Handler::gsh();
-  const bool savedHere = m_KeepSavedPlace && Prefs::GetInt(LevelKeys::kSavedInLevel, -1) == m_LevelNumber;
+  // Saves from before the level was recorded keep their place, as they always did.
+  const bool savedHere = m_KeepSavedPlace && (!Prefs::HasKey(LevelKeys::kSavedInLevel) ||
+                                              Prefs::GetInt(LevelKeys::kSavedInLevel) == m_LevelNumber);
   if (gsh && gsh->player && spawnPos && !savedHere)
     gsh->player->transform()->SetPositionAndRotation(spawnPos->position(), spawnPos->rotation());
 }

@@ -440,11 +440,13 @@ TEST_F(LevelsTest, AContinuedGameKeepsItsPlaceOnlyInTheLevelItWasSavedIn) {
     int savedIn;
     bool atSpawn;
   };
-  for (Case c : {Case{2, false}, Case{1, true}, Case{-1, true}}) {
+  constexpr int kNoKey = -2;  // a save from before the level was recorded
+  for (Case c : {Case{2, false}, Case{kNoKey, false}, Case{1, true}, Case{-1, true}}) {
     Restart();
     Prefs::SetInt(LevelKeys::kTutLevel, 1);
     Prefs::SetInt(LevelKeys::kSelectedLevel, 2);
-    Prefs::SetInt(LevelKeys::kSavedInLevel, c.savedIn);
+    if (c.savedIn == kNoKey) Prefs::DeleteKey(LevelKeys::kSavedInLevel);
+    else Prefs::SetInt(LevelKeys::kSavedInLevel, c.savedIn);
     Build(2);
     GameObject* player = Create("Player");
     player->transform()->SetPosition({5, 0, 5});
