@@ -97,6 +97,7 @@ void AddPlayer(JsonValue& report) {
   if (auto* death = player->GetComponent<PlayerDeathHandler>()) {
     JsonValue d = JsonValue::MakeObject();
     d.Set("state", !death->IsDead() ? "alive" : death->IsRespawning() ? "respawning" : "dead");
+    d.Set("deaths", death->Deaths());
     report.Set("death", std::move(d));
   }
 }

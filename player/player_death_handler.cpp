@@ -56,6 +56,7 @@ void PlayerDeathHandler::SetListsEnabled(bool on) {
 
 void PlayerDeathHandler::On_Death() {
   m_Dead = true;
+  ++m_Deaths;
   PlayerEventHandler* player = Player();
   m_DeathAudio.Play(ItemSelectionMethod::Randomly, m_AudioSource.get(), 1.f);
   if (m_EnableRagdoll && m_Ragdoll) m_Ragdoll->Enable();

@@ -42,6 +42,8 @@ class PlayerDeathHandler : public PlayerBehaviour {
 
   bool IsDead() const { return m_Dead; }
   bool IsRespawning() const { return m_Respawning; }
+  // Deaths since the scene started.
+  int Deaths() const { return m_Deaths; }
 
   // The revive panel's way back: time runs normally again and the respawn sequence starts. A
   // second press while it runs changes nothing.
@@ -62,6 +64,7 @@ class PlayerDeathHandler : public PlayerBehaviour {
   Quaternion m_CamStartRot;
   bool m_Dead = false;
   bool m_Respawning = false;
+  int m_Deaths = 0;
 };
 
 }  // namespace Thornvale

@@ -26,4 +26,18 @@ TEST(Death, TheRevivePanelCountsDownAndThePlayerGetsUpAtTheStartWithFullVitals) 
   EXPECT_NEAR(at.items()[2].asFloat(), -20.f, 0.1f);
 }
 
+TEST(Death, AfterANightInTheBagHeComesBackBesideTheBag) {
+  // Starving from the start: he sleeps through the night (which heals him), wakes at eight,
+  // starves again, dies and gets up beside the bag instead of at the start.
+  Result r = Play({.replay = "sleep_in_the_bag.json", .frames = 7500, .extra = "--vitals 50,0,0 --time 22:00"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.report["death"]["deaths"].asInt(), 1) << r.report.Dump(2);
+  EXPECT_EQ(r.report["death"]["state"].asString(""), "alive");
+  const JsonValue& bag = r.report["sleep"]["respawnPoint"];
+  ASSERT_TRUE(bag.isArray());
+  const JsonValue& at = r.report["player"]["position"];
+  EXPECT_NEAR(at.items()[0].asFloat(), bag.items()[0].asFloat(), 0.3f);
+  EXPECT_NEAR(at.items()[2].asFloat(), bag.items()[2].asFloat(), 0.3f);
+}
+
 }  // namespace Thornvale::Playtest

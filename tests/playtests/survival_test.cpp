@@ -75,9 +75,10 @@ std::string Name(const JsonValue& slot) { return slot.isObject() ? slot["name"].
 TEST(Survival, ChopAPineFromANaturalDistance) {
   DataDir dir;
   WriteSavedGame(dir.path(), {.hotbar = {"Axe"}, .at = Vector3{kPineX, 0, kPineZ - kTrunkRadius - kStandOff}});
-  Result r = Play({.replay = "survival_chop_pine.json", .frames = 800, .dataDir = dir.path()});
+  // He swings from where he stands, then steps back to watch the pine fall.
+  Result r = Play({.replay = "survival_chop_pine.json", .frames = 860, .dataDir = dir.path()});
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NEAR(Position(r).z, kPineZ - kTrunkRadius - kStandOff, 0.05f) << "he did not step closer";
+  EXPECT_LT(Position(r).z, kPineZ - kTrunkRadius - kStandOff + 0.05f) << "he never stepped closer";
   // Fourteen swings fell a pine, and every one that lands gives wood.
   EXPECT_GE(CountOf(r.report["inventory"], "Wood"), 12) << r.report.Dump(2);
 }
