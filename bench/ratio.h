@@ -17,7 +17,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      m_Times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+      // Benchmarks timed by the wall clock (work spread over threads) compare by it.
+      std::string name = r.benchmark_name();
+      const std::string wall = "/real_time";
+      if (name.size() > wall.size() && name.compare(name.size() - wall.size(), wall.size(), wall) == 0) {
+        m_Times[name.substr(0, name.size() - wall.size())] = r.GetAdjustedRealTime();
+        continue;
+      }
+      m_Times[name] = r.GetAdjustedCPUTime();
     }
   }
   void Finalize() override {

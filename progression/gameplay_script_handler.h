@@ -13,6 +13,7 @@ namespace Thornvale {
 class GameObject;
 class Image;
 class LevelModel_Handler;
+class NavMeshSurface;
 class Text;
 struct AsyncOperation;
 
@@ -45,6 +46,7 @@ class GameplayScript_Handler : public Component {
   Ref<GameObject> player;
   std::vector<Ref<GameObject>> environment;  // Env1, Env2, sceneObjects, terrain, gameUiCanvas
   Ref<Text> currentTaskText;  // the HUD line with the task the player is on
+  Ref<NavMeshSurface> navigation;  // while it builds, the HUD line says how far
 
   static GameplayScript_Handler* gsh() { return s_Gsh.get(); }
 
@@ -98,6 +100,11 @@ class GameplayScript_Handler : public Component {
   void Interstitial(const std::string& placement);
   void ScreenView(const std::string& screen);
   void UpdateHudLine();
+  // Writes which level the saved place belongs to (a writer of the global save).
+  void SaveGame();
+  // The next start of a level is at its spawn, whatever was saved.
+  void StartFresh();
+  void FreeCursor(bool freed = true);
 
   Ref<LevelModel_Handler> currentLevelModel;
   int totalCoins = 0;
