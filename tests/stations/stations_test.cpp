@@ -10,6 +10,8 @@
 #include "inventory/window.h"
 #include "items/item_to_generate.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
@@ -364,6 +366,18 @@ TEST_F(AnvilTest, TheScreenSaysWhatTheRepairTakes) {
   EXPECT_FALSE(anvil->Repairing.Active);
   Give("Stone", 3);
   gui->m_RepairButton->onClick.Invoke();
+  EXPECT_TRUE(anvil->Repairing.Active);
+}
+
+TEST_F(AnvilTest, ThePlayerPressesTheRepairButton) {
+  Settle();
+  ASSERT_TRUE(controller()->OpenAnvil.Try(anvil));
+  anvil->InputHolder()->SetItem(WornClub(5));
+  StepSeconds(0.5f);  // the screen has shown itself
+  UISystem::UpdateLayout();
+  Vector2 at = RectTransform::Of(screens.anvil->m_RepairButton->gameObject())->screenRect().center();
+  EventSystem::current()->InjectPointerDown(at);
+  EventSystem::current()->InjectPointerUp(at);
   EXPECT_TRUE(anvil->Repairing.Active);
 }
 
