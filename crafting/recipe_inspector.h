@@ -28,6 +28,7 @@ class RequiredItemRow : public Component {
   Text* m_Type = nullptr;
   Text* m_Total = nullptr;
   Text* m_Have = nullptr;
+  Text* m_Of = nullptr;  // optional: the "/" between have and total, blank on an empty row
 
   void Set(int amount, const std::string& type, int total, int have);
 };
