@@ -494,6 +494,43 @@ TEST_F(StationTest, TheStationScreenShowsTheOpenStationsSlotsAndFire) {
   EXPECT_EQ(screens.furnace->m_LootContainer->Holders(), furnace->LootSlots());
 }
 
+TEST_F(StationTest, ShiftClickPutsFuelAndFoodIntoTheOpenStationAndWornToolsOnTheAnvil) {
+  SmeltingStation* fire = Campfire();
+  Anvil* anvil = Make<Anvil>("Camp Anvil");
+  Give("Wood", 4);
+  Give("Raw Meat", 2);
+  inventory()->Slots[2]->ItemHolder()->SetItem(Used("Club", 1, "Durability", 3));
+  auto shiftClick = [&](int slot, ItemContainer* in = nullptr) {
+    UISystem::UpdateLayout();
+    ItemContainer* c = in ? in : inventory();
+    Vector2 at = RectTransform::Of(c->Slots[static_cast<size_t>(slot)]->gameObject())->screenRect().center();
+    EventSystem::current()->SetKeyHeld(UIKey::LeftShift, true);
+    EventSystem::current()->InjectPointerDown(at);
+    EventSystem::current()->InjectPointerUp(at);
+    EventSystem::current()->SetKeyHeld(UIKey::LeftShift, false);
+  };
+  Settle();
+  fire->OnInteract(player);
+  StepSeconds(0.3f);
+  shiftClick(0);
+  shiftClick(1);
+  EXPECT_EQ(NameIn(fire->FuelSlot()), "Wood");
+  EXPECT_EQ(NameIn(fire->InputSlot()), "Raw Meat");
+  EXPECT_TRUE(fire->IsBurning.Get());
+  EXPECT_EQ(Has("Wood"), 0);
+  shiftClick(2);
+  EXPECT_EQ(NameIn(controller()->HotbarHolders()[0]), "Club") << "a club neither burns nor fuels: the usual move";
+
+  Settle();
+  ASSERT_TRUE(controller()->SetState.Try(ET::InventoryState::Closed));
+  Settle();
+  anvil->OnInteract(player);
+  StepSeconds(0.3f);
+  shiftClick(0, screen.hotbar);
+  EXPECT_EQ(NameIn(anvil->InputHolder()), "Club");
+  EXPECT_TRUE(anvil->InputItemReadyForRepair.Get());
+}
+
 TEST(ColorToHex, ClampsRoundsHalfToEvenAndDropsAlpha) {
   EXPECT_EQ(ColorToHex(Color{1, 0.9215686f, 0.0156863f, 1}), "#FFEB04");
   EXPECT_EQ(ColorToHex(Color{2, -1, 0.5f, 0}), "#FF0080");
