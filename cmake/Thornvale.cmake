@@ -1,14 +1,51 @@
 # Shared build settings and the helpers every folder uses.
 
 add_library(thornvale_options INTERFACE)
-target_compile_options(thornvale_options INTERFACE -Wall -Wextra -Wshadow=local -Wno-unused-parameter)
+target_compile_options(thornvale_options INTERFACE -Wall -Wextra -Wno-unused-parameter
+                                                   $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 if(THORNVALE_WERROR)
   target_compile_options(thornvale_options INTERFACE -Werror)
 endif()
+# float-cast-overflow is not part of GCC's "undefined" group; huge values read from files are
+# exactly what it catches.
+set(THORNVALE_SANITIZERS address,undefined,float-cast-overflow)
 if(THORNVALE_SANITIZE)
-  target_compile_options(thornvale_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                     -fno-sanitize-recover=undefined)
-  target_link_options(thornvale_options INTERFACE -fsanitize=address,undefined)
+  target_compile_options(thornvale_options INTERFACE -fsanitize=${THORNVALE_SANITIZERS} -fno-omit-frame-pointer
+                                                     -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(thornvale_options INTERFACE -fsanitize=${THORNVALE_SANITIZERS})
+endif()
+if(THORNVALE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz targets need clang (libFuzzer): configure with the fuzz preset")
+  endif()
+  # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  target_compile_options(thornvale_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+if(THORNVALE_LTO)
+  # Link-time optimisation sees every translation unit of a program at once, so two different
+  # classes (or inline functions) of the same name are caught at the link, where they would
+  # otherwise be merged silently and one would run with the other's layout.
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT lto_supported OUTPUT lto_error LANGUAGES CXX)
+  if(NOT lto_supported)
+    message(FATAL_ERROR "THORNVALE_LTO needs link-time optimisation: ${lto_error}")
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    message(FATAL_ERROR "THORNVALE_LTO checks the one-definition rule with GCC's -Wodr; use GCC")
+  endif()
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  target_compile_options(thornvale_options INTERFACE -Wodr -Werror=odr -Werror=lto-type-mismatch)
+  target_link_options(thornvale_options INTERFACE -Wodr -Werror=odr -Werror=lto-type-mismatch)
+endif()
+if(THORNVALE_ODR_CHECK)
+  # The gold linker compares the source lines of every inline definition kept under one name
+  # (with the debug information), which catches clashes of plain classes and inline functions
+  # that the link-time check above cannot see once they are inlined.
+  find_program(THORNVALE_GOLD ld.gold)
+  if(NOT THORNVALE_GOLD)
+    message(FATAL_ERROR "THORNVALE_ODR_CHECK needs the gold linker (binutils)")
+  endif()
+  target_link_options(thornvale_options INTERFACE -fuse-ld=gold -Wl,--detect-odr-violations -Wl,--fatal-warnings)
 endif()
 target_include_directories(thornvale_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(thornvale_options INTERFACE

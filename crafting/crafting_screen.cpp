@@ -8,6 +8,7 @@
 #include "crafting/recipe_slot.h"
 #include "crafting/screen_parts.h"
 #include "inventory/inventory_screen.h"
+#include "inventory/item_container.h"
 #include "inventory/window.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"

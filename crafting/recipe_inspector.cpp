@@ -56,7 +56,7 @@ void RecipeInspector::On_InventoryRefreshed(Slot&) {
 void RecipeInspector::On_RecipesGenerated() {
   for (const ObjectHolder& holder : m_CraftingList->RecipesByCategory())
     for (GameObject* go : holder.ObjectList())
-      if (auto* slot = go->GetComponent<RecipeSlot>())
+      if (auto* slot = go ? go->GetComponent<RecipeSlot>() : nullptr)
         slot->PointerUp.Add(Callback<void(PointerEventData&, RecipeSlot&)>(this, &RecipeInspector::On_Slot_PointerUp));
 }
 

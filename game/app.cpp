@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/game_controller.h"
+#include "core/save_triggers.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
 #include "items/savable_item.h"
@@ -30,6 +31,8 @@ namespace Thornvale {
 namespace {
 
 constexpr float kDefaultFrameTime = 1.f / 60.f;
+// The log of this run and of the runs before it: thornvale.log, thornvale.1.log, ...
+constexpr int kLogRunsKept = 5;
 
 // Whether `path` can be created or replaced, without leaving a file behind that was not there.
 bool CanWriteFile(const std::string& path, std::string& error) {
@@ -103,6 +106,30 @@ void RunWindowed(Engine& engine, const Options& o) {
   }
 }
 
+// `--vitals`: the player starts hungry, thirsty or hurt, so what follows can be tried at once.
+// Set in the first frame, once everything that shows or uses the vitals listens to them.
+class StartingVitals final : public Component {
+ public:
+  std::vector<float> values;
+  void Update() override {
+    if (PlayerEventHandler* player = GameController::LocalPlayer()) {
+      player->Health.Set(values[0]);
+      player->Hunger.Set(values[1]);
+      player->Thirst.Set(values[2]);
+    }
+    SetEnabled(false);
+  }
+};
+
+void ApplyStartingVitals(Engine& engine, const Options& o) {
+  if (!o.vitals) return;
+  if (!GameController::LocalPlayer()) {
+    Log::Warning("--vitals: this scene has no player.");
+    return;
+  }
+  engine.scene().CreateGameObject("Starting Vitals")->AddComponent<StartingVitals>()->values = *o.vitals;
+}
+
 // Loads the first scene, plays it and reports; the caller owns the services around it.
 int Play(Engine& engine, const Options& options) {
   std::string error;
@@ -117,7 +144,9 @@ int Play(Engine& engine, const Options& options) {
     Log::Error("There is no scene named '" + first + "'.");
     return 2;
   }
+  SaveTriggers::s_IntervalOverride = options.autosave;
   SceneManager::LoadNow(engine.scene(), *info);
+  ApplyStartingVitals(engine, options);
   if (!options.replay.empty() && !LoadScriptedInput(options.replay, error)) {
     Log::Error("The replay could not be loaded: " + error);
     return 2;
@@ -168,10 +197,13 @@ int Play(Engine& engine, const Options& options) {
 int RunGame(const Options& options) {
   if (!options.dataDir.empty()) Paths::SetUserDataDir(options.dataDir);
   const std::string dataDir = Paths::UserDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  FileLogSink fileLog(dataDir + "/thornvale.log");
+  Paths::CreatePrivateDirectories(dataDir);
+  Log::SetMinimumLevel(options.logLevel);
+  const std::string logPath = dataDir + "/thornvale.log";
+  const bool rotated = FileLogSink::Rotate(logPath, kLogRunsKept);
+  FileLogSink fileLog(logPath);
   if (fileLog.ok()) Log::AddSink(&fileLog);
+  if (!rotated) Log::Warning("The logs of earlier runs in '" + dataDir + "' could not all be moved aside; this run appends");
   Prefs::Open(dataDir + "/prefs.db");
   Random::InitState(options.seed.value_or(20261222ull));
   RegisterScenes();

@@ -13,10 +13,11 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene.h"
 #include "platform/time/time.h"
+#include "player/player_death_handler.h"
+#include "world/time_of_day.h"
 #include "stations/anvil.h"
 #include "stations/loot_object.h"
 #include "stations/smelting_station.h"
-#include "world/time_of_day.h"
 
 namespace Thornvale {
 namespace {
@@ -88,6 +89,11 @@ void AddPlayer(JsonValue& report) {
   p.Set("alive", player->Health.Get() > 0);
   p.Set("held", Stack(player->EquippedItem.Get()));
   report.Set("player", std::move(p));
+  if (auto* death = player->GetComponent<PlayerDeathHandler>()) {
+    JsonValue d = JsonValue::MakeObject();
+    d.Set("state", !death->IsDead() ? "alive" : death->IsRespawning() ? "respawning" : "dead");
+    report.Set("death", std::move(d));
+  }
 }
 
 void AddInventory(Engine& engine, JsonValue& report) {
@@ -102,6 +108,25 @@ void AddInventory(Engine& engine, JsonValue& report) {
   report.Set("screen", ScreenName(inventory->State.Get()));
   Hotbar* hotbar = engine.scene().FindObjectOfType<Hotbar>(true);
   report.Set("selectedHotbarSlot", hotbar ? JsonValue(hotbar->SelectedIndex()) : JsonValue(nullptr));
+}
+
+void AddTimeOfDay(JsonValue& report) {
+  TimeOfDay* clock = TimeOfDay::Instance();
+  if (!clock) return;
+  JsonValue t = JsonValue::MakeObject();
+  t.Set("normalized", clock->NormalizedTime());
+  t.Set("hour", clock->CurrentHour());
+  t.Set("minute", static_cast<int>(clock->NormalizedTime() * 24.f * 60.f) % 60);
+  t.Set("state", clock->State.Is(ET::TimeOfDay::Night) ? "Night" : "Day");
+  report.Set("timeOfDay", std::move(t));
+  if (PlayerEventHandler* player = GameController::LocalPlayer()) {
+    JsonValue sleep = JsonValue::MakeObject();
+    sleep.Set("sleeping", player->Sleep.Active);
+    const Vector3 last = player->LastSleepPosition.Get();
+    // (0, 0, 0) means he never slept.
+    sleep.Set("respawnPoint", last == Vector3{} ? JsonValue(nullptr) : Vec3(last));
+    report.Set("sleep", std::move(sleep));
+  }
 }
 
 // The world's stations and containers with their slots, and the crafting queue.
@@ -154,25 +179,6 @@ void AddCrafting(Engine& engine, JsonValue& report) {
   report.Set("craftingQueue", std::move(queue));
 }
 
-void AddTimeOfDay(JsonValue& report) {
-  TimeOfDay* clock = TimeOfDay::Instance();
-  if (!clock) return;
-  JsonValue t = JsonValue::MakeObject();
-  t.Set("normalized", clock->NormalizedTime());
-  t.Set("hour", clock->CurrentHour());
-  t.Set("minute", static_cast<int>(clock->NormalizedTime() * 24.f * 60.f) % 60);
-  t.Set("state", clock->State.Is(ET::TimeOfDay::Night) ? "Night" : "Day");
-  report.Set("timeOfDay", std::move(t));
-  if (PlayerEventHandler* player = GameController::LocalPlayer()) {
-    JsonValue sleep = JsonValue::MakeObject();
-    sleep.Set("sleeping", player->Sleep.Active);
-    const Vector3 last = player->LastSleepPosition.Get();
-    // (0, 0, 0) means he never slept.
-    sleep.Set("respawnPoint", last == Vector3{} ? JsonValue(nullptr) : Vec3(last));
-    report.Set("sleep", std::move(sleep));
-  }
-}
-
 }  // namespace
 
 JsonValue BuildReport(Engine& engine) {
@@ -183,8 +189,8 @@ JsonValue BuildReport(Engine& engine) {
   report.Set("time", Time::time());
   AddPlayer(report);
   AddInventory(engine, report);
-  AddCrafting(engine, report);
   AddTimeOfDay(report);
+  AddCrafting(engine, report);
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;

@@ -80,6 +80,7 @@ class InventoryController : public MonoSingleton<InventoryController> {
   void OnChanged_PlayerHealth(HealthEventData& data);
   void On_PlayerDeath();
   void LoadHolders(const ItemHolderList& holders, const char* nameKey, const char* amountKey, bool logEach);
+  void LoadEquipment();
 
   bool m_Disabled = false;
   bool m_Loaded = false;

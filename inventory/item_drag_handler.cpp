@@ -43,7 +43,7 @@ void ItemDragHandler::On_Slot_BeginDrag(PointerEventData& data, Slot& slot, Item
   auto* inventory = InventoryController::Instance();
   if (m_Dragging || !slot.HasItem() || !inventory || inventory->IsClosed()) return;
   DragStarted.Send();
-  Log::Info("Slot beign drag");
+  Log::Debug("Slot beign drag");
 
   SavableItemPtr item = slot.CurrentItem();
   int count = item->CurrentInStack();
@@ -111,7 +111,7 @@ void ItemDragHandler::On_Slot_EndDrag(PointerEventData& data, Slot& slot, ItemCo
   EndDragVisual();
 
   if (Prefs::GetInt("tut_level") == 0) {
-    Log::Info("-----------Drag Drag Drag");
+    Log::Debug("-----------Drag Drag Drag");
     if (Prefs::GetInt("LootTut") >= 1) TutorialStepRequested.Send(6);
   }
   Prefs::SetInt("LootTut", 1);

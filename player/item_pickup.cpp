@@ -10,8 +10,10 @@
 
 namespace Thornvale {
 
+// A stack given before the pickup woke (a scene placing a pile of five) is what it carries;
+// the default item only fills an empty pickup.
 void ItemPickup::Awake() {
-  if (m_DefaultItem.empty()) return;
+  if (m_DefaultItem.empty() || ItemToAdd) return;
   const ItemDatabase* database = PlayerInventory::Database();
   ItemDataPtr data;
   if (database && database->FindItemByName(m_DefaultItem, data)) ItemToAdd = SavableItem::Create(data, m_DefaultAmount);

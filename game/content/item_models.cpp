@@ -517,9 +517,17 @@ TemplateRef PickupTemplate(const std::string& templateName, const std::string& i
     }
     // On their own layer, which the player's body passes through: walked over, never shoved.
     root.SetLayer(LayerMask::Pickup);
+    // Physics lets thin boxes sink through the terrain (a falling 11 cm stone went straight
+    // through, a lying 6 cm axe now and then), while boxes from about 16 cm up rest on it.
+    // Every pickup's box is therefore at least kMinPickupHeight tall, grown upwards from the
+    // model's underside so the item still lies on the ground; the taller box is also easier
+    // to aim at.
+    Vector3 boxSize = Vector3::Max(size, Vector3{0.04f, kMinPickupHeight, 0.04f});
+    Vector3 boxCenter = b.center;
+    boxCenter.y = b.min().y + boxSize.y * 0.5f;
     auto* box = root.AddComponent<BoxCollider>();
-    box->SetCenter(b.center);
-    box->SetSize(Vector3::Max(size, Vector3{0.04f, 0.04f, 0.04f}));
+    box->SetCenter(boxCenter);
+    box->SetSize(boxSize);
     root.AddComponent<Rigidbody>()->SetMass(std::clamp(size.x * size.y * size.z * 400, 0.2f, 20.f));
     auto* pickup = root.AddComponent<ItemPickup>();
     pickup->m_DefaultItem = itemName;

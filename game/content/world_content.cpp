@@ -11,6 +11,7 @@
 #include "platform/render/lod_group.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
+#include "player/falling_tree.h"
 
 namespace Thornvale::Content {
 
@@ -168,7 +169,9 @@ TemplateRef TreeTemplate(std::uint64_t seed) {
     const float heights[3] = {0.25f, 0.07f, 0.012f};
     for (int l = 0; l < 3; ++l) {
       GameObject* lodRoot = root.scene()->CreateGameObject("LOD" + std::to_string(l), root.transform());
-      auto trunk = Cylinder("PineTrunk" + std::to_string(l), 0.28f, 0.16f, 3.2f, levels[l].sides, barkLow, barkHigh);
+      // Closed underneath, so a felled pine lying on its side shows no hollow cones.
+      auto trunk = Cylinder("PineTrunk" + std::to_string(l), 0.28f, 0.16f, 3.2f, levels[l].sides, barkLow, barkHigh, 0,
+                            true);
       auto crown = std::make_shared<Mesh>("PineCrown" + std::to_string(l));
       for (int t = 0; t < levels[l].tiers; ++t) {
         float f = levels[l].tiers == 1 ? 0.f : static_cast<float>(t) / (levels[l].tiers - 1);
@@ -179,7 +182,7 @@ TemplateRef TreeTemplate(std::uint64_t seed) {
           height = 7.5f;
         }
         auto cone = Cylinder("Tier", radius, 0, height, levels[l].sides + 2, Color::Lerp(deep, light, f * 0.5f),
-                             Color::Lerp(deep, light, 0.6f + f * 0.4f), y0);
+                             Color::Lerp(deep, light, 0.6f + f * 0.4f), y0, true);
         Merge(*crown, *cone);
       }
       crown->RecalculateBounds();
@@ -193,6 +196,29 @@ TemplateRef TreeTemplate(std::uint64_t seed) {
     group->localReferencePoint = {0, 4.5f, 0};
     group->SetLODs(std::move(lods));
     (void)random;
+  });
+}
+
+TemplateRef StumpTemplate() {
+  return MakeTemplate("Stump", [](GameObject& root) {
+    static auto bark = VertexColoured("Bark");
+    static auto mesh = [] {
+      auto m = Cylinder("StumpBark", 0.30f, 0.28f, 0.42f, 10, {0.30f, 0.20f, 0.12f}, {0.38f, 0.27f, 0.16f});
+      // The fresh cut: pale wood with a darker ring.
+      Merge(*m, *Cylinder("StumpCut", 0.275f, 0.275f, 0.015f, 10, {0.62f, 0.48f, 0.30f}, {0.80f, 0.66f, 0.44f}, 0.42f));
+      m->RecalculateBounds();
+      return m;
+    }();
+    MeshPart(root, "Stump", mesh, bark);
+  });
+}
+
+TemplateRef FallingPineTemplate() {
+  static TemplateRef stump = StumpTemplate();
+  return MakeTemplate("Felled Pine", [](GameObject& root) {
+    auto* fall = root.AddComponent<FallingTree>();
+    fall->m_Stump = stump;
+    fall->m_CutHeight = 0.42f;
   });
 }
 

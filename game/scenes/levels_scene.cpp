@@ -222,7 +222,7 @@ GameObject* BuildLevelObject(Scene& scene, const LevelData& data, const World& w
   }
   GameObject* spawn = scene.CreateGameObject("Spawn", level->transform());
   spawn->transform()->SetPositionAndRotation(world.At(data.spawn, 0.02f), Quaternion::Euler({0, data.spawnYaw, 0}));
-  model->spawnPos = spawn->transform();
+  if (!world.parts.continued) model->spawnPos = spawn->transform();
   for (size_t i = 0; i < data.points.size(); ++i) {
     GameObject* point = scene.CreateGameObject("Point " + std::to_string(i + 1), level->transform());
     point->transform()->SetPosition(world.At(data.points[i]));

@@ -16,6 +16,8 @@ struct LevelSceneParts {
   Terrain* terrain = nullptr;
   Vector3 worldStart;  // level positions are metres east and north of it
   const ItemDatabase* items = nullptr;
+  // A continued game: the player stays where the save left him instead of at the level's start.
+  bool continued = false;
 };
 
 void BuildLevels(Scene& scene, const LevelSceneParts& parts);

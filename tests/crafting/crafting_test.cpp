@@ -167,7 +167,9 @@ TEST_F(CraftingTest, WaitingRequestsAreSavedAndComeBackPaid) {
   EXPECT_EQ(elements[0]->GetCraftData().Result->Name(), "Axe");
   EXPECT_EQ(elements[0]->AmountRemained(), 1);
   EXPECT_EQ(elements[1]->GetCraftData().Result->Name(), "Rope");
-  EXPECT_EQ(Has("Wood"), 0) << "the inventory was not restored here; nothing is taken twice";
+  // The save also wrote the inventory: what was left after paying (6 - 2 x 2 - 1), charged once.
+  EXPECT_EQ(Has("Wood"), 1) << "nothing is taken twice";
+  EXPECT_EQ(Has("Axe"), 1) << "the axe delivered before the save";
 }
 
 // ---- the recipe panel ----

@@ -125,6 +125,17 @@ TEST_F(InteractionTest, APickupKeepsItsStacksWearAndMadeFromItsDefaultItem) {
   player->InteractOnce.Try();
   ASSERT_TRUE(Inv(0)->HasItem());
   EXPECT_FLOAT_EQ(Inv(0)->CurrentItem()->GetPropertyValue("Durability")->Float().Current(), 20.f);
+
+  // A scene places its piles while it builds, before they wake: the pile keeps its five.
+  GameObject* pileObject = BoxAhead("Pile", 4.f, 3);
+  scene().BeginBuild();
+  auto* pile = pileObject->AddComponent<ItemPickup>();
+  pile->m_DefaultItem = "Wood";
+  pile->ItemToAdd = Stack("Wood", 5);
+  scene().EndBuild();
+  pile->OnInteract(player);
+  EXPECT_EQ(InventoryCount("Wood"), 5);
+  EXPECT_FALSE(pileObject->activeSelf());
 }
 
 class MineTest : public InteractionTest {
