@@ -63,6 +63,8 @@ TEST(Crafting, GatherCraftCookSmeltRepairAndStoreThenContinue) {
   ASSERT_EQ(again.exitCode, 0) << again.output;
   ASSERT_TRUE(again.report.isObject()) << again.output;
   ExpectTheCamp(again.report, "after continuing");
+  EXPECT_EQ(Carried(again.report, "Axe"), 1) << "the crafted axe came back with the inventory";
+  EXPECT_EQ(Carried(again.report, "Wood"), 5);
 }
 
 }  // namespace
