@@ -238,5 +238,27 @@ TEST_F(UIRenderSystemTest, CanvasesReachTheDeviceWithRichTextColoursAndMasks) {
   EXPECT_EQ(ui.batches[1].clip, (Rect{10, kH - 60.f, 100, 50})) << "the scroll content is clipped to its viewport";
 }
 
+TEST_F(UIRenderSystemTest, AnUnchangedUIKeepsItsListAndAChangedOneIsBuiltAgain) {
+  Canvas::SetScreenSize({kW, kH});
+  GameObject* root = Create("Canvas");
+  root->AddComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  GameObject* go = Create("Box", root->transform());
+  RectTransform::Place(go, {0, 0}, {0, 0}, {10, 10}, {50, 20});
+  auto* image = go->AddComponent<Image>();
+  UIRenderer renderer;
+  UIDrawList list;
+  renderer.BuildFromCanvases(kW, kH, list);
+  ASSERT_FALSE(list.vertices.empty());
+  const Color32 white = list.vertices[0].color;
+  list.vertices[0].color = Color32{1, 2, 3, 4};  // marks the list: a rebuild would overwrite it
+  renderer.BuildFromCanvases(kW, kH, list);
+  EXPECT_EQ(list.vertices[0].color, (Color32{1, 2, 3, 4})) << "nothing changed, the list was kept";
+  image->color = Color::red();
+  renderer.BuildFromCanvases(kW, kH, list);
+  EXPECT_NE(list.vertices[0].color, white);
+  EXPECT_EQ(list.vertices[0].color.r, 255);
+  EXPECT_EQ(list.vertices[0].color.g, 0);
+}
+
 }  // namespace
 }  // namespace Thornvale
