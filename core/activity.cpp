@@ -16,8 +16,10 @@ bool Activity::AllApprove(CallbackList<bool()>& tryers) {
 bool Activity::TryStart() {
   if (Active) return false;
   // Tryers whose owner is gone no longer count: nobody is left to say the activity may start.
+  // A developer's hint, not a fault of play: the right mouse button asks for the building wheel
+  // every time, and nothing owns it until building exists.
   if (m_StartTryers.Empty()) {
-    Log::Warning(
+    Log::Debug(
         "[Activity] - You tried to start an activity which has no tryer (if no one checks if the activity can "
         "start, it won't start).");
     return false;

@@ -7,11 +7,13 @@
 #include <thread>
 
 #include "core/game_controller.h"
+#include "core/save_triggers.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
 #include "items/savable_item.h"
 #include "game/report.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/world_clock.h"
 #include "game/systems.h"
 #include "platform/device/paths.h"
 #include "platform/engine/engine.h"
@@ -29,6 +31,8 @@ namespace Thornvale {
 namespace {
 
 constexpr float kDefaultFrameTime = 1.f / 60.f;
+// The log of this run and of the runs before it: thornvale.log, thornvale.1.log, ...
+constexpr int kLogRunsKept = 5;
 
 // Whether `path` can be created or replaced, without leaving a file behind that was not there.
 bool CanWriteFile(const std::string& path, std::string& error) {
@@ -102,6 +106,19 @@ void RunWindowed(Engine& engine, const Options& o) {
   }
 }
 
+// `--vitals`: the player starts hungry, thirsty or hurt, so what follows can be tried at once.
+void ApplyStartingVitals(const Options& o) {
+  if (!o.vitals) return;
+  PlayerEventHandler* player = GameController::LocalPlayer();
+  if (!player) {
+    Log::Warning("--vitals: this scene has no player.");
+    return;
+  }
+  player->Health.Set((*o.vitals)[0]);
+  player->Hunger.Set((*o.vitals)[1]);
+  player->Thirst.Set((*o.vitals)[2]);
+}
+
 // Loads the first scene, plays it and reports; the caller owns the services around it.
 int Play(Engine& engine, const Options& options) {
   std::string error;
@@ -109,13 +126,16 @@ int Play(Engine& engine, const Options& options) {
     Log::Error("Thornvale could not start: " + error);
     return 1;
   }
+  g_StartHour = options.startHour;
   const std::string first = options.scene.empty() ? "Gameplay" : options.scene;
   const SceneInfo* info = SceneManager::Get(first);
   if (!info) {
     Log::Error("There is no scene named '" + first + "'.");
     return 2;
   }
+  SaveTriggers::s_IntervalOverride = options.autosave;
   SceneManager::LoadNow(engine.scene(), *info);
+  ApplyStartingVitals(options);
   if (!options.replay.empty() && !LoadScriptedInput(options.replay, error)) {
     Log::Error("The replay could not be loaded: " + error);
     return 2;
@@ -166,10 +186,13 @@ int Play(Engine& engine, const Options& options) {
 int RunGame(const Options& options) {
   if (!options.dataDir.empty()) Paths::SetUserDataDir(options.dataDir);
   const std::string dataDir = Paths::UserDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  FileLogSink fileLog(dataDir + "/thornvale.log");
+  Paths::CreatePrivateDirectories(dataDir);
+  Log::SetMinimumLevel(options.logLevel);
+  const std::string logPath = dataDir + "/thornvale.log";
+  const bool rotated = FileLogSink::Rotate(logPath, kLogRunsKept);
+  FileLogSink fileLog(logPath);
   if (fileLog.ok()) Log::AddSink(&fileLog);
+  if (!rotated) Log::Warning("The logs of earlier runs in '" + dataDir + "' could not all be moved aside; this run appends");
   Prefs::Open(dataDir + "/prefs.db");
   Random::InitState(options.seed.value_or(20261222ull));
   RegisterScenes();

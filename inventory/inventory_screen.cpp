@@ -1,6 +1,7 @@
 #include "inventory/inventory_screen.h"
 
 #include "inventory/character_equipment.h"
+#include "inventory/close_button.h"
 #include "inventory/durability_bar.h"
 #include "inventory/gui_controller.h"
 #include "inventory/inventory_controller.h"
@@ -149,6 +150,7 @@ InventoryScreen InventoryScreen::Build(Transform* parent, const std::vector<Equi
   s.window->m_OpenTrigger = Window::OpenTrigger::InventoryOpened;
 
   s.inventory = Container(windowGo, "Inventory", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, 6, 4, slot, 90);
+  s.closeButton = CloseButton::Build(s.inventory->transform());
   GameObject* equipmentPanel = Child(windowGo, "Equipment");
   float eqHeight = static_cast<float>(equipment.size()) * 98 + 52;
   RectTransform::Place(equipmentPanel, {0.5f, 0.5f}, {1, 0.5f}, {-330, 60}, {130, eqHeight});

@@ -16,6 +16,7 @@ class InventoryController;
 class GUIController;
 class ItemDragHandler;
 class Window;
+class Button;
 
 struct EquipmentSlotSpec {
   std::string name;      // container name, also the stored equipment index order
@@ -28,6 +29,8 @@ struct InventoryScreen {
   GUIController* gui = nullptr;
   ItemDragHandler* dragHandler = nullptr;
   Window* window = nullptr;
+  // On the inventory grid's panel; whoever owns the screen binds it to closing the inventory.
+  Button* closeButton = nullptr;
   ItemContainer* inventory = nullptr;
   ItemContainer* hotbar = nullptr;
   ItemContainer* loot = nullptr;

@@ -1,6 +1,7 @@
 #include "player/item_pickup.h"
 
 #include "core/audio_utils.h"
+#include "core/level_events.h"
 #include "core/game_controller.h"
 #include "inventory/message_displayer.h"
 #include "items/item_database.h"
@@ -9,8 +10,10 @@
 
 namespace Thornvale {
 
+// A stack given before the pickup woke (a scene placing a pile of five) is what it carries;
+// the default item only fills an empty pickup.
 void ItemPickup::Awake() {
-  if (m_DefaultItem.empty()) return;
+  if (m_DefaultItem.empty() || ItemToAdd) return;
   const ItemDatabase* database = PlayerInventory::Database();
   ItemDataPtr data;
   if (database && database->FindItemByName(m_DefaultItem, data)) ItemToAdd = SavableItem::Create(data, m_DefaultAmount);
@@ -31,6 +34,7 @@ void ItemPickup::OnInteract(PlayerEventHandler* player) {
     if (AudioUtils* audio = GameController::Audio()) audio->Play2D(m_OnDestroySound, m_OnDestroyVolume);
   if (messages) messages->PushMessage(Format(kPickedUpMessage, ItemToAdd->Name(), added), Color::clear(), 16);
   onPick.Invoke();
+  LevelEvents::Report(LevelEvents::Kind::PickUp, ItemToAdd->Name(), added);
 
   if (added < offered) {
     ItemToAdd->SetCurrentInStack(offered - added);

@@ -57,7 +57,9 @@ void MouseLook::SetCursorLocked(bool locked) {
 }
 
 void MouseLook::OnChanged_InventoryState() {
+  const bool wasOpen = m_InventoryIsOpen;
   m_InventoryIsOpen = PlayerControlHooks::IsInventoryOpen();
+  if (wasOpen && !m_InventoryIsOpen) m_InventoryClosedFrame = Time::frameCount();
   SetCursorLocked(!m_InventoryIsOpen);
 }
 
@@ -69,7 +71,9 @@ void MouseLook::Update() {
   p->ViewLocked.Set(locked ? p->SelectBuildable.Active : true);
   p->LookDirection.Set(m_LookRoot->forward());
 
-  if (m_ShowLockButton && m_CanUnlock && Input::GetKeyDown(KeyCode::Escape)) SetCursorLocked(false);
+  // While the inventory is open (or in the frame it closed) Esc belongs to the inventory.
+  const bool escFreesCursor = !m_InventoryIsOpen && m_InventoryClosedFrame != Time::frameCount();
+  if (m_ShowLockButton && m_CanUnlock && escFreesCursor && Input::GetKeyDown(KeyCode::Escape)) SetCursorLocked(false);
   ShowLockButton(lockButtonShown());
 }
 

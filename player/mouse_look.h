@@ -47,6 +47,8 @@ class MouseLook : public PlayerBehaviour {
 
   float m_CurrentRollAngle = 0;
   bool m_InventoryIsOpen = false;
+  // Esc that closed the inventory this frame must not unlock the cursor it just locked.
+  long long m_InventoryClosedFrame = -1;
   Vector2 m_LookAngles;  // pitch, yaw in degrees
   long long m_LastLookFrame = -1;
   Vector2 m_CurrentMouseLook;

@@ -53,15 +53,28 @@ void PlayerInputHandler::Start() {
 }
 
 void PlayerInputHandler::OpenInventory() {
+  m_CloseRequested = false;
   if (PlayerControlHooks::GameControlOFF) PlayerControlHooks::GameControlOFF();
-  Log::Info("close");
+  Log::Debug("close");
   if (PlayerControlHooks::TryChangeInventory) PlayerControlHooks::TryChangeInventory(true);
 }
 
 void PlayerInputHandler::CloseInventory() {
+  m_CloseRequested = true;
+  TryRequestedClose();
+}
+
+// The on-screen controls come back only when the inventory really closes.
+void PlayerInputHandler::TryRequestedClose() {
+  if (!m_CloseRequested) return;
+  if (!PlayerControlHooks::IsInventoryOpen()) {
+    m_CloseRequested = false;
+    return;
+  }
+  if (!PlayerControlHooks::TryChangeInventory || !PlayerControlHooks::TryChangeInventory(false)) return;
+  m_CloseRequested = false;
   if (PlayerControlHooks::GameControlONN) PlayerControlHooks::GameControlONN();
-  Log::Info("Inventory Closed");
-  if (PlayerControlHooks::TryChangeInventory) PlayerControlHooks::TryChangeInventory(false);
+  Log::Debug("Inventory Closed");
 }
 
 void PlayerInputHandler::OnSucceded_PlaceObject() {
@@ -73,12 +86,18 @@ void PlayerInputHandler::Update() {
   Bindings* in = m_Input.get();
   if (!p || !in) return;
 
-  // The on-screen controls go off only when the inventory really opens.
-  if (Input::GetKeyDown(KeyCode::Tab) && !PlayerControlHooks::IsInventoryOpen() &&
-      PlayerControlHooks::TryChangeInventory && PlayerControlHooks::TryChangeInventory(true)) {
-    if (PlayerControlHooks::GameControlOFF) PlayerControlHooks::GameControlOFF();
-    Log::Info("close");
+  // Tab toggles the inventory and Esc closes it. The on-screen controls go off only when the
+  // inventory really opens.
+  const bool inventoryOpen = PlayerControlHooks::IsInventoryOpen();
+  if (Input::GetKeyDown(KeyCode::Tab) && !inventoryOpen) {
+    if (PlayerControlHooks::TryChangeInventory && PlayerControlHooks::TryChangeInventory(true)) {
+      if (PlayerControlHooks::GameControlOFF) PlayerControlHooks::GameControlOFF();
+      Log::Debug("close");
+    }
+  } else if (inventoryOpen && (Input::GetKeyDown(KeyCode::Tab) || Input::GetKeyDown(KeyCode::Escape))) {
+    CloseInventory();
   }
+  TryRequestedClose();
 
   if (float rotate = in->GetAxisRaw("Rotate Object"); rotate != 0) p->RotateObject.Try(rotate);
 

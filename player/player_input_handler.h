@@ -44,9 +44,12 @@ class PlayerInputHandler : public PlayerBehaviour {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Bound to the on-screen inventory buttons.
+  // Bound to the on-screen inventory buttons (the inventory screen's close button).
   void OpenInventory();
+  // Closing is never lost: a close the inventory refuses now (it changed state less than half a
+  // second ago) is tried again every frame until the inventory is closed.
   void CloseInventory();
+  bool closeRequested() const { return m_CloseRequested; }
   void OnSucceded_PlaceObject();
 
   // The on-screen legend while m_ShowControls is set: its lines, and the "Quit!" button (screen
@@ -61,6 +64,9 @@ class PlayerInputHandler : public PlayerBehaviour {
  private:
   void ShowLegend(bool shown);
   GameObject* BuildLegend();
+  void TryRequestedClose();
+
+  bool m_CloseRequested = false;
 
   Ref<GameObject> m_Legend;
 };

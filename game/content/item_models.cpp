@@ -10,6 +10,7 @@
 #include "items/item_database.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/game_object.h"
@@ -514,9 +515,19 @@ TemplateRef PickupTemplate(const std::string& templateName, const std::string& i
       size = {size.y, size.x, size.z};
       b = Bounds({-b.center.y, b.center.x, b.center.z}, size);
     }
+    // On their own layer, which the player's body passes through: walked over, never shoved.
+    root.SetLayer(LayerMask::Pickup);
+    // Physics lets thin boxes sink through the terrain (a falling 11 cm stone went straight
+    // through, a lying 6 cm axe now and then), while boxes from about 16 cm up rest on it.
+    // Every pickup's box is therefore at least kMinPickupHeight tall, grown upwards from the
+    // model's underside so the item still lies on the ground; the taller box is also easier
+    // to aim at.
+    Vector3 boxSize = Vector3::Max(size, Vector3{0.04f, kMinPickupHeight, 0.04f});
+    Vector3 boxCenter = b.center;
+    boxCenter.y = b.min().y + boxSize.y * 0.5f;
     auto* box = root.AddComponent<BoxCollider>();
-    box->SetCenter(b.center);
-    box->SetSize(Vector3::Max(size, Vector3{0.04f, 0.04f, 0.04f}));
+    box->SetCenter(boxCenter);
+    box->SetSize(boxSize);
     root.AddComponent<Rigidbody>()->SetMass(std::clamp(size.x * size.y * size.z * 400, 0.2f, 20.f));
     auto* pickup = root.AddComponent<ItemPickup>();
     pickup->m_DefaultItem = itemName;

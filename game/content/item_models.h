@@ -34,8 +34,10 @@ const std::shared_ptr<Material>& ItemGlowMaterial();
 // Adds the item's model under `parent` as a child "Model" (local transform as given).
 GameObject* AttachItemModel(GameObject& parent, const std::string& itemName, const std::string& category = {});
 
-// A pickup lying in the world: the model, a box collider around it, a body that falls and an
-// ItemPickup carrying one of `itemName` that chimes when it is taken.
+// A pickup lying in the world: the model, a box collider around it (at least kMinPickupHeight
+// tall, so it rests on the terrain), a body that falls and an ItemPickup carrying one of
+// `itemName` that chimes when it is taken.
+inline constexpr float kMinPickupHeight = 0.2f;
 TemplateRef PickupTemplate(const std::string& templateName, const std::string& itemName, const std::string& category);
 // Gives every item whose world object is a "Pickup <name>" its pickup template. Placeables are
 // left to the subsystems that build them.

@@ -1,8 +1,14 @@
 #include "platform/log/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
+#include "platform/device/paths.h"
 #include "platform/scene/object.h"
 
 namespace Thornvale {
@@ -31,8 +37,18 @@ const char* ToString(LogLevel level) {
   return "?";
 }
 
+bool ParseLogLevel(std::string_view text, LogLevel& out) {
+  for (LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+    if (text == ToString(level)) {
+      out = level;
+      return true;
+    }
+  return false;
+}
+
 void Log::Write(LogLevel level, std::string_view text, const Object* context) {
-  LogEntry entry{level, std::string(text), context ? context->name() : std::string()};
+  // Logs end up in bug reports: the user's home folder is written as "~".
+  LogEntry entry{level, Paths::Abbreviated(text), context ? context->name() : std::string()};
   LogState& s = State();
   if (s.terminalEnabled) s.terminal.Write(entry);
   // A sink may remove itself while writing; walk a copy.
@@ -64,7 +80,37 @@ void TerminalLogSink::Write(const LogEntry& e) {
     std::fprintf(out, "[%s] %s (%s)\n", ToString(e.level), e.text.c_str(), e.context.c_str());
 }
 
-FileLogSink::FileLogSink(const std::string& path) : m_File(std::fopen(path.c_str(), "a")) {}
+std::string FileLogSink::RotatedPath(const std::string& path, int n) {
+  if (n <= 0) return path;
+  std::filesystem::path p(path);
+  std::filesystem::path rotated = p;
+  rotated.replace_filename(p.stem().string() + "." + std::to_string(n) + p.extension().string());
+  return rotated.string();
+}
+
+bool FileLogSink::Rotate(const std::string& path, int keep) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  bool ok = true;
+  if (keep < 1) keep = 1;
+  // The oldest kept slot is keep - 1 (the new run takes slot 0); what would move past it goes.
+  fs::remove(RotatedPath(path, keep - 1), ec);
+  for (int n = keep - 2; n >= 0; --n) {
+    const std::string from = RotatedPath(path, n);
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, RotatedPath(path, n + 1), ec);
+    if (ec) ok = false;
+  }
+  return ok;
+}
+
+// Created readable by the user only: the log names the player's files and what he did.
+FileLogSink::FileLogSink(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  m_File = ::fdopen(fd, "a");
+  if (!m_File) ::close(fd);
+}
 FileLogSink::~FileLogSink() {
   if (m_File) std::fclose(m_File);
 }

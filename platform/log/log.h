@@ -56,6 +56,13 @@ class TerminalLogSink : public LogSink {
 class FileLogSink : public LogSink {
  public:
   explicit FileLogSink(const std::string& path);
+  // Moves the logs of earlier runs one place up before a new one starts: "game.log" becomes
+  // "game.1.log", "game.1.log" becomes "game.2.log" and so on; the log beyond the newest
+  // `keep` runs (the one about to start included) is deleted. Answers false when a file could
+  // not be moved; the new run then still appends to what is left.
+  static bool Rotate(const std::string& path, int keep);
+  // "game.log" -> "game.2.log" for n = 2; n = 0 is the path itself.
+  static std::string RotatedPath(const std::string& path, int n);
   ~FileLogSink() override;
   bool ok() const { return m_File != nullptr; }
   void Write(const LogEntry& entry) override;
@@ -81,5 +88,7 @@ class CaptureLogSink : public LogSink {
 };
 
 const char* ToString(LogLevel level);
+// "debug", "info", "warning" or "error"; false for anything else.
+bool ParseLogLevel(std::string_view text, LogLevel& out);
 
 }  // namespace Thornvale

@@ -2,6 +2,7 @@
 // held model; the same seed gives the same pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "game/content/item_icons.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/image_io.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
@@ -107,6 +109,45 @@ TEST_F(ContentTest, PickupsCarryTheirItemAndACollider) {
       ++pickups;
     }
   EXPECT_GT(pickups, 50);
+}
+
+// Dropped a hand's width onto rolling ground, every pickup comes to rest on it: none sinks
+// through the terrain, however small or thin its item is.
+TEST_F(ContentTest, EveryPickupRestsOnTheTerrainItFallsOnto) {
+  PhysicsWorld::Ensure();
+  Content::BindPickupTemplates(*database);
+  auto heights = std::make_shared<TerrainHeights>();
+  const int res = 65;
+  heights->resolutionX = heights->resolutionZ = res;
+  heights->size = {200, 20, 200};
+  heights->heights.resize(static_cast<size_t>(res) * res);
+  for (int z = 0; z < res; ++z)
+    for (int x = 0; x < res; ++x)
+      heights->heights[static_cast<size_t>(z) * res + x] = 5 + 0.3f * std::sin(x * 0.7f) + 0.2f * std::cos(z * 0.5f);
+  GameObject* terrain = Create("Terrain");
+  terrain->transform()->SetPosition({-100, 0, -100});
+  terrain->AddComponent<TerrainCollider>()->SetTerrainData(heights);
+
+  struct Dropped {
+    std::string item;
+    GameObject* object;
+    float ground;
+  };
+  std::vector<Dropped> dropped;
+  int i = 0;
+  for (const ItemCategory& category : database->Categories())
+    for (const ItemDataPtr& item : category.Items()) {
+      if (!item->WorldObject() || item->WorldObjectName().rfind("Pickup ", 0) != 0) continue;
+      // Spread over the ground on a slanting line, so they land on different triangles.
+      const float x = -80.f + 2.9f * static_cast<float>(i), z = -60.f + 2.3f * static_cast<float>(i);
+      ++i;
+      const float ground = heights->SampleHeight(x + 100, z + 100);
+      dropped.push_back({item->Name(), scene().Instantiate(*item->WorldObject(), {x, ground + 0.15f, z}), ground});
+    }
+  ASSERT_GT(dropped.size(), 50u);
+  Step(150, 1.f / 60.f);
+  for (const Dropped& d : dropped)
+    EXPECT_GT(d.object->transform()->position().y, d.ground - 0.1f) << d.item << " sank through the ground";
 }
 
 TEST_F(ContentTest, EveryToolAndWeaponHasItsOwnHeldModel) {

@@ -125,6 +125,17 @@ TEST_F(InteractionTest, APickupKeepsItsStacksWearAndMadeFromItsDefaultItem) {
   player->InteractOnce.Try();
   ASSERT_TRUE(Inv(0)->HasItem());
   EXPECT_FLOAT_EQ(Inv(0)->CurrentItem()->GetPropertyValue("Durability")->Float().Current(), 20.f);
+
+  // A scene places its piles while it builds, before they wake: the pile keeps its five.
+  GameObject* pileObject = BoxAhead("Pile", 4.f, 3);
+  scene().BeginBuild();
+  auto* pile = pileObject->AddComponent<ItemPickup>();
+  pile->m_DefaultItem = "Wood";
+  pile->ItemToAdd = Stack("Wood", 5);
+  scene().EndBuild();
+  pile->OnInteract(player);
+  EXPECT_EQ(InventoryCount("Wood"), 5);
+  EXPECT_FALSE(pileObject->activeSelf());
 }
 
 class MineTest : public InteractionTest {
@@ -330,8 +341,8 @@ DynamicCrosshair* FourBars(GameObject* parent) {
   Scene* s = parent->scene();
   GameObject* go = s->CreateGameObject("Bars", parent->transform());
   auto* bars = go->AddComponent<DynamicCrosshair>();
-  RectTransform** slots[] = {&bars->m_Up, &bars->m_Down, &bars->m_Left, &bars->m_Right};
-  for (RectTransform** slot : slots) {
+  Ref<RectTransform>* slots[] = {&bars->m_Up, &bars->m_Down, &bars->m_Left, &bars->m_Right};
+  for (Ref<RectTransform>* slot : slots) {
     GameObject* bar = s->CreateGameObject("Bar", go->transform());
     bar->AddComponent<Image>();
     *slot = RectTransform::Of(bar);
