@@ -92,7 +92,11 @@ void UISystem::ForEachGraphic(const std::function<void(const Graphic&, const Dra
 void UISystem::CollectDrawItems(std::vector<UIDrawItem>& out) {
   UpdateLayout();
   UIDrawItemWriter writer(out);
-  ForEachGraphic([&](const Graphic& g, const DrawContext& ctx) { g.Populate(writer, ctx); });
+  // A graphic under a group faded out entirely would only add items the renderer drops (hidden
+  // screens are faded, not deactivated): they are not made at all.
+  ForEachGraphic([&](const Graphic& g, const DrawContext& ctx) {
+    if (ctx.alpha > 0) g.Populate(writer, ctx);
+  });
 }
 
 }  // namespace Thornvale
