@@ -1,7 +1,9 @@
 #pragma once
 // Runs the registered benchmarks and, for every benchmark named "<case>/baseline" and its partner
 // "<case>/<anything>", prints how many times slower the partner is than the baseline measured in
-// the same run. Use THORNVALE_BENCH_MAIN() in place of BENCHMARK_MAIN().
+// the same run. Use THORNVALE_BENCH_MAIN() in place of BENCHMARK_MAIN(). The ratio is of CPU
+// time, or of wall-clock time for benchmarks labelled "wall clock" (state.SetLabel): what waits
+// on the disk costs the player time without costing the CPU.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,7 +19,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      m_Times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+      m_Times[r.benchmark_name()] = r.report_label == "wall clock" ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
     }
   }
   void Finalize() override {
