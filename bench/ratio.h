@@ -19,7 +19,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      m_Times[r.benchmark_name()] = r.report_label == "wall clock" ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
+      m_Times[CaseName(r.benchmark_name())] = r.report_label == "wall clock" ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
     }
   }
   void Finalize() override {
@@ -36,6 +36,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // The name as registered: without the run settings Google Benchmark appends to it.
+  static std::string CaseName(std::string name) {
+    for (const char* suffix : {"/iterations:", "/min_time:", "/repeats:", "/threads:", "/real_time", "/manual_time"}) {
+      size_t at = name.find(suffix);
+      if (at != std::string::npos) name.erase(at);
+    }
+    return name;
+  }
   std::map<std::string, double> m_Times;
 };
 

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <string>
 
 #include "game/options.h"
@@ -37,6 +41,44 @@ TEST_F(BinaryTest, HeadlessRunPrintsASummaryAndExitsZero) {
   EXPECT_NE(r.output.find("player at ("), std::string::npos) << r.output;
   EXPECT_TRUE(fs::exists(dir / "prefs.db"));
   EXPECT_TRUE(fs::exists(dir / "thornvale.log"));
+}
+
+// Sounds and icons are made once and kept in the cache folder; a start with them cached plays the
+// same, and damaged entries are made again.
+TEST_F(BinaryTest, GeneratedContentIsCachedAndDamagedEntriesAreMadeAgain) {
+  const fs::path cache = dir / "cache";
+  struct CacheHome {
+    std::string before = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+    explicit CacheHome(const fs::path& p) { ::setenv("XDG_CACHE_HOME", p.c_str(), 1); }
+    ~CacheHome() { ::setenv("XDG_CACHE_HOME", before.c_str(), 1); }
+  } home(cache);
+  // The summary line without its wall-clock time.
+  auto summary = [](const std::string& out) {
+    size_t at = out.find("thornvale: ");
+    std::string line = at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+    return std::regex_replace(line, std::regex(" in [0-9.]+ s,"), ",");
+  };
+  auto entries = [&] {
+    std::map<std::string, std::uintmax_t> sizes;
+    for (auto& e : fs::directory_iterator(cache / "thornvale")) sizes[e.path().filename().string()] = e.file_size();
+    return sizes;
+  };
+  auto cold = RunBinary("--headless --frames 30 " + DataDir());
+  ASSERT_EQ(cold.exitCode, 0) << cold.output;
+  auto made = entries();
+  ASSERT_GT(made.size(), 20u);
+  EXPECT_EQ(std::count_if(made.begin(), made.end(), [](auto& e) { return e.first.rfind("icons-", 0) == 0; }), 1);
+
+  auto warm = RunBinary("--headless --frames 30 " + DataDir());
+  ASSERT_EQ(warm.exitCode, 0) << warm.output;
+  EXPECT_EQ(summary(warm.output), summary(cold.output));
+  EXPECT_EQ(entries(), made);
+
+  for (auto& [name, size] : made) fs::resize_file(cache / "thornvale" / name, size / 2);
+  auto repaired = RunBinary("--headless --frames 30 " + DataDir());
+  ASSERT_EQ(repaired.exitCode, 0) << repaired.output;
+  EXPECT_EQ(summary(repaired.output), summary(cold.output));
+  EXPECT_EQ(entries(), made) << "every damaged entry was written again whole";
 }
 
 TEST_F(BinaryTest, DamagedSaveDoesNotStopTheGame) {
