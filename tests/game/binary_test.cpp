@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "game/options.h"
+#include "platform/render/image_io.h"
 #include "tests/game/run_binary.h"
 
 using namespace Thornvale;
@@ -79,6 +81,42 @@ TEST_F(BinaryTest, GeneratedContentIsCachedAndDamagedEntriesAreMadeAgain) {
   ASSERT_EQ(repaired.exitCode, 0) << repaired.output;
   EXPECT_EQ(summary(repaired.output), summary(cold.output));
   EXPECT_EQ(entries(), made) << "every damaged entry was written again whole";
+}
+
+// The phone's path: the game itself on an OpenGL ES 3.0 context (Mesa, offscreen), its gameplay
+// picture checked for what it shows: sky above, grass below, the HUD over them.
+TEST_F(BinaryTest, GameplayOnOpenGLES30ShowsSkyGroundAndHud) {
+  const fs::path shot = dir / "gles.png";
+  // Mesa offers a later ES unless told; phones' floor is 3.0.
+  ::setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
+  auto r = RunBinary("--gles --frames 20 --draw-last-only --fixed-dt 0.0166667 --screenshot " + shot.string() + " " +
+                     DataDir());
+  ::unsetenv("MESA_GLES_VERSION_OVERRIDE");
+  if (r.output.find("no display") != std::string::npos || r.output.find("could not create an OpenGL") != std::string::npos)
+    GTEST_SKIP() << "no GL context here: " << r.output;
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("OpenGL ES 3.0"), std::string::npos) << "the renderer runs on ES 3.0: " << r.output;
+  std::vector<Color32> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ImageIO::DecodeFile(shot.string(), px, w, h));
+  auto at = [&](float fx, float fy) { return px[static_cast<size_t>(fy * (h - 1)) * w + static_cast<size_t>(fx * (w - 1))]; };
+  // Averages over a band, so a tree or a blade of grass in the way does not decide.
+  auto band = [&](float y0, float y1) {
+    long r = 0, g = 0, b = 0, n = 0;
+    for (float y = y0; y < y1; y += 0.02f)
+      for (float x = 0.02f; x < 0.98f; x += 0.02f) {
+        Color32 c = at(x, y);
+        r += c.r, g += c.g, b += c.b, ++n;
+      }
+    return std::array<long, 3>{r / n, g / n, b / n};
+  };
+  auto sky = band(0.12f, 0.2f), ground = band(0.7f, 0.8f);
+  EXPECT_GT(sky[2], sky[0] + 40) << "blue sky at the top";
+  EXPECT_GT(ground[1], ground[0] + 30) << "green ground below";
+  EXPECT_GT(ground[1], ground[2] + 30);
+  Color32 health = at(0.05f, 0.85f);  // the health bar, bottom left
+  EXPECT_GT(health.r, 150) << "the HUD is drawn over the world";
+  EXPECT_LT(health.g, 100);
 }
 
 TEST_F(BinaryTest, DamagedSaveDoesNotStopTheGame) {
@@ -160,6 +198,7 @@ TEST(OptionsTest, ParsesEveryOption) {
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(*o.seed, 7u);
   Options headless;
-  ASSERT_TRUE(ParseOptions({"--headless"}, headless, error)) << error;
+  ASSERT_TRUE(ParseOptions({"--headless", "--gles"}, headless, error)) << error;
   EXPECT_TRUE(headless.headless);
+  EXPECT_TRUE(headless.gles);
 }
