@@ -66,14 +66,9 @@ bool TryOpen(const std::string& path, std::string& error) {
 
 void Write(const std::string& key, PrefValue v) {
   PrefsState& s = S();
-  // Writers set every key on each save; a key that reads as it does already (saved, or waiting
-  // with this value) has nothing to write, so a save costs what changed.
-  auto it = s.values.find(key);
-  if (it != s.values.end() && it->second == v) return;
-  if (it != s.values.end())
-    it->second = v;
-  else
-    s.values.emplace(key, v);
+  // Writing what the key already holds changes nothing, so the next save need not carry it.
+  if (auto it = s.values.find(key); it != s.values.end() && it->second == v) return;
+  s.values[key] = v;
   std::erase(s.pending.deleted, key);
   s.pending.written[key] = std::move(v);
   s.dirty = true;
