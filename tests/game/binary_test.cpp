@@ -102,13 +102,13 @@ TEST_F(BinaryTest, GameplayOnOpenGLES30ShowsSkyGroundAndHud) {
   auto at = [&](float fx, float fy) { return px[static_cast<size_t>(fy * (h - 1)) * w + static_cast<size_t>(fx * (w - 1))]; };
   // Averages over a band, so a tree or a blade of grass in the way does not decide.
   auto band = [&](float y0, float y1) {
-    long r = 0, g = 0, b = 0, n = 0;
+    long red = 0, green = 0, blue = 0, n = 0;
     for (float y = y0; y < y1; y += 0.02f)
       for (float x = 0.02f; x < 0.98f; x += 0.02f) {
         Color32 c = at(x, y);
-        r += c.r, g += c.g, b += c.b, ++n;
+        red += c.r, green += c.g, blue += c.b, ++n;
       }
-    return std::array<long, 3>{r / n, g / n, b / n};
+    return std::array<long, 3>{red / n, green / n, blue / n};
   };
   auto sky = band(0.12f, 0.2f), ground = band(0.7f, 0.8f);
   EXPECT_GT(sky[2], sky[0] + 40) << "blue sky at the top";
