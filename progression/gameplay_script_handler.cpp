@@ -180,6 +180,12 @@ void GameplayScript_Handler::UpdateHudLine() {
   Text* text = currentTaskText.get();
   const LevelModel_Handler* model = currentLevelModel.get();
   if (!text || !model) return;
+  const LevelTasks* task = model->currentTask();
+  HudLineKey key{model->m_LevelNumber, static_cast<int>(m_Result), model->levelTaskCount,
+                 static_cast<int>(model->levelTasks.size()), task ? task->subTaskCounter : -1,
+                 task ? task->totalSubTaskCounter : -1, task, task && task->showCounter};
+  if (key == m_HudLineKey && text->text() == m_HudLine) return;
+  m_HudLineKey = key;
   std::string line = model->m_LevelNumber == 0 ? std::string("Tutorial") : "Level " + std::to_string(model->m_LevelNumber);
   const int total = static_cast<int>(model->levelTasks.size());
   if (m_Result == Result::Won || m_Result == Result::Ending)

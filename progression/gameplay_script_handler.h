@@ -113,6 +113,15 @@ class GameplayScript_Handler : public Component {
   bool m_Leaving = false;
   Result m_Result = Result::Playing;
   std::string m_HudLine;
+  // What the HUD line was last built from: it is built again (a few strings) only when one of
+  // these changed, not every frame.
+  struct HudLineKey {
+    int level = -1, result = -1, taskCount = -1, total = -1, counter = -1, counterTotal = -1;
+    const void* task = nullptr;
+    bool showCounter = false;
+    bool operator==(const HudLineKey&) const = default;
+  };
+  HudLineKey m_HudLineKey;
   static inline Ref<GameplayScript_Handler> s_Gsh;
 };
 
