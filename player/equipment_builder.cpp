@@ -173,6 +173,8 @@ InteractionHud BuildInteractionHud(Transform* canvas, const InventoryScreen& scr
   if (screen.hotbar) {
     hud.hotbar = screen.hotbar->gameObject()->AddComponent<Hotbar>();
     hud.hotbar->m_SelectedSlotScale = 1.1f;
+    // A bright outline round the selected slot; its item stays in view.
+    hud.hotbar->m_FrameSprite = Hotbar::DefaultFrameSprite();
   }
 
   // The details panel, under the inventory grid while the inventory is open.

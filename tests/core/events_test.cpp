@@ -115,7 +115,8 @@ TEST_F(ActivityTest, StartNeedsATryerAndTheFirstRefusalEndsTheRound) {
   EXPECT_TRUE(log.Contains(
       "[Activity] - You tried to start an activity which has no tryer (if no one checks if the activity can start, "
       "it won't start).",
-      LogLevel::Warning));
+      LogLevel::Debug))
+      << "a hint for developers: the right mouse button asks for the building wheel on every click";
   int secondCalled = 0, started = 0;
   run.AddStartTryer([] { return false; });
   run.AddStartTryer([&] {

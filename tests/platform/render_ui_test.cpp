@@ -236,6 +236,18 @@ TEST_F(UIRenderSystemTest, CanvasesReachTheDeviceWithRichTextColoursAndMasks) {
   EXPECT_EQ(red, 1) << "the tagged letter is red";
   EXPECT_EQ(white, 1);
   EXPECT_EQ(ui.batches[1].clip, (Rect{10, kH - 60.f, 100, 50})) << "the scroll content is clipped to its viewport";
+
+  // Fading the text fades its tagged letters with it: a half-faded line is half-faded throughout.
+  text->SetAlpha(0.5f);
+  Step();
+  red = white = 0;
+  for (std::uint32_t i = 0; i < device->ui().batches[0].indexCount; i += 6) {
+    Color32 c = device->ui().vertices[device->ui().indices[i]].color;
+    red += c.r == 255 && c.g == 0 && c.a == 128;
+    white += c.r == 255 && c.g == 255 && c.a == 128;
+  }
+  EXPECT_EQ(red, 1) << "the tagged letter fades with the line";
+  EXPECT_EQ(white, 1);
 }
 
 }  // namespace

@@ -303,7 +303,7 @@ TEST_F(MovementTest, TabSwitchesControlsOffOnlyWhenInventoryOpens) {
   Frames(3);
   EXPECT_EQ(controlsOff, 1);
   EXPECT_TRUE(open);
-  EXPECT_TRUE(log.Contains("close"));
+  EXPECT_TRUE(log.Contains("close", LogLevel::Debug));
 }
 
 TEST_F(MovementTest, MissingLookRootAndInputManagerDisableTheComponents) {
