@@ -186,7 +186,7 @@ TEST_F(OwnedCallbackTest, DestroyedOwnersDropTheirRegistrations) {
   Step();
   death.Send();  // would reach freed memory if the registration stayed
   EXPECT_FALSE(sleep.TryStart()) << "the only tryer is gone, so nobody approves";
-  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_EQ(log.Count(LogLevel::Debug), 1) << "the hint that no tryer is left";
 }
 
 TEST_F(OwnedCallbackTest, MemberCallbacksAreRemovedByOwnerAndMethod) {

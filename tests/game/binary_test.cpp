@@ -49,7 +49,8 @@ TEST_F(BinaryTest, DamagedSaveDoesNotStopTheGame) {
 }
 
 TEST_F(BinaryTest, BadCommandLinesAreRefusedWithTheUsage) {
-  for (const char* args : {"--frames -3", "--frames", "--fixed-dt 0", "--bogus", "--scene Nowhere --headless"}) {
+  for (const char* args :
+       {"--frames -3", "--frames", "--fixed-dt 0", "--bogus", "--scene Nowhere --headless", "--log-level loud"}) {
     auto r = RunBinary(std::string(args) + " " + DataDir());
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
   }
@@ -62,7 +63,7 @@ TEST(OptionsTest, ParsesEveryOption) {
   Options o;
   std::string error;
   ASSERT_TRUE(ParseOptions({"--headless", "--frames", "5", "--fixed-dt", "0.02", "--scene", "movement-test",
-                            "--replay", "r.json", "--screenshot", "s.png", "--seed", "7"},
+                            "--replay", "r.json", "--screenshot", "s.png", "--seed", "7", "--log-level", "debug"},
                            o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -72,4 +73,6 @@ TEST(OptionsTest, ParsesEveryOption) {
   EXPECT_EQ(o.replay, "r.json");
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(*o.seed, 7u);
+  EXPECT_EQ(o.logLevel, LogLevel::Debug);
+  EXPECT_EQ(Options{}.logLevel, LogLevel::Info) << "developer texts stay out of normal play";
 }
