@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/ui/canvas.h"
+
 namespace Thornvale {
 
 const char* UsageText() {
@@ -20,6 +22,7 @@ const char* UsageText() {
          "  --scene NAME        start in the scene NAME\n"
          "  --seed N            seed of the game's random numbers\n"
          "  --log-level L       lowest level shown and written: debug, info (default), warning, error\n"
+         "  --ui-scale S        size of the interface, 0.75 to 1.25 (default 1); remembered\n"
          "  --help              show this text\n";
 }
 
@@ -77,6 +80,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         error = "--log-level needs debug, info, warning or error, not '" + v + "'";
         return false;
       }
+    } else if (a == "--ui-scale") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < Canvas::kMinUIScale || n > Canvas::kMaxUIScale) {
+        error = "--ui-scale needs a size between 0.75 and 1.25, not '" + v + "'";
+        return false;
+      }
+      out.uiScale = static_cast<float>(n);
     } else if (a == "--replay") {
       if (!value(out.replay)) return false;
     } else if (a == "--record") {

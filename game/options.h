@@ -21,6 +21,7 @@ struct Options {
   std::string scene;         // scene to start in
   std::optional<unsigned long long> seed;
   LogLevel logLevel = LogLevel::Info;  // lowest level the terminal and the log file show
+  std::optional<float> uiScale;        // sets (and remembers) the player's UI scale
   bool help = false;
 };
 

@@ -43,7 +43,11 @@ float Canvas::scaleFactor() const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
   float lw = std::log2(screen.x / referenceResolution.x);
   float lh = std::log2(screen.y / referenceResolution.y);
-  return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
+  return std::exp2(lw + (lh - lw) * matchWidthOrHeight) * s_UIScale;
+}
+
+void Canvas::SetUIScale(float scale) {
+  s_UIScale = std::isfinite(scale) ? std::clamp(scale, kMinUIScale, kMaxUIScale) : 1.f;
 }
 
 Vector2 Canvas::canvasSize() const {

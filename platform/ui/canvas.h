@@ -30,6 +30,12 @@ class Canvas final : public Component {
     s_ScreenSizeSet = true;
   }
 
+  // The player's UI scale (a setting; 1 is the layout as designed). Canvases that scale with
+  // the screen grow by it; constant-pixel ones (developer overlays) keep their size.
+  static constexpr float kMinUIScale = 0.75f, kMaxUIScale = 1.25f;
+  static void SetUIScale(float scale);  // clamped to kMinUIScale..kMaxUIScale
+  static float uiScale() { return s_UIScale; }
+
   float scaleFactor() const;
   Vector2 canvasSize() const;  // the screen in canvas units
   bool isRootCanvas() const;
@@ -46,6 +52,7 @@ class Canvas final : public Component {
 
  private:
   static inline Vector2 s_ScreenSize{1280, 720};
+  static inline float s_UIScale = 1;
   static inline bool s_ScreenSizeSet = false;
   static inline std::vector<Canvas*> s_Enabled;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/options.h"
+#include "platform/prefs/prefs.h"
 #include "tests/game/run_binary.h"
 
 using namespace Thornvale;
@@ -48,9 +49,18 @@ TEST_F(BinaryTest, DamagedSaveDoesNotStopTheGame) {
   EXPECT_TRUE(fs::exists(dir / "prefs.db.damaged-1"));
 }
 
+TEST_F(BinaryTest, TheUIScaleIsRememberedForLaterRuns) {
+  auto r = RunBinary("--headless --frames 2 --ui-scale 1.2 " + DataDir());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_TRUE(Prefs::Open((dir / "prefs.db").string()));
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("UIScale"), 1.2f);
+  Prefs::Close();
+}
+
 TEST_F(BinaryTest, BadCommandLinesAreRefusedWithTheUsage) {
   for (const char* args :
-       {"--frames -3", "--frames", "--fixed-dt 0", "--bogus", "--scene Nowhere --headless", "--log-level loud"}) {
+       {"--frames -3", "--frames", "--fixed-dt 0", "--bogus", "--scene Nowhere --headless", "--log-level loud",
+        "--ui-scale 2"}) {
     auto r = RunBinary(std::string(args) + " " + DataDir());
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
   }

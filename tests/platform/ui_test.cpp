@@ -118,6 +118,17 @@ TEST_F(UITest, CanvasScalesToItsReferenceResolution) {
   EXPECT_NEAR(canvas->canvasSize().x, 1920, 1e-2f);
   auto* full = Widget("Full", 0, 0, 1920, 1080);
   EXPECT_NEAR(full->rectTransform()->screenRect().width, 1280, 1e-2f);
+
+  // The player's UI scale grows the layout within its range; a constant-pixel overlay keeps its size.
+  struct Case { float asked, applied; };
+  for (Case c : {Case{1.2f, 1.2f}, Case{3, Canvas::kMaxUIScale}, Case{0.1f, Canvas::kMinUIScale}, Case{NAN, 1}}) {
+    Canvas::SetUIScale(c.asked);
+    EXPECT_NEAR(canvas->scaleFactor(), 1280.f / 1920.f * c.applied, 1e-5f) << c.asked;
+  }
+  Canvas::SetUIScale(1.25f);
+  canvas->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1);
+  Canvas::SetUIScale(1);
 }
 
 TEST_F(UITest, ImageFillAmountIsClampedToZeroOne) {

@@ -51,6 +51,7 @@ class HudBuilderTest : public Testing::EngineTest {
 TEST_F(HudBuilderTest, BarsAndDefenseFollowTheHubFromTheStart) {
   ASSERT_EQ(GameController::LocalPlayer(), decoy);
   EXPECT_FLOAT_EQ(hud.thirstBar->fillAmount(), 0.8f);
+  EXPECT_EQ(hud.thirstValue->text(), "80") << "each bar shows its value as a number";
   EXPECT_EQ(hud.defenseText->text(), "7%");
 
   ASSERT_TRUE(Hit(-50));  // 50 × 0.93 × 0.9
@@ -63,6 +64,14 @@ TEST_F(HudBuilderTest, BarsAndDefenseFollowTheHubFromTheStart) {
   EXPECT_FLOAT_EQ(hud.hungerBar->fillAmount(), 0.1f);
   EXPECT_FLOAT_EQ(hud.thirstBar->fillAmount(), 0.8f);
   EXPECT_EQ(hud.defenseText->text(), "12%");
+  EXPECT_EQ(hud.healthValue->text(), "58");
+  EXPECT_EQ(hud.staminaValue->text(), "25");
+  EXPECT_EQ(hud.hungerValue->text(), "10");
+  // Rounded to whole numbers, and a meter not quite empty never reads as empty.
+  player->Hunger.Set(0.3f);
+  EXPECT_EQ(hud.hungerValue->text(), "1");
+  player->Hunger.Set(0);
+  EXPECT_EQ(hud.hungerValue->text(), "0");
 }
 
 TEST_F(HudBuilderTest, HitsBleedAndPointWhileTheHudLetsThePointerThrough) {
