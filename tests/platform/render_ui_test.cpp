@@ -155,6 +155,27 @@ TEST_F(UIRenderTest, TextQuadsAndShapesShareOneBatchUntilTheClipChanges) {
   EXPECT_EQ(out.vertices[4 + 7 * 4].color, (Color32{255, 255, 255, 255}));
 }
 
+// A selection frame is an outline: covered along its edges, see-through in the middle, so the
+// icon it surrounds stays in view.
+TEST_F(UIRenderTest, AFrameShapeIsOpenInTheMiddle) {
+  SpriteShape outline;
+  outline.kind = SpriteShape::Kind::Frame;
+  UIDrawItem frame = Box(10, 10, 96, 96);
+  frame.sprite = Sprite::FromShape("Frame", outline);
+  std::vector<UIDrawItem> items{frame};
+  ui.Build(items, kW, kH, out);
+  ASSERT_EQ(out.vertices.size(), 4u);
+  // Corners in order bottom-left, top-left, top-right, bottom-right: (s, t) over the quad.
+  const Vector2 uv0 = out.vertices[0].uv, uv2 = out.vertices[2].uv;
+  auto coverage = [&](float s, float t) {
+    return font->atlas()->GetPixelBilinear(uv0.x + (uv2.x - uv0.x) * s, uv0.y + (uv2.y - uv0.y) * t).a;
+  };
+  EXPECT_LT(coverage(0.5f, 0.5f), 0.05f) << "the middle shows what lies below";
+  EXPECT_LT(coverage(0.3f, 0.7f), 0.05f);
+  for (Vector2 edge : {Vector2{0.03f, 0.5f}, Vector2{0.97f, 0.5f}, Vector2{0.5f, 0.03f}, Vector2{0.5f, 0.97f}})
+    EXPECT_GT(coverage(edge.x, edge.y), 0.9f) << edge.x << ", " << edge.y;
+}
+
 TEST_F(UIRenderTest, SlicedSpriteKeepsItsCornersAtPixelSize) {
   auto frame = std::make_shared<Texture2D>(32, 32);
   TextureLibrary::Register("Frame", frame);
