@@ -1,5 +1,7 @@
 #include "core/entity_behaviour.h"
 
+#include <cmath>
+
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 
@@ -30,6 +32,24 @@ PlayerEventHandler* PlayerBehaviour::Player() {
 AIEventHandler* AIBehaviour::AI() {
   if (!m_AI) m_AI = GetComponentInParent<AIEventHandler>(true);
   return m_AI.get();
+}
+
+void PlayerEventHandler::WritePosition() {
+  Vector3 p = transform()->position();
+  Prefs::SetFloat("PlayerX", p.x);
+  Prefs::SetFloat("PlayerY", p.y);
+  Prefs::SetFloat("PlayerZ", p.z);
+  Prefs::SetString("PlayerPos", "save");
+}
+
+bool PlayerEventHandler::SavedPosition(Vector3& position) {
+  if (Prefs::GetString("PlayerPos") != "save") return false;
+  for (const char* key : {"PlayerX", "PlayerY", "PlayerZ"})
+    if (!Prefs::HasKey(key)) return false;
+  const Vector3 p{Prefs::GetFloat("PlayerX"), Prefs::GetFloat("PlayerY"), Prefs::GetFloat("PlayerZ")};
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+  position = p;
+  return true;
 }
 
 void PlayerEventHandler::SaveGame() {

@@ -31,11 +31,8 @@ std::shared_ptr<Thornvale::ItemDatabase> GameController::ItemDatabase() {
 void GameController::Awake() {
   // The newest controller is the scene's; the lookups of an older scene are dropped.
   s_Instance = this;
-  s_Audio.Reset();
-  s_WorldCamera.Reset();
-  s_TerrainHelpers.Reset();
+  ++s_Generation;
   s_LocalPlayer.Reset();
-  s_InputManager.Reset();
 }
 
 }  // namespace Thornvale

@@ -4,8 +4,12 @@
 //
 // Every lookup re-checks its cache the way MonoSingleton does, so nothing points at an object of
 // an unloaded scene. Types owned by later subsystems are named here only as declarations; the
-// templated getters resolve them where they are complete.
+// templated getters resolve them where they are complete. Each getter keeps one cache per type it
+// is asked for, holding only what a search for that type found: no answer is ever a cast of
+// something else.
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "core/player_event_handler.h"
 #include "platform/scene/component.h"
@@ -13,7 +17,9 @@
 
 namespace Thornvale {
 
+namespace InputSystem {
 class InputManager;
+}
 class AudioUtils;
 class Camera;
 class SurfaceDatabase;
@@ -28,15 +34,17 @@ class GameController : public Component {
 
   static PlayerEventHandler* LocalPlayer();
 
-  template <class T = InputManager>
+  template <class T = InputSystem::InputManager>
   static T* GetInputManager() {
-    return Lazy<T>(s_InputManager, [](Scene& s) { return s.FindObjectOfType<T>(); });
+    static Cache<T> cache;
+    return cache.Get([](Scene& s) { return s.FindObjectOfType<T>(); });
   }
 
   // The sound component on the controller's object or its children.
   template <class T = AudioUtils>
   static T* Audio() {
-    return Lazy<T>(s_Audio, [](Scene&) -> T* {
+    static Cache<T> cache;
+    return cache.Get([](Scene&) -> T* {
       GameController* gc = Instance();
       return gc ? gc->GetComponentInChildren<T>(true) : nullptr;
     });
@@ -45,7 +53,8 @@ class GameController : public Component {
   // The camera of the local player's descendant named "World Camera".
   template <class T = Camera>
   static T* WorldCamera() {
-    return Lazy<T>(s_WorldCamera, [](Scene&) -> T* {
+    static Cache<T> cache;
+    return cache.Get([](Scene&) -> T* {
       PlayerEventHandler* player = LocalPlayer();
       if (!player) return nullptr;
       Transform* t = player->transform()->FindDeep("World Camera");
@@ -56,7 +65,8 @@ class GameController : public Component {
   // The tree helpers on the controller's own object.
   template <class T = TreeManager>
   static T* TerrainHelpers() {
-    return Lazy<T>(s_TerrainHelpers, [](Scene&) -> T* {
+    static Cache<T> cache;
+    return cache.Get([](Scene&) -> T* {
       GameController* gc = Instance();
       return gc ? gc->GetComponent<T>() : nullptr;
     });
@@ -74,16 +84,28 @@ class GameController : public Component {
   void Awake() override;
 
  private:
-  template <class T, class Find>
-  static T* Lazy(Ref<Component>& cache, Find find) {
-    if (!cache) {
-      Scene* scene = Scene::Current();
-      cache = scene ? static_cast<Component*>(find(*scene)) : nullptr;
+  // A lookup's answer for one type. Searched again when empty, when its target was destroyed and
+  // when a newer controller woke up (which drops every answer found for an older scene).
+  template <class T>
+  class Cache {
+   public:
+    template <class Find>
+    T* Get(Find find) {
+      static_assert(std::is_same_v<std::invoke_result_t<Find, Scene&>, T*>, "a lookup finds exactly its type");
+      if (!m_Target || m_Generation != s_Generation) {
+        Scene* scene = Scene::Current();
+        m_Target = scene ? find(*scene) : nullptr;
+        m_Generation = s_Generation;
+      }
+      return m_Target.get();
     }
-    return static_cast<T*>(cache.get());
-  }
 
-  static inline Ref<Component> s_InputManager, s_Audio, s_WorldCamera, s_TerrainHelpers;
+   private:
+    Ref<T> m_Target;
+    std::uint64_t m_Generation = 0;
+  };
+
+  static inline std::uint64_t s_Generation = 0;
   static inline Ref<PlayerEventHandler> s_LocalPlayer;
   static inline Ref<GameController> s_Instance;
   static inline float s_NormalizedTime = 0;

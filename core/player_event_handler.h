@@ -65,6 +65,10 @@ class PlayerEventHandler : public EntityEventHandler {
 
   // Writes the player's position (called by the global save).
   void SaveGame();
+  // Sets the position keys without flushing: the writer the whole-game save runs.
+  void WritePosition();
+  // The position a saved game left the player at; false when none was saved or it is damaged.
+  static bool SavedPosition(Vector3& position);
 };
 
 }  // namespace Thornvale

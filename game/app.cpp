@@ -7,11 +7,13 @@
 #include <thread>
 
 #include "core/game_controller.h"
+#include "core/save_triggers.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
 #include "items/savable_item.h"
 #include "game/report.h"
 #include "game/scenes/scenes.h"
+#include "game/scenes/world_clock.h"
 #include "game/systems.h"
 #include "platform/device/paths.h"
 #include "platform/engine/engine.h"
@@ -115,6 +117,19 @@ void ApplyUIScale(const Options& options) {
   Canvas::SetUIScale(Prefs::GetFloat(kUIScaleKey, 1.f));
 }
 
+// `--vitals`: the player starts hungry, thirsty or hurt, so what follows can be tried at once.
+void ApplyStartingVitals(const Options& o) {
+  if (!o.vitals) return;
+  PlayerEventHandler* player = GameController::LocalPlayer();
+  if (!player) {
+    Log::Warning("--vitals: this scene has no player.");
+    return;
+  }
+  player->Health.Set((*o.vitals)[0]);
+  player->Hunger.Set((*o.vitals)[1]);
+  player->Thirst.Set((*o.vitals)[2]);
+}
+
 // Loads the first scene, plays it and reports; the caller owns the services around it.
 int Play(Engine& engine, const Options& options) {
   std::string error;
@@ -122,13 +137,16 @@ int Play(Engine& engine, const Options& options) {
     Log::Error("Thornvale could not start: " + error);
     return 1;
   }
+  g_StartHour = options.startHour;
   const std::string first = options.scene.empty() ? "Gameplay" : options.scene;
   const SceneInfo* info = SceneManager::Get(first);
   if (!info) {
     Log::Error("There is no scene named '" + first + "'.");
     return 2;
   }
+  SaveTriggers::s_IntervalOverride = options.autosave;
   SceneManager::LoadNow(engine.scene(), *info);
+  ApplyStartingVitals(options);
   if (!options.replay.empty() && !LoadScriptedInput(options.replay, error)) {
     Log::Error("The replay could not be loaded: " + error);
     return 2;
@@ -179,8 +197,7 @@ int Play(Engine& engine, const Options& options) {
 int RunGame(const Options& options) {
   if (!options.dataDir.empty()) Paths::SetUserDataDir(options.dataDir);
   const std::string dataDir = Paths::UserDataDir();
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
+  Paths::CreatePrivateDirectories(dataDir);
   Log::SetMinimumLevel(options.logLevel);
   const std::string logPath = dataDir + "/thornvale.log";
   const bool rotated = FileLogSink::Rotate(logPath, kLogRunsKept);

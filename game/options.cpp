@@ -1,7 +1,10 @@
 #include "game/options.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/ui/canvas.h"
 
@@ -20,19 +23,33 @@ const char* UsageText() {
          "  --report FILE       write the end state (player, vitals, inventory, open screen...) as JSON\n"
          "  --data-dir DIR      keep saves and the log in DIR instead of the user data folder\n"
          "  --scene NAME        start in the scene NAME\n"
+         "  --time HH:MM        start the world at this time of day (24-hour clock)\n"
          "  --seed N            seed of the game's random numbers\n"
+         "  --autosave S        save every S seconds of play (0: only on quit and focus loss;\n"
+         "                      default: the stored setting, 120)\n"
+         "  --vitals H,F,W      start with health H, hunger F and thirst W (0-100)\n"
          "  --log-level L       lowest level shown and written: debug, info (default), warning, error\n"
          "  --ui-scale S        size of the interface, 0.75 to 1.25 (default 1); remembered\n"
          "  --help              show this text\n";
 }
 
 namespace {
+// NaN and infinities are not numbers here: every comparison below would let NaN through.
 bool ParseNumber(const std::string& text, double& out) {
   if (text.empty()) return false;
   char* end = nullptr;
   errno = 0;
   out = std::strtod(text.c_str(), &end);
-  return errno == 0 && end && *end == '\0';
+  return errno == 0 && end && *end == '\0' && std::isfinite(out);
+}
+
+// Digits only, up to the largest 64-bit value: a seed is an exact number, never rounded.
+bool ParseSeed(const std::string& text, unsigned long long& out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoull(text.c_str(), &end, 10);
+  return errno == 0 && *end == '\0';
 }
 }  // namespace
 
@@ -55,25 +72,61 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       out.help = true;
     } else if (a == "--frames") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, n) || n < 0 || n != static_cast<int>(n)) {
+      if (!ParseNumber(v, n) || n < 0 || n > std::numeric_limits<int>::max() || n != std::trunc(n)) {
         error = "--frames needs a whole number of frames, not '" + v + "'";
         return false;
       }
       out.frames = static_cast<int>(n);
     } else if (a == "--fixed-dt") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, n) || n <= 0 || n > 1) {
+      if (!ParseNumber(v, n) || n <= 0 || n > 1 || static_cast<float>(n) <= 0) {
         error = "--fixed-dt needs seconds between 0 and 1, not '" + v + "'";
         return false;
       }
       out.fixedDt = static_cast<float>(n);
     } else if (a == "--seed") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, n) || n < 0) {
-        error = "--seed needs a whole number, not '" + v + "'";
+      unsigned long long seed = 0;
+      if (!ParseSeed(v, seed)) {
+        error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
         return false;
       }
-      out.seed = static_cast<unsigned long long>(n);
+      out.seed = seed;
+    } else if (a == "--time") {
+      if (!value(v)) return false;
+      int hours = -1, minutes = -1;
+      char tail = 0;
+      if (std::sscanf(v.c_str(), "%2d:%2d%c", &hours, &minutes, &tail) != 2 || hours < 0 || hours > 23 || minutes < 0 ||
+          minutes > 59) {
+        error = "--time needs a time of day as HH:MM (00:00 to 23:59), not '" + v + "'";
+        return false;
+      }
+      out.startHour = static_cast<float>(hours) + static_cast<float>(minutes) / 60.f;
+    } else if (a == "--autosave") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < 0 || n > 1e6) {
+        error = "--autosave needs seconds (0 or more), not '" + v + "'";
+        return false;
+      }
+      out.autosave = static_cast<float>(n);
+    } else if (a == "--vitals") {
+      if (!value(v)) return false;
+      std::vector<float> parts;
+      size_t start = 0;
+      bool ok = true;
+      while (ok && start <= v.size()) {
+        size_t comma = v.find(',', start);
+        std::string part = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        ok = ParseNumber(part, n) && n >= 0 && n <= 100;
+        parts.push_back(static_cast<float>(n));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+      if (!ok || parts.size() != 3) {
+        error = "--vitals needs health, hunger and thirst from 0 to 100 as H,F,W, not '" + v + "'";
+        return false;
+      }
+      out.vitals = parts;
     } else if (a == "--log-level") {
       if (!value(v)) return false;
       if (!ParseLogLevel(v, out.logLevel)) {
@@ -105,6 +158,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  // Refused now rather than after the whole session has played.
+  if (out.headless && !out.screenshot.empty()) {
+    error = "--screenshot needs the GL renderer, so it cannot be used with --headless "
+            "(SDL_VIDEODRIVER=offscreen draws without a display)";
+    return false;
   }
   if (out.drawLastOnly && (out.headless || out.frames < 0)) {
     error = "--draw-last-only needs a window and --frames";

@@ -20,6 +20,10 @@ struct Options {
   std::string dataDir;       // overrides the user data folder
   std::string scene;         // scene to start in
   std::optional<unsigned long long> seed;
+  std::optional<float> startHour;  // --time HH:MM, in hours (0 <= h < 24)
+  std::optional<float> autosave;  // seconds of play between autosaves for this run; 0: none
+  // Health, hunger and thirst the player starts with (trying survival without the wait).
+  std::optional<std::vector<float>> vitals;
   LogLevel logLevel = LogLevel::Info;  // lowest level the terminal and the log file show
   std::optional<float> uiScale;        // sets (and remembers) the player's UI scale
   bool help = false;

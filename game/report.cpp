@@ -2,6 +2,8 @@
 
 #include "core/game_controller.h"
 #include "core/game_save.h"
+#include "crafting/crafting_queue.h"
+#include "crafting/queue_element.h"
 #include "inventory/hotbar.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
@@ -9,7 +11,12 @@
 #include "platform/engine/engine.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/scene.h"
 #include "platform/time/time.h"
+#include "world/time_of_day.h"
+#include "stations/anvil.h"
+#include "stations/loot_object.h"
+#include "stations/smelting_station.h"
 
 namespace Thornvale {
 namespace {
@@ -71,6 +78,7 @@ void AddPlayer(JsonValue& report) {
   }
   JsonValue p = JsonValue::MakeObject();
   p.Set("position", Vec3(player->transform()->position()));
+  p.Set("look", Vec3(player->LookDirection.Get()));
   p.Set("grounded", player->IsGrounded.Get());
   p.Set("health", player->Health.Get());
   p.Set("stamina", player->Stamina.Get());
@@ -96,6 +104,75 @@ void AddInventory(Engine& engine, JsonValue& report) {
   report.Set("selectedHotbarSlot", hotbar ? JsonValue(hotbar->SelectedIndex()) : JsonValue(nullptr));
 }
 
+void AddTimeOfDay(JsonValue& report) {
+  TimeOfDay* clock = TimeOfDay::Instance();
+  if (!clock) return;
+  JsonValue t = JsonValue::MakeObject();
+  t.Set("normalized", clock->NormalizedTime());
+  t.Set("hour", clock->CurrentHour());
+  t.Set("minute", static_cast<int>(clock->NormalizedTime() * 24.f * 60.f) % 60);
+  t.Set("state", clock->State.Is(ET::TimeOfDay::Night) ? "Night" : "Day");
+  report.Set("timeOfDay", std::move(t));
+  if (PlayerEventHandler* player = GameController::LocalPlayer()) {
+    JsonValue sleep = JsonValue::MakeObject();
+    sleep.Set("sleeping", player->Sleep.Active);
+    const Vector3 last = player->LastSleepPosition.Get();
+    // (0, 0, 0) means he never slept.
+    sleep.Set("respawnPoint", last == Vector3{} ? JsonValue(nullptr) : Vec3(last));
+    report.Set("sleep", std::move(sleep));
+  }
+}
+
+// The world's stations and containers with their slots, and the crafting queue.
+void AddCrafting(Engine& engine, JsonValue& report) {
+  Scene& scene = engine.scene();
+  JsonValue stations = JsonValue::MakeArray();
+  for (SmeltingStation* s : scene.FindObjectsOfType<SmeltingStation>()) {
+    JsonValue j = JsonValue::MakeObject();
+    j.Set("name", s->gameObject()->name());
+    j.Set("type", s->m_Type == SmeltingStationType::Campfire ? "campfire" : "furnace");
+    j.Set("burning", s->IsBurning.Get());
+    j.Set("progress", s->Progress.Get());
+    j.Set("fuel", Stack(s->FuelSlot()->CurrentItem()));
+    j.Set("input", Stack(s->InputSlot()->CurrentItem()));
+    j.Set("products", Holders(s->LootSlots()));
+    stations.push_back(std::move(j));
+  }
+  for (Anvil* a : scene.FindObjectsOfType<Anvil>()) {
+    JsonValue j = JsonValue::MakeObject();
+    j.Set("name", a->gameObject()->name());
+    j.Set("type", "anvil");
+    j.Set("repairing", a->Repairing.Active);
+    j.Set("progress", a->RepairProgress.Get());
+    j.Set("input", Stack(a->InputHolder()->CurrentItem()));
+    j.Set("result", Stack(a->ResultHolder()->CurrentItem()));
+    stations.push_back(std::move(j));
+  }
+  report.Set("stations", std::move(stations));
+  JsonValue boxes = JsonValue::MakeArray();
+  for (LootObject* b : scene.FindObjectsOfType<LootObject>()) {
+    JsonValue j = JsonValue::MakeObject();
+    j.Set("name", b->gameObject()->name());
+    j.Set("stored", b->StorageSave);
+    j.Set("open", b->IsOpen());
+    j.Set("slots", Holders(b->ItemHolders()));
+    boxes.push_back(std::move(j));
+  }
+  report.Set("boxes", std::move(boxes));
+  JsonValue queue = JsonValue::MakeArray();
+  if (CraftingQueue* q = scene.FindObjectOfType<CraftingQueue>(true))
+    for (QueueElement* e : q->Elements()) {
+      JsonValue j = JsonValue::MakeObject();
+      j.Set("item", e->GetCraftData().Result ? e->GetCraftData().Result->Name() : std::string());
+      j.Set("remaining", e->AmountRemained());
+      j.Set("running", e->IsRunning());
+      j.Set("waitingForRoom", e->IsWaitingForRoom());
+      j.Set("secondsLeft", e->RemainingTime());
+      queue.push_back(std::move(j));
+    }
+  report.Set("craftingQueue", std::move(queue));
+}
+
 }  // namespace
 
 JsonValue BuildReport(Engine& engine) {
@@ -106,6 +183,8 @@ JsonValue BuildReport(Engine& engine) {
   report.Set("time", Time::time());
   AddPlayer(report);
   AddInventory(engine, report);
+  AddTimeOfDay(report);
+  AddCrafting(engine, report);
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;

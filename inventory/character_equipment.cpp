@@ -31,19 +31,19 @@ void CharacterEquipment::On_EquipmentChanged(ItemHolder& holder) {
   GameObject* underwear = m_Underwear.get();
   for (EquipmentPiece& piece : m_EquipmentPieces) {
     if (holder.HasItem() && holder.CurrentItem()->ItemData->Name() == piece.m_ItemName) {
-      piece.CorrespondingHolder = &holder;
+      piece.CorrespondingHolder = holder.weak_from_this();
       if (GameObject* o = piece.m_Object.get()) o->SetActive(true);
       if (underwear && holder.CurrentItem()->HasProperty("Disable Underwear")) underwear->SetActive(false);
-    } else if (piece.CorrespondingHolder == &holder) {
-      piece.CorrespondingHolder = nullptr;
+    } else if (piece.CorrespondingHolder.lock().get() == &holder) {
+      piece.CorrespondingHolder.reset();
       if (GameObject* o = piece.m_Object.get()) o->SetActive(false);
     }
   }
   if (underwear && !underwear->activeSelf()) {
     bool hidden = false;
     for (EquipmentPiece& piece : m_EquipmentPieces)
-      if (piece.CorrespondingHolder && piece.CorrespondingHolder->HasItem() &&
-          piece.CorrespondingHolder->CurrentItem()->HasProperty("Disable Underwear"))
+      if (ItemHolderPtr worn = piece.CorrespondingHolder.lock();
+          worn && worn->HasItem() && worn->CurrentItem()->HasProperty("Disable Underwear"))
         hidden = true;
     if (!hidden) underwear->SetActive(true);
   }

@@ -26,7 +26,8 @@ class CharacterEquipmentHandler : public GUIBehaviour {
 struct EquipmentPiece {
   std::string m_ItemName;
   Ref<GameObject> m_Object;
-  ItemHolder* CorrespondingHolder = nullptr;
+  // The worn holder showing this piece; empty once that holder is gone.
+  std::weak_ptr<ItemHolder> CorrespondingHolder;
 };
 
 class CharacterEquipment : public Component {

@@ -7,7 +7,7 @@ namespace Thornvale {
 // The thin bar under a slot's icon showing how worn its item is.
 class DurabilityBar final : public Component {
  public:
-  Image* m_Bar = nullptr;  // filled image
+  Ref<Image> m_Bar;  // filled image
 
   void SetActive(bool active) { gameObject()->SetActive(active); }
   bool active() const { return gameObject()->activeSelf(); }

@@ -34,19 +34,31 @@ PlayerEventHandler* GUIController::Player() {
   return m_Player.get();
 }
 
-const std::vector<ItemContainer*>& GUIController::Containers() {
+const std::vector<Ref<ItemContainer>>& GUIController::Containers() {
   // Collected on first use, so a controller asked before its own Awake already answers.
   if (!m_Collected) {
-    m_Containers = GetComponentsInChildren<ItemContainer>(true);
     m_Collected = true;
+    for (ItemContainer* c : GetComponentsInChildren<ItemContainer>(true))
+      if (!Contains(m_Containers, c)) m_Containers.emplace_back(c);
   }
+  EraseDestroyed(m_Containers);
   return m_Containers;
+}
+
+void GUIController::Register(ItemContainer& container) {
+  if (Contains(Containers(), &container)) return;
+  m_Containers.emplace_back(&container);
+  ContainerAdded.Send(container);
+}
+
+void GUIController::Unregister(ItemContainer& container) {
+  std::erase_if(m_Containers, [&](const Ref<ItemContainer>& c) { return !c || c.get() == &container; });
 }
 
 Canvas* GUIController::GetCanvas() {
   if (!m_Canvas) m_Canvas = gameObject()->GetComponentInParent<Canvas>(true);
   if (!m_Canvas) m_Canvas = GetComponentInChildren<Canvas>(true);
-  return m_Canvas;
+  return m_Canvas.get();
 }
 
 void GUIController::Start() {
@@ -72,7 +84,7 @@ bool GUIController::MouseOverSelectionKeeper() const {
   auto* es = EventSystem::current();
   if (!es) return false;
   Vector2 p = es->pointerPosition();
-  for (RectTransform* rt : m_SelectionBlockers)
+  for (const Ref<RectTransform>& rt : m_SelectionBlockers)
     if (rt && rt->gameObject()->activeInHierarchy() && rt->ContainsScreenPoint(p)) return true;
   return false;
 }

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/audio_clip.h"
+#include "core/message.h"
 #include "core/mono_singleton.h"
+#include "platform/audio/audio_clip.h"
 
 namespace Thornvale {
 
@@ -15,14 +16,20 @@ class RectTransform;
 
 class GUIController : public MonoSingleton<GUIController> {
  public:
-  Canvas* m_Canvas = nullptr;  // none: the canvas above this object
+  Ref<Canvas> m_Canvas;  // none: the canvas above this object
   AudioClipRef m_InventoryOpenClip, m_InventoryCloseClip;
   // Areas that keep the current selection when pressed (the item details panel, its buttons).
-  std::vector<RectTransform*> m_SelectionBlockers;
+  std::vector<Ref<RectTransform>> m_SelectionBlockers;
+  // A container joined the registry after it was first collected (a station's, a box's).
+  Message<ItemContainer&> ContainerAdded;
 
   PlayerEventHandler* Player();
-  // Every container below this object, inactive ones included, in hierarchy order.
-  const std::vector<ItemContainer*>& Containers();
+  // Every container below this object (inactive ones included, in hierarchy order), then every
+  // container that woke up since, wherever it is; destroyed ones are gone from the list.
+  const std::vector<Ref<ItemContainer>>& Containers();
+  // Called by containers as they wake up and are destroyed.
+  void Register(ItemContainer& container);
+  void Unregister(ItemContainer& container);
   Canvas* GetCanvas();
   ItemContainer* GetContainer(const std::string& name);
   bool MouseOverSelectionKeeper() const;
@@ -34,7 +41,7 @@ class GUIController : public MonoSingleton<GUIController> {
 
  private:
   void OnChanged_State();
-  std::vector<ItemContainer*> m_Containers;
+  std::vector<Ref<ItemContainer>> m_Containers;
   bool m_Collected = false;
   Ref<PlayerEventHandler> m_Player;
 };

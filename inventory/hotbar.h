@@ -53,7 +53,7 @@ class Hotbar : public GUIBehaviour {
   void HandleScroll();
 
   Ref<ItemContainer> m_HotbarContainer;
-  std::vector<Slot*> m_HotbarSlots;
+  std::vector<Ref<Slot>> m_HotbarSlots;
   Ref<Slot> m_SelectedSlot;
   int m_LastIndex = 0;
   float m_CurScrollValue = 0;

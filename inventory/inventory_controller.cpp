@@ -1,6 +1,7 @@
 #include "inventory/inventory_controller.h"
 
 #include "core/game_controller.h"
+#include "core/game_save.h"
 #include "core/player_event_handler.h"
 #include "inventory/gui_controller.h"
 #include "inventory/item_container.h"
@@ -37,7 +38,11 @@ void InventoryController::Awake() {
     m_Disabled = true;
   }
   SetState.SetTryer(this, &InventoryController::TryChange_State);
-  if (GUIController* gui = GUIController::Instance()) m_AllCollections = gui->Containers();
+  // Until Start has loaded the stored contents the holders are empty: saving them then would
+  // wipe the saved inventory.
+  GameSave::Writers().AddListener(Callback<void()>(this, [this] {
+    if (m_Loaded) SaveGame();
+  }));
 
   m_InventoryCollection = MakeHolders(std::max(0, m_InventorySize));
   m_HotbarCollection = MakeHolders(std::max(0, m_HotbarSize));
@@ -69,8 +74,14 @@ void InventoryController::Start() {
   if (StartupItems* startup = StartupItems::instance.get()) startup->AddStartingItems();
 }
 
+const std::vector<Ref<ItemContainer>>& InventoryController::Collections() const {
+  static const std::vector<Ref<ItemContainer>> kNone;
+  GUIController* gui = GUIController::Instance();
+  return gui ? gui->Containers() : kNone;
+}
+
 ItemContainer* InventoryController::FindCollection(const std::string& name) const {
-  for (ItemContainer* c : m_AllCollections)
+  for (ItemContainer* c : Collections())
     if (c && c->Name() == name) return c;
   return nullptr;
 }
@@ -95,7 +106,36 @@ void InventoryController::LoadHolders(const ItemHolderList& holders, const char*
 void InventoryController::LoadInventoryData() {
   LoadHolders(m_InventoryCollection, "EnvanterEsyalar_", "EnvanterEsyalarAmount_", false);
   LoadHolders(m_HotbarCollection, "HotbarEsyalar_", "HotbarEsyalarAmount_", true);
-  LoadHolders(m_EquipmentHolders, "EquipmentEsyalar_", "EquipmentEsyalarAmount_", false);
+  LoadEquipment();
+}
+
+// The store is outside input: an equipment slot takes only what its rules allow (no Wood in the
+// Helmet slot). A refused stack goes into the inventory, or to the player's feet when it is full.
+void InventoryController::LoadEquipment() {
+  if (!m_ItemDatabase) return;
+  for (size_t k = 0; k < m_EquipmentHolders.size(); ++k) {
+    std::string index = std::to_string(k);
+    ItemDataPtr data;
+    if (!m_ItemDatabase->FindItemByName(Prefs::GetString("EquipmentEsyalar_" + index), data)) continue;
+    SavableItemPtr item = SavableItem::Create(data, Prefs::GetInt("EquipmentEsyalarAmount_" + index));
+    ItemContainer* slotOwner = k < m_EquipmentList.size() ? FindCollection(m_EquipmentList[k]) : nullptr;
+    Slot* slot = slotOwner && !slotOwner->Slots.empty() ? slotOwner->Slots.front() : nullptr;
+    if (!slot || slot->AllowsItem(item)) {
+      m_EquipmentHolders[k]->SetItem(item);
+      continue;
+    }
+    int added = 0;
+    ItemContainer* inventory = FindCollection("Inventory");
+    if (inventory) inventory->TryAddItem(item, added);
+    const bool fitted = added >= item->CurrentInStack();
+    if (!fitted) {
+      item->SetCurrentInStack(item->CurrentInStack() - added);
+      Try_DropItem(item);
+    }
+    Log::Warning(Format("The saved '{0}' does not belong in the {1} slot; it was {2}.", data->Name(),
+                        m_EquipmentList[k], fitted ? "put into the inventory" : "dropped, the inventory being full"),
+                 this);
+  }
 }
 
 void InventoryController::SaveGame() {
@@ -116,7 +156,9 @@ void InventoryController::SaveGame() {
   };
   save(m_InventoryCollection, "EnvanterEsyalar_", "EnvanterEsyalarAmount_");
   save(m_HotbarCollection, "HotbarEsyalar_", "HotbarEsyalarAmount_");
-  save(m_EquipmentHolders, "EquipmentEsyalar_", nullptr);
+  // The count is written too: armour does not stack today, but a stack that loaded as 1 would
+  // lose units the day it does.
+  save(m_EquipmentHolders, "EquipmentEsyalar_", "EquipmentEsyalarAmount_");
   Prefs::SetInt("Saved", Saved);
   Log::Info("Game Saved");
 }
@@ -153,7 +195,9 @@ void InventoryController::RemoveItems(const std::string& itemName, int amount) {
 }
 
 bool InventoryController::TryRemoveItem(const SavableItemPtr& item) {
-  for (ItemContainer* c : m_AllCollections)
+  // A copy: removing tells listeners, which may make or destroy containers.
+  const std::vector<Ref<ItemContainer>> all = Collections();
+  for (ItemContainer* c : all)
     if (c && c->TryRemoveItem(item)) return true;
   return false;
 }
@@ -217,14 +261,14 @@ bool InventoryController::TryChange_State(ET::InventoryState state) {
 void InventoryController::RemoveItemsFromCollection(const std::string& collection) {
   if (ItemContainer* c = FindCollection(collection))
     for (Slot* s : c->Slots)
-      if (s->HasItem()) s->ItemHolder()->SetItem(nullptr);
+      if (s && s->HasItem()) s->ItemHolder()->SetItem(nullptr);
 }
 
 void InventoryController::DropItemsFromCollection(const std::string& collection) {
   ItemContainer* c = FindCollection(collection);
   if (!c) return;
   for (Slot* s : c->Slots) {
-    if (!s->HasItem()) continue;
+    if (!s || !s->HasItem()) continue;
     if (s->CurrentItem()->ItemData->IsBuildable())
       s->ItemHolder()->SetItem(nullptr);
     else

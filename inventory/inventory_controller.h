@@ -72,17 +72,19 @@ class InventoryController : public MonoSingleton<InventoryController> {
   void OnDestroy() override;
 
  private:
+  // The scene's containers as the GUI's registry has them now (none without a GUI).
+  const std::vector<Ref<ItemContainer>>& Collections() const;
   ItemContainer* FindCollection(const std::string& name) const;
   // The named collection, when items can be added at all (warns when there is none by that name).
   ItemContainer* CollectionToAddTo(const std::string& collection);
   void OnChanged_PlayerHealth(HealthEventData& data);
   void On_PlayerDeath();
   void LoadHolders(const ItemHolderList& holders, const char* nameKey, const char* amountKey, bool logEach);
+  void LoadEquipment();
 
   bool m_Disabled = false;
   bool m_Loaded = false;
   Ref<PlayerEventHandler> m_Player;
-  std::vector<ItemContainer*> m_AllCollections;
   float m_LastTimeToggledInventory = 0;
   bool m_HasToggled = false;
   ItemHolderList m_InventoryCollection, m_HotbarCollection, m_EquipmentHolders;

@@ -1,5 +1,6 @@
 #include "inventory/item_container.h"
 
+#include "inventory/gui_controller.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/slot.h"
 #include "inventory/window.h"
@@ -14,6 +15,14 @@ namespace Thornvale {
 
 bool ItemContainer::IsOpen() const { return m_Window && m_Window->IsOpen(); }
 
+void ItemContainer::Awake() {
+  if (GUIController* gui = GUIController::Instance()) gui->Register(*this);
+}
+
+void ItemContainer::OnDestroy() {
+  if (GUIController* gui = GUIController::Instance()) gui->Unregister(*this);
+}
+
 void ItemContainer::Setup(const ItemHolderList& itemHolders) {
   if (!Engine::Instance()) {
     Log::Error("You can't create the container when the application is not playing.", this);
@@ -26,9 +35,10 @@ void ItemContainer::Setup(const ItemHolderList& itemHolders) {
     return;
   }
   m_ItemHolders = itemHolders;
-  for (Slot* s : Slots) scene()->Destroy(s->gameObject());
+  for (Slot* s : Slots)
+    if (s) scene()->Destroy(s->gameObject());
   Slots.clear();
-  Transform* parent = m_SlotsParent ? m_SlotsParent : transform();
+  Transform* parent = m_SlotsParent ? m_SlotsParent.get() : transform();
   for (size_t i = 0; i < m_ItemHolders.size(); ++i) {
     GameObject* go = scene()->Instantiate(*m_SlotTemplate, parent);
     Slot* slot = go->GetComponent<Slot>();
@@ -95,7 +105,7 @@ int ItemContainer::MoveStackFrom(Slot& from) {
 bool ItemContainer::HasItem(const SavableItemPtr& item) const {
   if (!item) return false;
   for (Slot* s : Slots)
-    if (s->CurrentItem() == item) return true;
+    if (s && s->CurrentItem() == item) return true;
   return false;
 }
 
@@ -123,7 +133,7 @@ bool ItemContainer::TryAddItem(const SavableItemPtr& item, int& added) {
 bool ItemContainer::TryRemoveItem(const SavableItemPtr& item) {
   if (!item) return false;
   for (Slot* s : Slots)
-    if (s->CurrentItem() == item) {
+    if (s && s->CurrentItem() == item) {
       s->ItemHolder()->SetItem(nullptr);
       return true;
     }
@@ -136,20 +146,20 @@ void ItemContainer::RemoveItems(const std::string& itemName, int amount, int& re
 
 void ItemContainer::AddAllFrom(ItemContainer& other) {
   for (Slot* s : other.Slots)
-    if (s->HasItem()) MoveStackFrom(*s);
+    if (s && s->HasItem()) MoveStackFrom(*s);
 }
 
 int ItemContainer::GetItemCount(int itemId) const {
   int n = 0;
   for (Slot* s : Slots)
-    if (s->HasItem() && s->CurrentItem()->Id() == itemId) n += s->CurrentItem()->CurrentInStack();
+    if (s && s->HasItem() && s->CurrentItem()->Id() == itemId) n += s->CurrentItem()->CurrentInStack();
   return n;
 }
 
 int ItemContainer::GetItemCount(const std::string& itemName) const {
   int n = 0;
   for (Slot* s : Slots)
-    if (s->HasItem() && s->CurrentItem()->Name() == itemName) n += s->CurrentItem()->CurrentInStack();
+    if (s && s->HasItem() && s->CurrentItem()->Name() == itemName) n += s->CurrentItem()->CurrentInStack();
   return n;
 }
 

@@ -22,11 +22,11 @@ class ItemContainer : public GUIBehaviour {
   Message<BaseEventData&, Slot&> Slot_Select;
   Message<PointerEventData&, Slot&, ItemContainer&> Slot_BeginDrag, Slot_Drag, Slot_EndDrag;
 
-  std::vector<Slot*> Slots;
+  std::vector<Ref<Slot>> Slots;
   std::string _Name;
-  Window* m_Window = nullptr;
+  Ref<Window> m_Window;
   TemplateRef m_SlotTemplate;
-  Transform* m_SlotsParent = nullptr;
+  Ref<Transform> m_SlotsParent;
   int m_PreviewSize = 0;
   std::vector<std::string> m_RequiredCategories, m_RequiredProperties;
 
@@ -67,6 +67,11 @@ class ItemContainer : public GUIBehaviour {
 
   // Moves what fits of the stack in `from` here; the rest stays in `from`. Returns units moved.
   int MoveStackFrom(Slot& from);
+
+  // Joins the scene's registry of containers on waking and leaves it when destroyed, so a
+  // container made at any time is found by name and none is used after it is gone.
+  void Awake() override;
+  void OnDestroy() override;
 
  private:
   void On_Slot_PointerDown(PointerEventData& data, Slot& slot);

@@ -32,9 +32,24 @@ void SetActive(Component* c, bool active) {
 }  // namespace
 
 void ItemInspector::Awake() {
-  if (m_DropButton) m_DropButton->onClick.AddListener([this] { On_DropClicked(); });
-  if (m_ConsumeButton) m_ConsumeButton->onClick.AddListener([this] { On_ConsumeClicked(); });
-  if (m_DismantleButton) m_DismantleButton->onClick.AddListener([this] { On_DismantleClicked(); });
+  // A click reaches the panel only while it exists: the buttons may outlive it.
+  auto bind = [this](Button* button, void (ItemInspector::*clicked)()) {
+    if (!button) return;
+    Ref<ItemInspector> self(this);
+    auto id = button->onClick.AddListener([self, clicked] {
+      if (ItemInspector* panel = self.get()) (panel->*clicked)();
+    });
+    m_ButtonListeners.emplace_back(button, id);
+  };
+  bind(m_DropButton, &ItemInspector::On_DropClicked);
+  bind(m_ConsumeButton, &ItemInspector::On_ConsumeClicked);
+  bind(m_DismantleButton, &ItemInspector::On_DismantleClicked);
+}
+
+void ItemInspector::OnDestroy() {
+  for (auto& [button, id] : m_ButtonListeners)
+    if (button) button->onClick.RemoveListener(id);
+  m_ButtonListeners.clear();
 }
 
 void ItemInspector::Start() {

@@ -1,7 +1,9 @@
 #pragma once
 // The item details panel of the inventory screen: touching a slot shows the item's name,
 // descriptions, durability and magazine, and offers drop, consume and dismantle.
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/sound_player.h"
@@ -39,22 +41,22 @@ class ItemInspector : public GUIBehaviour {
   static constexpr float kDismantleRefund = 0.6f;
 
   Ref<Slot> InspectedSlot;
-  Camera* m_GUICamera = nullptr;
-  Window* m_Window = nullptr;
-  Text* m_ItemName = nullptr;
-  Text* m_MainDescription = nullptr;
-  Text* m_SecondaryDescription = nullptr;
-  Image* m_Icon = nullptr;
-  DurabilityBar* m_DurabilityBar = nullptr;
-  Text* m_Magazine = nullptr;
-  Button* m_DropButton = nullptr;
-  Button* m_ConsumeButton = nullptr;
-  Button* m_DismantleButton = nullptr;
+  Ref<Camera> m_GUICamera;
+  Ref<Window> m_Window;
+  Ref<Text> m_ItemName;
+  Ref<Text> m_MainDescription;
+  Ref<Text> m_SecondaryDescription;
+  Ref<Image> m_Icon;
+  Ref<DurabilityBar> m_DurabilityBar;
+  Ref<Text> m_Magazine;
+  Ref<Button> m_DropButton;
+  Ref<Button> m_ConsumeButton;
+  Ref<Button> m_DismantleButton;
   SoundPlayer m_ItemDropAudio;
   SoundPlayer m_DismantleAudio;
   float m_ConsumeVolume = 0.3f;
-  std::vector<ItemContainer*> m_InspectableContainers;
-  ItemContainer* m_InventoryContainer = nullptr;
+  std::vector<Ref<ItemContainer>> m_InspectableContainers;
+  Ref<ItemContainer> m_InventoryContainer;
 
   void ShowInfo(const SavableItemPtr& item);
   void On_DropClicked();
@@ -63,6 +65,7 @@ class ItemInspector : public GUIBehaviour {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
   void On_SlotPointerUp(PointerEventData& data, Slot& slot);
@@ -75,6 +78,8 @@ class ItemInspector : public GUIBehaviour {
 
   Ref<Slot> m_WatchedSlot;
   ItemHolderPtr m_WatchedHolder;
+  // The buttons' click listeners, taken off again when the panel goes before its buttons.
+  std::vector<std::pair<Ref<Button>, std::uint64_t>> m_ButtonListeners;
 };
 
 }  // namespace Thornvale

@@ -1,5 +1,6 @@
 #include "inventory/item_drag_handler.h"
 
+#include "inventory/gui_controller.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/item_container.h"
 #include "inventory/slot.h"
@@ -16,13 +17,20 @@
 namespace Thornvale {
 
 void ItemDragHandler::Start() {
-  for (ItemContainer* c : scene()->FindObjectsOfType<ItemContainer>(true)) {
-    c->Slot_BeginDrag.AddListener(this, &ItemDragHandler::On_Slot_BeginDrag);
-    c->Slot_Drag.AddListener(this, &ItemDragHandler::On_Slot_Drag);
-    c->Slot_EndDrag.AddListener(this, &ItemDragHandler::On_Slot_EndDrag);
-  }
+  for (ItemContainer* c : scene()->FindObjectsOfType<ItemContainer>(true)) Connect(*c);
+  // Containers made later (a station's, a box's) take part in dragging as they appear.
+  if (GUIController* gui = GUIController::Instance()) gui->ContainerAdded.AddListener(this, &ItemDragHandler::Connect);
   if (auto* inventory = InventoryController::Instance())
     inventory->State.AddChangeListener(this, &ItemDragHandler::OnChanged_InventoryState);
+}
+
+void ItemDragHandler::Connect(ItemContainer& c) {
+  c.Slot_BeginDrag.RemoveListener(this, &ItemDragHandler::On_Slot_BeginDrag);
+  c.Slot_Drag.RemoveListener(this, &ItemDragHandler::On_Slot_Drag);
+  c.Slot_EndDrag.RemoveListener(this, &ItemDragHandler::On_Slot_EndDrag);
+  c.Slot_BeginDrag.AddListener(this, &ItemDragHandler::On_Slot_BeginDrag);
+  c.Slot_Drag.AddListener(this, &ItemDragHandler::On_Slot_Drag);
+  c.Slot_EndDrag.AddListener(this, &ItemDragHandler::On_Slot_EndDrag);
 }
 
 void ItemDragHandler::OnChanged_InventoryState() {
@@ -67,7 +75,7 @@ void ItemDragHandler::On_Slot_BeginDrag(PointerEventData& data, Slot& slot, Item
 }
 
 void ItemDragHandler::On_Slot_Drag(PointerEventData& data, Slot&, ItemContainer&) {
-  if (m_Dragging && m_DraggedItemRT) m_DraggedItemRT->SetScreenPosition(data.position + m_DragOffset);
+  if (RectTransform* rt = m_DraggedItemRT.get(); m_Dragging && rt) rt->SetScreenPosition(data.position + m_DragOffset);
 }
 
 void ItemDragHandler::On_Slot_EndDrag(PointerEventData& data, Slot& slot, ItemContainer& container) {
@@ -117,8 +125,8 @@ void ItemDragHandler::CancelDrag() {
 }
 
 void ItemDragHandler::EndDragVisual() {
-  if (m_DraggedItemRT) scene()->Destroy(m_DraggedItemRT->gameObject());
-  m_DraggedItemRT = nullptr;
+  if (RectTransform* rt = m_DraggedItemRT.get()) scene()->Destroy(rt->gameObject());
+  m_DraggedItemRT.Reset();
   m_DraggedItem = nullptr;
   m_Dragging = false;
 }

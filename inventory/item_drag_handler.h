@@ -34,7 +34,7 @@ class ItemDragHandler : public MonoSingleton<ItemDragHandler> {
 
   bool IsDragging() const { return m_Dragging; }
   const SavableItemPtr& DraggedItem() const { return m_DraggedItem; }
-  RectTransform* DraggedItemRT() const { return m_DraggedItemRT; }
+  RectTransform* DraggedItemRT() const { return m_DraggedItemRT.get(); }
   // Ends a drag without a drop: the stack goes back where it came from.
   void CancelDrag();
 
@@ -47,6 +47,8 @@ class ItemDragHandler : public MonoSingleton<ItemDragHandler> {
   void On_Slot_Drag(PointerEventData& data, Slot& slot, ItemContainer& container);
   void On_Slot_EndDrag(PointerEventData& data, Slot& slot, ItemContainer& container);
   void OnChanged_InventoryState();
+  // Listens to the slots of `container` (once, however often it is called).
+  void Connect(ItemContainer& container);
 
   void PutBack(const SavableItemPtr& item);
   void Merge(Slot& target, const SavableItemPtr& item);
@@ -56,7 +58,7 @@ class ItemDragHandler : public MonoSingleton<ItemDragHandler> {
 
   bool m_Dragging = false;
   SavableItemPtr m_DraggedItem;
-  RectTransform* m_DraggedItemRT = nullptr;
+  Ref<RectTransform> m_DraggedItemRT;
   Ref<Slot> m_SourceSlot;
   Ref<ItemContainer> m_SourceContainer;
   Vector2 m_DragOffset;

@@ -22,10 +22,10 @@ class Slot : public Selectable, public IBeginDragHandler, public IDragHandler, p
   Message<BaseEventData&, Slot&> E_Select, E_Deselect;
   Message<PointerEventData&, Slot&> PointerDown, PointerUp, BeginDrag, Drag, EndDrag;
 
-  ItemContainer* Parent = nullptr;
-  Image* m_ItemIcon = nullptr;
-  Text* m_StackDisplayer = nullptr;
-  DurabilityBar* m_DurabilityBar = nullptr;
+  Ref<ItemContainer> Parent;
+  Ref<Image> m_ItemIcon;
+  Ref<Text> m_StackDisplayer;
+  Ref<DurabilityBar> m_DurabilityBar;
   std::vector<std::string> m_RequiredCategories;
   std::vector<std::string> m_RequiredProperties;
 

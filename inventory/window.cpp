@@ -30,28 +30,30 @@ void Window::OnChanged_InventoryState() {
     Close();
 }
 
-void Window::SetSpeeds() {
-  m_Animator->SetFloat("Show Speed", m_ShowSpeed);
-  m_Animator->SetFloat("Hide Speed", m_HideSpeed);
-  m_Animator->SetFloat("Refresh Speed", m_RefreshSpeed);
+// False once the animator is gone: the window keeps its open state but has nothing to play.
+bool Window::SetSpeeds() {
+  UIPanelAnimator* animator = m_Animator.get();
+  if (!animator) return false;
+  animator->SetFloat("Show Speed", m_ShowSpeed);
+  animator->SetFloat("Hide Speed", m_HideSpeed);
+  animator->SetFloat("Refresh Speed", m_RefreshSpeed);
+  return true;
 }
 
 void Window::Open() {
   m_IsOpen = true;
-  SetSpeeds();
-  m_Animator->SetTrigger("Show");
+  if (SetSpeeds()) m_Animator->SetTrigger("Show");
 }
 
 void Window::Close(bool instant) {
   m_IsOpen = false;
-  SetSpeeds();
+  if (!SetSpeeds()) return;
   m_Animator->SetTrigger("Hide");
   if (instant) m_Animator->Finish();
 }
 
 void Window::Refresh() {
-  SetSpeeds();
-  m_Animator->SetTrigger("Refresh");
+  if (SetSpeeds()) m_Animator->SetTrigger("Refresh");
 }
 
 }  // namespace Thornvale

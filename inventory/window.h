@@ -15,7 +15,7 @@ class Window : public Component {
   float m_HideSpeed = 1, m_ShowSpeed = 1, m_RefreshSpeed = 1;
   OpenTrigger m_OpenTrigger = OpenTrigger::InventoryOpened;
   ET::InventoryState m_StateTrigger = ET::InventoryState::Normal;
-  UIPanelAnimator* m_Animator = nullptr;  // none: the one on this object (added if missing)
+  Ref<UIPanelAnimator> m_Animator;  // none: the one on this object (added if missing)
 
   bool IsOpen() const { return m_IsOpen; }
   void Open();
@@ -27,7 +27,7 @@ class Window : public Component {
 
  private:
   void OnChanged_InventoryState();
-  void SetSpeeds();
+  bool SetSpeeds();
   bool m_IsOpen = false;
 };
 

@@ -3,6 +3,7 @@
 // (the slots of a container): strictly by position, the first holder that is empty or holds the
 // same item takes what fits.
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "items/item_holder.h"
@@ -38,22 +39,25 @@ struct CollectionUtils {
     }
   }
 
-  // The same over slots: any type whose `ItemHolder()` gives the holder it shows.
-  template <class Slot>
-  static void AddItem(const ItemDataPtr& itemData, int amount, const std::vector<Slot*>& slots, int& added,
+  // The same over slots: a list of pointers or handles to anything whose `ItemHolder()` gives the
+  // holder it shows. A slot that is gone counts as no holder.
+  template <class SlotPtr>
+    requires(!std::is_same_v<SlotPtr, ItemHolderPtr>)
+  static void AddItem(const ItemDataPtr& itemData, int amount, const std::vector<SlotPtr>& slots, int& added,
                       const std::vector<ItemProperty::ValuePtr>* custom = nullptr) {
     AddItem(itemData, amount, HoldersOf(slots), added, custom);
   }
-  template <class Slot>
-  static void RemoveItems(const std::string& itemName, int amount, const std::vector<Slot*>& slots, int& removed) {
+  template <class SlotPtr>
+    requires(!std::is_same_v<SlotPtr, ItemHolderPtr>)
+  static void RemoveItems(const std::string& itemName, int amount, const std::vector<SlotPtr>& slots, int& removed) {
     RemoveItems(itemName, amount, HoldersOf(slots), removed);
   }
 
-  template <class Slot>
-  static ItemHolderList HoldersOf(const std::vector<Slot*>& slots) {
+  template <class SlotPtr>
+  static ItemHolderList HoldersOf(const std::vector<SlotPtr>& slots) {
     ItemHolderList holders;
     holders.reserve(slots.size());
-    for (Slot* s : slots) holders.push_back(s ? s->ItemHolder() : nullptr);
+    for (const SlotPtr& s : slots) holders.push_back(s ? s->ItemHolder() : nullptr);
     return holders;
   }
 };

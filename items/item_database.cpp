@@ -1,5 +1,6 @@
 #include "items/item_database.h"
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -101,9 +102,12 @@ struct Checker {
   }
 };
 
+// A whole number an int can hold; 1e10 or 2.5 is refused (the cast alone would be undefined).
 bool ReadInt(const JsonValue& v, int& out) {
-  if (!v.isNumber() || v.asDouble() != static_cast<double>(static_cast<int>(v.asDouble()))) return false;
-  out = v.asInt();
+  if (!v.isNumber()) return false;
+  double d = v.asDouble();
+  if (!(d >= -2147483648.0 && d <= 2147483647.0) || d != std::trunc(d)) return false;
+  out = static_cast<int>(d);
   return true;
 }
 
@@ -297,15 +301,13 @@ std::shared_ptr<ItemDatabase> ItemDatabase::FromJson(const JsonValue& root, cons
       // Placeholders in descriptions must name existing properties.
       for (size_t di = 0; di < item->m_Descriptions.size(); ++di) {
         const std::string& line = item->m_Descriptions[di];
-        for (size_t i = line.find('{'); i != std::string::npos; i = line.find('{', i + 1)) {
-          size_t end = line.find('}', i);
-          if (end == std::string::npos) break;
-          std::string inner = line.substr(i + 1, end - i - 1);
-          inner = inner.substr(0, inner.find(':'));
-          if (!inner.empty() && inner.find_first_not_of("0123456789") == std::string::npos &&
-              std::stoul(inner) >= item->m_PropertyValues.size())
-            check.Fail(label, Format("descriptions[{0}]", di), "placeholder {" + inner + "} names no property");
-        }
+        for (std::size_t index : PlaceholderIndices(line))
+          if (index >= item->m_PropertyValues.size()) {
+            check.Fail(label, Format("descriptions[{0}]", di),
+                       index == kNoArgument ? std::string("a placeholder's number is too long to name a property")
+                                            : "placeholder {" + std::to_string(index) + "} names no property");
+            break;
+          }
       }
     }
   }
@@ -319,7 +321,7 @@ std::shared_ptr<ItemDatabase> ItemDatabase::Load(const std::string& path, std::v
   auto root = JsonValue::LoadFile(path, parseError);
   std::shared_ptr<ItemDatabase> db;
   if (!root)
-    errors.push_back(file + ": " + parseError);
+    errors.push_back(parseError);  // already names the file by its path
   else
     db = FromJson(*root, file, errors);
   for (auto& e : errors) Log::Error(e);
@@ -328,6 +330,10 @@ std::shared_ptr<ItemDatabase> ItemDatabase::Load(const std::string& path, std::v
 
 std::shared_ptr<ItemDatabase> ItemDatabase::LoadDefault() {
   std::vector<std::string> errors;
+  return LoadDefault(errors);
+}
+
+std::shared_ptr<ItemDatabase> ItemDatabase::LoadDefault(std::vector<std::string>& errors) {
   return Load(Paths::DataAsset("items.json"), errors);
 }
 

@@ -33,6 +33,7 @@ class ItemDatabase {
   static std::shared_ptr<ItemDatabase> Load(const std::string& path, std::vector<std::string>& errors);
   // The game's own database, assets/data/items.json (null, with the errors logged, if broken).
   static std::shared_ptr<ItemDatabase> LoadDefault();
+  static std::shared_ptr<ItemDatabase> LoadDefault(std::vector<std::string>& errors);
 
   // Gives every item its world template by the template name the data names.
   void BindWorldObjects(const std::function<TemplateRef(const std::string& name)>& find);

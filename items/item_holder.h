@@ -9,7 +9,8 @@
 
 namespace Thornvale {
 
-class ItemHolder {
+// Shared by its owner and whoever shows it; others keep a weak_ptr (weak_from_this()).
+class ItemHolder : public std::enable_shared_from_this<ItemHolder> {
  public:
   ItemHolder() = default;
   ~ItemHolder();

@@ -69,13 +69,8 @@ std::string SavableItem::GetDescription(int index) const {
   if (!ItemData || index < 0 || index >= static_cast<int>(ItemData->Descriptions().size())) return "";
   const std::string& line = ItemData->Descriptions()[static_cast<size_t>(index)];
   // Every {n} in the line must name an existing property.
-  for (size_t i = line.find('{'); i != std::string::npos; i = line.find('{', i + 1)) {
-    size_t end = line.find('}', i);
-    if (end == std::string::npos) break;
-    std::string inner = line.substr(i + 1, end - i - 1);
-    inner = inner.substr(0, inner.find(':'));
-    if (inner.empty() || !std::all_of(inner.begin(), inner.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-    if (std::stoul(inner) >= m_CurrentPropertyValues.size()) {
+  for (std::size_t named : PlaceholderIndices(line)) {
+    if (named >= m_CurrentPropertyValues.size()) {
       Log::Error(
           "[SavableItem] - You tried to access a property through the item description, but the property doesn't "
           "exist. The item name is: " +

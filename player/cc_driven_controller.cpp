@@ -32,6 +32,14 @@ void CCDrivenController::Start() {
 
 void CCDrivenController::OnStop_Sleep() { m_CurrentVelocity = {}; }
 
+void CCDrivenController::Warp(Vector3 position) {
+  m_CurrentVelocity = m_SlideVelocity = m_AppliedSlide = {};
+  transform()->SetPosition(position);
+  if (PlayerEventHandler* p = Player()) p->Velocity.Set({});
+  // Set down, not landed: the next frame that touches the ground sends no Land.
+  m_PreviouslyGrounded = true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tryers
 
@@ -215,8 +223,10 @@ void CCDrivenController::UpdateMovement(float dt) {
   float limit = m_Controller->slopeLimit();
   target *= m_SlopeMultiplier.Evaluate(limit != 0 ? angle / limit : 0.f);
 
+  // Walking eases toward the target. Last frame's slide is taken out first: added back every
+  // frame and eased away only a little, it would pile up to many times its own speed.
   float rate = target.sqrMagnitude() > 0 ? m_Acceleration : m_Damping;
-  m_CurrentVelocity = Vector3::Lerp(m_CurrentVelocity, target, Mathf::Clamp01(rate * dt));
+  Vector3 walk = Vector3::Lerp(m_CurrentVelocity - m_AppliedSlide, target, Mathf::Clamp01(rate * dt));
 
   float sqr = target.sqrMagnitude();
   if (sqr > 0.1f && !p->Walk.Active && !p->Run.Active) p->Walk.ForceStart();
@@ -225,22 +235,43 @@ void CCDrivenController::UpdateMovement(float dt) {
   if (p->Run.Active && (p->Stamina.Get() == 0 || p->MovementInput.Get().y < 0 || m_DesiredSpeed == 0))
     p->Run.ForceStop();
 
+  m_AppliedSlide = {};
   if (m_EnableSliding) {
-    if (angle > m_SlideLimit)
+    if (angle > m_SlideLimit) {
       m_SlideVelocity += (m_LastSurfaceNormal + Vector3::down()) * (m_SlidingSpeed * dt);
-    else
+      m_SlideVelocity = Vector3::ClampMagnitude(m_SlideVelocity, m_MaxSlideSpeed);
+    } else {
       m_SlideVelocity = Vector3::Lerp(m_SlideVelocity, Vector3{}, Mathf::Clamp01(10.f * dt));
-    m_CurrentVelocity += m_SlideVelocity;
+    }
+    m_AppliedSlide = m_SlideVelocity;
   }
+  m_CurrentVelocity = walk + m_AppliedSlide;
 
-  if (!p->Jump.Active) m_CurrentVelocity.y = -m_AntiBumpFactor;
+  if (!p->Jump.Active) m_CurrentVelocity.y = GroundHugSpeed(m_CurrentVelocity);
+}
+
+// Downward speed that keeps the body on the ground it stands on: the anti-bump speed, and on
+// ground that falls away in the direction of travel also as much as the ground drops. With the
+// anti-bump speed alone, going down a steep slope leaves the ground in hops, each one a landing.
+float CCDrivenController::GroundHugSpeed(Vector3 velocity) const {
+  const Vector3 n = m_LastSurfaceNormal;
+  float drop = 0;
+  if (n.y > 0.3f) drop = std::max(0.f, (velocity.x * n.x + velocity.z * n.z) / n.y);
+  return -m_AntiBumpFactor - drop;
 }
 
 void CCDrivenController::UpdateFalling(float dt) {
   PlayerEventHandler* p = Player();
   // Walked off an edge: fall from rest, not from the speed that hugged the ground.
   if (m_PreviouslyGrounded && !p->Jump.Active) m_CurrentVelocity.y = 0;
+  // Air control steers; it never makes the body faster across than it was or than it is asked
+  // to go, however long the fall.
+  const Vector2 before{m_CurrentVelocity.x, m_CurrentVelocity.z};
   m_CurrentVelocity += m_DesiredVelocity * (m_Acceleration * m_AirControl * dt);
+  const float cap = std::max(before.magnitude(), Vector2(m_DesiredVelocity.x, m_DesiredVelocity.z).magnitude());
+  const Vector2 across = Vector2::ClampMagnitude({m_CurrentVelocity.x, m_CurrentVelocity.z}, cap);
+  m_CurrentVelocity.x = across.x;
+  m_CurrentVelocity.z = across.y;
   m_CurrentVelocity.y -= m_Gravity * dt;
 }
 
@@ -267,6 +298,7 @@ void CCDrivenController::UpdateLadderMovement(float dt) {
     }
   }
   m_DesiredVelocity = target;
+  m_AppliedSlide = {};
   float rate = target.sqrMagnitude() > 0 ? m_Acceleration : m_Damping;
   m_CurrentVelocity = Vector3::Lerp(m_CurrentVelocity, target, Mathf::Clamp01(rate * dt));
 }

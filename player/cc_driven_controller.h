@@ -32,12 +32,18 @@ class CCDrivenController : public PlayerBehaviour, public ControllerColliderHitR
   bool m_EnableSliding = true;
   float m_SlideLimit = 32.f;
   float m_SlidingSpeed = 15.f;
+  // The fastest a slide gets: steep ground speeds it up by m_SlidingSpeed per second but never
+  // past this, so a long slope is a slide and not a launch.
+  float m_MaxSlideSpeed = 6.f;
   float m_PushForce = 60.f;
   float m_Gravity = 20.f;
 
   static constexpr const char* kLadderTag = "Ladder";
 
   float CalculateJumpSpeed(float height) const;
+  // Sets the body down at `position` at rest: no speed, no slide, and no landing to come from
+  // the fall it was in.
+  void Warp(Vector3 position);
 
   void Start() override;
   void Update() override;
@@ -70,11 +76,14 @@ class CCDrivenController : public PlayerBehaviour, public ControllerColliderHitR
   void UpdateFalling(float dt);
   void UpdateLadderMovement(float dt);
   float SlopeAngle() const;
+  float GroundHugSpeed(Vector3 velocity) const;
   bool InventoryOpen() const;
 
   Ref<CharacterController> m_Controller;
   float m_DesiredSpeed = 0;
   Vector3 m_CurrentVelocity, m_SlideVelocity, m_DesiredVelocity, m_LastSurfaceNormal;
+  // The slide that is part of m_CurrentVelocity since the last ground frame.
+  Vector3 m_AppliedSlide;
   unsigned m_LastCollisionFlags = CollisionNone;
   float m_UncrouchedHeight = 2.f;
   bool m_PreviouslyGrounded = false;

@@ -24,13 +24,14 @@ void DynamicCrosshair::SetDistance(float distance) {
 }
 
 void DynamicCrosshair::SetColor(Color color) {
-  for (RectTransform* bar : {m_Up, m_Down, m_Left, m_Right})
+  for (RectTransform* bar : {m_Up.get(), m_Down.get(), m_Left.get(), m_Right.get()})
     if (bar)
       if (Image* image = bar->gameObject()->GetComponent<Image>()) image->color = color;
 }
 
 GameObject* CrosshairData::Root() const {
-  if (m_Type == CrosshairType::Dynamic && m_Crosshair) return m_Crosshair->gameObject();
+  if (DynamicCrosshair* dynamic = m_Crosshair.get(); m_Type == CrosshairType::Dynamic && dynamic)
+    return dynamic->gameObject();
   return m_Image ? m_Image->gameObject() : nullptr;
 }
 
@@ -55,15 +56,22 @@ void CrosshairManager::Start() {
 void CrosshairManager::OnChanged_EquippedItem() {
   PlayerEventHandler* player = Player();
   const SavableItemPtr item = player ? player->EquippedItem.Get() : nullptr;
-  CrosshairData* chosen = &m_DefaultCrosshair;
+  int chosen = 0;
   if (item)
-    for (CrosshairData& c : m_CustomCrosshairs)
-      if (c.m_ItemName == item->Name()) {
-        chosen = &c;
+    for (size_t i = 0; i < m_CustomCrosshairs.size(); ++i)
+      if (m_CustomCrosshairs[i].m_ItemName == item->Name()) {
+        chosen = static_cast<int>(i) + 1;
         break;
       }
-  if (m_CurrentCrosshair && m_CurrentCrosshair != chosen) SetCrosshairVisible(*m_CurrentCrosshair, false);
-  m_CurrentCrosshair = chosen;
+  if (CrosshairData* current = Current(); current && m_Current != chosen) SetCrosshairVisible(*current, false);
+  m_Current = chosen;
+}
+
+CrosshairData* CrosshairManager::Current() {
+  if (m_Current == 0) return &m_DefaultCrosshair;
+  if (m_Current > 0 && static_cast<size_t>(m_Current) <= m_CustomCrosshairs.size())
+    return &m_CustomCrosshairs[static_cast<size_t>(m_Current) - 1];
+  return nullptr;
 }
 
 void CrosshairManager::OnChanged_RaycastData() {
@@ -104,10 +112,11 @@ void CrosshairManager::OnChanged_RaycastData() {
 }
 
 void CrosshairManager::Update() {
-  if (!m_CurrentCrosshair) return;
+  CrosshairData* current = Current();
+  if (!current) return;
   PlayerEventHandler* player = Player();
   if (!player) return;
-  CrosshairData& c = *m_CurrentCrosshair;
+  CrosshairData& c = *current;
   const bool hidden = PlayerInventory::IsOpen() || (c.m_HideWhenAiming && player->Aim.Active);
   SetCrosshairVisible(c, !hidden);
   if (hidden) return;
@@ -115,9 +124,9 @@ void CrosshairManager::Update() {
   const RaycastDataPtr& data = player->RaycastData.Get();
   const bool onEntity = data && data->HitInfo.collider && data->HitInfo.collider->GetComponent<HitBox>();
   const Color color = onEntity ? c.m_OnEntityColor : c.m_NormalColor;
-  if (c.m_Image) c.m_Image->color = color;
-  if (c.m_Crosshair) {
-    c.m_Crosshair->SetColor(color);
+  if (Image* image = c.m_Image.get()) image->color = color;
+  if (DynamicCrosshair* dynamic = c.m_Crosshair.get()) {
+    dynamic->SetColor(color);
     float distance = c.m_IdleDistance;
     if (player->Crouch.Active)
       distance = c.m_CrouchDistance;
@@ -127,7 +136,7 @@ void CrosshairManager::Update() {
       distance = c.m_RunDistance;
     else if (player->Jump.Active)
       distance = c.m_JumpDistance;
-    c.m_Crosshair->SetDistance(distance);
+    dynamic->SetDistance(distance);
   }
 }
 
@@ -135,23 +144,30 @@ void CrosshairManager::SetCrosshairVisible(const CrosshairData& data, bool visib
   if (GameObject* root = data.Root(); root && root->activeSelf() != visible) root->SetActive(visible);
 }
 
+GameObject* MessageForPlayer::Root() const {
+  if (GameObject* root = m_Root.get()) return root;
+  Text* text = m_Text.get();
+  return text ? text->gameObject() : nullptr;
+}
+
 void CrosshairManager::ShowPrompt(const std::string& text) {
-  if (m_GrabMessage.m_Text) m_GrabMessage.m_Text->SetText(text);
-  GameObject* root = m_GrabMessage.m_Root ? m_GrabMessage.m_Root
-                                          : (m_GrabMessage.m_Text ? m_GrabMessage.m_Text->gameObject() : nullptr);
-  if (root) root->SetActive(!text.empty());
+  if (Text* label = m_GrabMessage.m_Text.get()) label->SetText(text);
+  if (GameObject* root = m_GrabMessage.Root()) root->SetActive(!text.empty());
 }
 
 void CrosshairManager::ShowOpenButton(bool show) {
-  if (m_OpenMessage) m_OpenMessage->SetActive(show);
+  if (GameObject* button = m_OpenMessage.get()) button->SetActive(show);
 }
 
 std::string CrosshairManager::Prompt() const {
-  if (!m_GrabMessage.m_Text) return {};
-  GameObject* root = m_GrabMessage.m_Root ? m_GrabMessage.m_Root : m_GrabMessage.m_Text->gameObject();
-  return root->activeSelf() ? m_GrabMessage.m_Text->text() : std::string();
+  Text* label = m_GrabMessage.m_Text.get();
+  GameObject* root = m_GrabMessage.Root();
+  return label && root && root->activeSelf() ? label->text() : std::string();
 }
 
-bool CrosshairManager::OpenButtonShown() const { return m_OpenMessage && m_OpenMessage->activeSelf(); }
+bool CrosshairManager::OpenButtonShown() const {
+  GameObject* button = m_OpenMessage.get();
+  return button && button->activeSelf();
+}
 
 }  // namespace Thornvale

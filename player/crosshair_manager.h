@@ -19,10 +19,10 @@ class Text;
 // Four bars around the centre, pushed apart by a spread distance.
 class DynamicCrosshair : public Component {
  public:
-  RectTransform* m_Up = nullptr;
-  RectTransform* m_Down = nullptr;
-  RectTransform* m_Left = nullptr;
-  RectTransform* m_Right = nullptr;
+  Ref<RectTransform> m_Up;
+  Ref<RectTransform> m_Down;
+  Ref<RectTransform> m_Left;
+  Ref<RectTransform> m_Right;
 
   float Distance() const { return m_Distance; }
   void SetDistance(float distance);
@@ -40,10 +40,10 @@ struct CrosshairData {
   Color m_NormalColor = Color::white();
   Color m_OnEntityColor = Color::red();
   CrosshairType m_Type = CrosshairType::Dynamic;
-  Image* m_Image = nullptr;  // the simple crosshair
+  Ref<Image> m_Image;  // the simple crosshair
   SpriteRef m_Sprite;
   float m_Size = 32;
-  DynamicCrosshair* m_Crosshair = nullptr;
+  Ref<DynamicCrosshair> m_Crosshair;
   float m_IdleDistance = 8;
   float m_CrouchDistance = 5;
   float m_WalkDistance = 14;
@@ -54,8 +54,11 @@ struct CrosshairData {
 };
 
 struct MessageForPlayer {
-  GameObject* m_Root = nullptr;
-  Text* m_Text = nullptr;
+  Ref<GameObject> m_Root;
+  Ref<Text> m_Text;
+
+  // The object shown and hidden with the prompt: the root, else the text's own.
+  GameObject* Root() const;
 };
 
 class CrosshairManager : public GUIBehaviour {
@@ -68,13 +71,13 @@ class CrosshairManager : public GUIBehaviour {
   static constexpr const char* kLampOff = "<color=red>OFF</color>";
   static constexpr const char* kLampOn = "<color=yellow>ON</color>";
 
-  GameObject* m_OpenMessage = nullptr;
+  Ref<GameObject> m_OpenMessage;
   MessageForPlayer m_GrabMessage;
   CrosshairData m_DefaultCrosshair;
   std::vector<CrosshairData> m_CustomCrosshairs;
   float m_OpenGraphicHideTime = 0;
 
-  const CrosshairData* CurrentCrosshair() const { return m_CurrentCrosshair; }
+  const CrosshairData* CurrentCrosshair() const { return const_cast<CrosshairManager*>(this)->Current(); }
   // The prompt shown now (empty when hidden).
   std::string Prompt() const;
   bool OpenButtonShown() const;
@@ -88,8 +91,11 @@ class CrosshairManager : public GUIBehaviour {
   void ShowPrompt(const std::string& text);
   void ShowOpenButton(bool show);
   void SetCrosshairVisible(const CrosshairData& data, bool visible);
+  CrosshairData* Current();
 
-  CrosshairData* m_CurrentCrosshair = nullptr;
+  // Which crosshair is shown: none (-1), the default (0) or custom crosshair n - 1. An index, not
+  // a pointer, so the list of custom crosshairs may change without leaving it dangling.
+  int m_Current = -1;
 };
 
 }  // namespace Thornvale

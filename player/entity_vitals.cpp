@@ -60,11 +60,16 @@ void EntityVitals::Start() { Connect(); }
 
 void EntityVitals::On_Landed(float landSpeed) {
   if (landSpeed < m_MinFallSpeed) return;
-  // A maximum of 0 or less would divide by zero: any fall that hurts at all is then lethal.
-  const float damage = m_MaxFallSpeed > 0 ? 100 * landSpeed / m_MaxFallSpeed : 100.f;
-  HealthEventData fall(-damage);
+  HealthEventData fall(-FallDamage(landSpeed));
   Entity()->ChangeHealth.Try(fall);
   m_FallDamageAudio.Play(ItemSelectionMethod::Randomly, m_AudioSource.get(), 1);
+}
+
+float EntityVitals::FallDamage(float landSpeed) const {
+  const float from = m_FallDamageFromMinSpeed ? m_MinFallSpeed : 0.f;
+  const float range = m_MaxFallSpeed - from;
+  // An empty or upside-down range would divide by zero: any fall that hurts at all is then lethal.
+  return range > 0 ? 100 * (landSpeed - from) / range : 100.f;
 }
 
 void EntityVitals::OnChanged_Health() {

@@ -41,6 +41,11 @@ class EntityVitals : public GenericVitals {
  public:
   float m_MinFallSpeed = 4;
   float m_MaxFallSpeed = 15;
+  // Off: a landing at m_MinFallSpeed or faster costs 100 x speed / m_MaxFallSpeed, so the
+  // mildest fall that hurts at all already costs 100 x min / max. On: the cost grows from 0 at
+  // m_MinFallSpeed to 100 at m_MaxFallSpeed, so a threshold high enough to spare jumps and
+  // steps still lets a slightly higher drop hurt only a little.
+  bool m_FallDamageFromMinSpeed = false;
   SoundPlayer m_HurtAudio;
   float m_TimeBetweenScreams = 1;
   SoundPlayer m_FallDamageAudio;
@@ -53,6 +58,7 @@ class EntityVitals : public GenericVitals {
 
  protected:
   void On_Landed(float landSpeed);
+  float FallDamage(float landSpeed) const;
   void OnChanged_Health();
   void Connect();
 

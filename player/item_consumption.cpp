@@ -2,6 +2,7 @@
 
 #include "core/audio_utils.h"
 #include "core/game_controller.h"
+#include "core/level_events.h"
 #include "core/player_event_handler.h"
 #include "items/item_holder.h"
 #include "items/savable_item.h"
@@ -26,6 +27,7 @@ bool ItemConsumption::TryConsume(PlayerEventHandler& player, ItemHolder& holder,
   if (item->FindPropertyValue("Consume Sound", value) && value->Sound().m_Clip)
     if (AudioUtils* audio = GameController::Audio()) audio->Play2D(value->Sound().m_Clip, soundVolume);
 
+  LevelEvents::Report(LevelEvents::Kind::Consume, item->Name());
   if (item->CurrentInStack() <= 1)
     holder.SetItem(nullptr);
   else

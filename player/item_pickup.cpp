@@ -1,6 +1,7 @@
 #include "player/item_pickup.h"
 
 #include "core/audio_utils.h"
+#include "core/level_events.h"
 #include "core/game_controller.h"
 #include "inventory/message_displayer.h"
 #include "items/item_database.h"
@@ -33,6 +34,7 @@ void ItemPickup::OnInteract(PlayerEventHandler* player) {
     if (AudioUtils* audio = GameController::Audio()) audio->Play2D(m_OnDestroySound, m_OnDestroyVolume);
   if (messages) messages->PushMessage(Format(kPickedUpMessage, ItemToAdd->Name(), added), Color::clear(), 16);
   onPick.Invoke();
+  LevelEvents::Report(LevelEvents::Kind::PickUp, ItemToAdd->Name(), added);
 
   if (added < offered) {
     ItemToAdd->SetCurrentInStack(offered - added);

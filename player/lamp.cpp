@@ -3,13 +3,11 @@
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/render/light.h"
+#include "world/time_of_day.h"
 
 namespace Thornvale {
 
-Value<bool>& Lamp::IsNight() {
-  static Value<bool> night{false};
-  return night;
-}
+Value<bool>& Lamp::IsNight() { return TimeOfDay::Night(); }
 
 bool Lamp::State() const { return m_Light && m_Light->enabled(); }
 

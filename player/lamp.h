@@ -19,7 +19,7 @@ class Lamp : public InteractableObject {
   Ref<AudioSource> m_AudioSource;
   AudioClipRef m_ToggleAudio;
 
-  // Whether it is night, written by the day-night clock when the scene has one.
+  // Whether it is night: the day-night clock's state, false while the scene has none.
   static Value<bool>& IsNight();
 
   // The light is on.

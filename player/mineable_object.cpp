@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/level_events.h"
 #include "inventory/message_displayer.h"
 #include "items/item_database.h"
 #include "platform/math/random.h"
@@ -65,6 +66,7 @@ void MineableObject::GiveLootToPlayer(float amountFactor) {
 
   int added = 0;
   chosen->AddToInventory(added, amountFactor);
+  if (added >= 1) LevelEvents::Report(LevelEvents::Kind::Gather, chosen->m_ItemName, added);
   if (m_ShowGatherMessage && added >= 1)
     if (MessageDisplayer* messages = MessageDisplayer::Instance())
       messages->PushMessage(Format(kGatherMessage, m_LootNameColor.ToHex(false), chosen->m_ItemName, added),
@@ -82,6 +84,8 @@ void MineableObject::DestroyObject() {
   gameObject()->SetActive(false);
   onDestroy.Invoke();
   Destroyed.Send();
+  LevelEvents::Report(dynamic_cast<MineableTree*>(this) ? LevelEvents::Kind::Chop : LevelEvents::Kind::Mine,
+                      dynamic_cast<MineableTree*>(this) ? "Tree" : "Rock");
 }
 
 }  // namespace Thornvale

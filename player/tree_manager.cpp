@@ -1,10 +1,33 @@
 #include "player/tree_manager.h"
 
+#include "core/game_controller.h"
+#include "core/player_event_handler.h"
 #include "platform/log/log.h"
+#include "platform/math/mathf.h"
 #include "platform/scene/scene.h"
+#include "player/falling_tree.h"
 #include "player/mineable_object.h"
 
 namespace Thornvale {
+
+namespace {
+// The drawn tree is replaced by one that falls, away from the player who felled it.
+void LeaveFallingTree(Terrain& terrain, const TreeInstance& tree, const Template& falling) {
+  const auto& prototypes = terrain.terrainData->treePrototypes();
+  if (tree.prototypeIndex < 0 || tree.prototypeIndex >= static_cast<int>(prototypes.size())) return;
+  const Vector3 foot = terrain.GetPosition() + Vector3::Scale(tree.position, terrain.terrainData->size());
+  GameObject* copy = terrain.scene()->Instantiate(falling, foot, Quaternion::Euler(0, tree.rotation * Mathf::Rad2Deg, 0));
+  FallingTree* fall = copy->GetComponent<FallingTree>();
+  if (!fall) return;
+  fall->m_Model = prototypes[static_cast<size_t>(tree.prototypeIndex)].prefab;
+  fall->m_ModelScale = {tree.widthScale, tree.heightScale, tree.widthScale};
+  if (PlayerEventHandler* player = GameController::LocalPlayer()) {
+    Vector3 away = foot - player->transform()->position();
+    away.y = 0;
+    if (away.sqrMagnitude() > 1e-6f) fall->m_FallDirection = away.normalized();
+  }
+}
+}  // namespace
 
 MineableObject* TreeCreator::CreateTree(Terrain* terrain, const TreeInstance& treeInstance, int treeIndex) const {
   if (!m_Prefab) {
@@ -30,9 +53,11 @@ MineableObject* TreeCreator::CreateTree(Terrain* terrain, const TreeInstance& tr
 
   // The terrain owns the listener, so felling a tree after the manager is gone still hides it.
   Ref<Terrain> owner = terrain;
-  tree->Destroyed.AddListener(Callback<void()>(terrain, [owner, treeIndex] {
+  TemplateRef falling = m_FallingTree;
+  tree->Destroyed.AddListener(Callback<void()>(terrain, [owner, treeIndex, falling] {
     if (!owner || !owner->terrainData) return;
     TreeInstance felled = owner->terrainData->GetTreeInstance(treeIndex);
+    if (falling) LeaveFallingTree(*owner, felled, *falling);
     felled.widthScale = 0;
     felled.heightScale = 0;
     owner->terrainData->SetTreeInstance(treeIndex, felled);

@@ -23,6 +23,9 @@ class TreeCreator {
   TemplateRef m_Prefab;
   Vector3 m_PositionOffset;
   Vector3 m_RotationOffset;  // Euler degrees
+  // Left where a felled tree stood, with the tree's turn and size: a template whose root carries
+  // a FallingTree, which gets the terrain tree's model to tip over. None: the tree just goes.
+  TemplateRef m_FallingTree;
 
   int PrototypeIndex() const { return m_PrototypeIndex; }
 

@@ -10,6 +10,7 @@
 #include "items/item_database.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/game_object.h"
@@ -514,6 +515,8 @@ TemplateRef PickupTemplate(const std::string& templateName, const std::string& i
       size = {size.y, size.x, size.z};
       b = Bounds({-b.center.y, b.center.x, b.center.z}, size);
     }
+    // On their own layer, which the player's body passes through: walked over, never shoved.
+    root.SetLayer(LayerMask::Pickup);
     // Physics lets thin boxes sink through the terrain (a falling 11 cm stone went straight
     // through, a lying 6 cm axe now and then), while boxes from about 16 cm up rest on it.
     // Every pickup's box is therefore at least kMinPickupHeight tall, grown upwards from the

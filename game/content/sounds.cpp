@@ -286,6 +286,19 @@ Samples Named(const std::string& name, Random& r) {
     MakeLoop(s, 0.3f);
     return s;
   }
+  if (name == "crickets") {
+    // The night's chorus: a few crickets, each trilling its own pitch in pulses of quick chirps.
+    Samples s = Silence(6.f);
+    for (int cricket = 0; cricket < 5; ++cricket) {
+      const float hz = r.Range(4200.f, 5200.f), period = r.Range(0.7f, 1.3f), gain = r.Range(0.15f, 0.35f);
+      for (float t0 = r.Range(0.f, period); t0 < 5.7f; t0 += period * r.Range(0.85f, 1.15f))
+        for (int pulse = 0; pulse < 4; ++pulse) Tone(s, t0 + pulse * 0.035f, hz, 0.006f, gain, 0, 0.003f);
+    }
+    Biquad hum = Biquad::LowPass(200);
+    for (size_t i = 0; i < s.size(); ++i) s[i] += hum(r.Range(-1.f, 1.f)) * 0.05f;
+    MakeLoop(s, 0.3f);
+    return s;
+  }
   return {};
 }
 
@@ -314,7 +327,8 @@ bool ParseSurfaceName(const std::string& name, std::string& surface, std::string
 
 const std::vector<std::string>& GeneratedClipNames() {
   static const std::vector<std::string> names = {"chop", "mine", "hit", "pickup", "ui_click", "Eat", "Drink",
-                                                 "Bandage", "swing", "gunshot", "fire", "wind", "birds"};
+                                                 "Bandage", "swing", "gunshot", "fire", "wind", "birds",
+                                                 "crickets"};
   return names;
 }
 
@@ -339,7 +353,7 @@ AudioClipRef GeneratedClip(const std::string& name) {
   Samples samples = ParseSurfaceName(name, surface, kind) ? SurfaceSound(surface, kind, random) : Named(name, random);
   if (samples.empty()) return nullptr;
   const bool loud = kind == "land" || kind == "bullet_impact" || name == "gunshot";
-  const bool loops = name == "wind" || name == "birds" || name == "fire";
+  const bool loops = name == "wind" || name == "birds" || name == "fire" || name == "crickets";
   Normalize(samples, loud ? 0.95f : 0.8f, loops);
   AudioClipRef clip = AudioClip::Create(name, samples, 1, kGeneratedSampleRate);
   cache[name] = clip;

@@ -11,6 +11,7 @@
 #include "platform/render/lod_group.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
+#include "player/falling_tree.h"
 
 namespace Thornvale::Content {
 
@@ -193,6 +194,29 @@ TemplateRef TreeTemplate(std::uint64_t seed) {
     group->localReferencePoint = {0, 4.5f, 0};
     group->SetLODs(std::move(lods));
     (void)random;
+  });
+}
+
+TemplateRef StumpTemplate() {
+  return MakeTemplate("Stump", [](GameObject& root) {
+    static auto bark = VertexColoured("Bark");
+    static auto mesh = [] {
+      auto m = Cylinder("StumpBark", 0.30f, 0.28f, 0.42f, 10, {0.30f, 0.20f, 0.12f}, {0.38f, 0.27f, 0.16f});
+      // The fresh cut: pale wood with a darker ring.
+      Merge(*m, *Cylinder("StumpCut", 0.275f, 0.275f, 0.015f, 10, {0.62f, 0.48f, 0.30f}, {0.80f, 0.66f, 0.44f}, 0.42f));
+      m->RecalculateBounds();
+      return m;
+    }();
+    MeshPart(root, "Stump", mesh, bark);
+  });
+}
+
+TemplateRef FallingPineTemplate() {
+  static TemplateRef stump = StumpTemplate();
+  return MakeTemplate("Felled Pine", [](GameObject& root) {
+    auto* fall = root.AddComponent<FallingTree>();
+    fall->m_Stump = stump;
+    fall->m_CutHeight = 0.42f;
   });
 }
 

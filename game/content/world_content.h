@@ -43,6 +43,10 @@ std::shared_ptr<Texture2D> GroundTexture(const std::string& layer, std::uint64_t
 std::shared_ptr<TerrainData> GenerateTerrain(const WorldSettings& settings);
 // A pine: trunk and crown in three levels of detail (a LODGroup on the root).
 TemplateRef TreeTemplate(std::uint64_t seed);
+// What a felled pine leaves: the stump stays, the rest falls over and sinks away (the model
+// that falls is the terrain's own pine, given by the tree helpers).
+TemplateRef StumpTemplate();
+TemplateRef FallingPineTemplate();
 // A grey boulder.
 TemplateRef RockTemplate(std::uint64_t seed);
 // The sky material whose "_Blend" runs from day (0) to night (1).

@@ -10,14 +10,21 @@
 #include "game/content/item_models.h"
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
+#include "game/scenes/levels_scene.h"
+#include "game/scenes/gameplay_survival.h"
+#include "game/scenes/data_errors.h"
+#include "game/scenes/crafting_world.h"
 #include "game/scenes/player_template.h"
+#include "game/scenes/world_clock.h"
 #include "inventory/inventory_controller.h"
+#include "progression/gameplay_script_handler.h"
 #include "inventory/inventory_screen.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/paths.h"
 #include "platform/log/log.h"
+#include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/terrain.h"
@@ -36,6 +43,7 @@
 #include "player/player_vitals.h"
 #include "player/raycast_manager.h"
 #include "player/tree_manager.h"
+#include "player/world_bounds.h"
 #include "world/footstep_player.h"
 #include "world/surface_database.h"
 
@@ -76,7 +84,9 @@ std::shared_ptr<SurfaceDatabase> LoadSurfaces(const Content::World& world) {
 void BuildPlayerParts(PlayerParts& parts) {
   GameObject* p = parts.root;
   auto* vitals = p->AddComponent<PlayerVitals>();
+  SetPlayerFallDamage(*vitals);
   vitals->m_AudioSource = p->AddComponent<AudioSource>();
+  GameplaySurvival::TuneVitals(*vitals);
   p->AddComponent<PlayerStats>();
   auto* feet = p->AddComponent<FootstepPlayer>();
   feet->m_AudioSource = p->AddComponent<AudioSource>();
@@ -87,7 +97,13 @@ void BuildPlayerParts(PlayerParts& parts) {
   ray->m_RayLength = 2.5f;
 }
 
-void BuildInterface(Scene& scene, PlayerParts& parts) {
+// The screens and the HUD on one canvas; the canvas too, for what later parts add to it.
+struct Interface {
+  InventoryScreen screen;
+  Transform* canvas = nullptr;
+};
+
+Interface BuildInterface(Scene& scene, PlayerParts& parts) {
   GameObject* events = scene.CreateGameObject("EventSystem");
   events->AddComponent<EventSystem>();
   events->AddComponent<UIInputFeed>();
@@ -103,13 +119,31 @@ void BuildInterface(Scene& scene, PlayerParts& parts) {
   PlayerControlHooks::TryChangeInventory = [inventory](bool open) {
     return inventory && inventory->SetState.Try(open ? ET::InventoryState::Normal : ET::InventoryState::Closed);
   };
-  screen.controller->State.AddChangeListener(
-      Callback<void()>(screen.controller, [] { PlayerControlHooks::InventoryStateChanged.Invoke(); }));
+  screen.controller->State.AddChangeListener(Callback<void()>(screen.controller, [inventory] {
+    PlayerControlHooks::InventoryStateChanged.Invoke();
+    // The screens take the middle and the right of the view: the level's buttons and task list
+    // make way while one is open, as the on-screen controls do.
+    GameplayScript_Handler* level = GameplayScript_Handler::gsh();
+    if (!level || !inventory) return;
+    if (!inventory->IsClosed())
+      level->hideButtons();
+    else if (!level->levelEnded())
+      level->showButtons();
+  }));
   // The screen's close button closes it the way Tab and Esc do.
   if (screen.closeButton)
     screen.closeButton->onClick.AddListener([input = Ref<PlayerInputHandler>(parts.input)] {
       if (PlayerInputHandler* handler = input.get()) handler->CloseInventory();
     });
+  return {screen, canvasObject->transform()};
+}
+
+// The terrain's sides are the world's edge; a fall below its lowest ground ends on the ground.
+void BoundTheWorld(Scene& scene, const Content::World& world) {
+  const Vector3 origin = world.terrainObject->transform()->position(), size = world.data->size();
+  auto* bounds = scene.CreateGameObject("World Bounds")->AddComponent<WorldBounds>();
+  bounds->m_Area.SetMinMax(origin + Vector3{0, -10, 0}, origin + size + Vector3{0, 60, 0});
+  bounds->m_FloorHeight = origin.y - 20;
 }
 
 void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain* terrain) {
@@ -138,10 +172,12 @@ void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain
 void BuildGameplayScene(Scene& scene) {
   Content::World world = Content::BuildWorld(scene);
   world.terrainObject->AddComponent<TerrainCollider>()->SetTerrainData(HeightsOf(*world.data));
+  BoundTheWorld(scene, world);
 
   Content::PlantGrass(scene, world);
   // Every item looks the same lying in the world, in the hand and on its icon.
-  std::shared_ptr<ItemDatabase> items = ItemDatabase::LoadDefault();
+  std::vector<std::string> itemErrors;
+  std::shared_ptr<ItemDatabase> items = ItemDatabase::LoadDefault(itemErrors);
   if (items) {
     Content::BindPickupTemplates(*items);
     Content::AssignItemIcons(*items);
@@ -166,10 +202,11 @@ void BuildGameplayScene(Scene& scene) {
     tree->m_Loot = {LootItem{"Wood", 1, 1, 3}};
     tree->m_DestroyedObject = MakeTemplate("Stump", [](GameObject&) {});
   });
+  GameplaySurvival::LeaveFelledPines(pine);
   trees->m_TreeCreators = {pine};
 
   for (GameObject* rock : world.rocks) {
-    if (!rock->GetComponent<Collider>()) rock->AddComponent<SphereCollider>()->SetRadius(1.1f);
+    if (!rock->GetComponent<Collider>()) GameplaySurvival::ShapeRock(*rock);
     auto* stone = rock->AddComponent<MineableStone>();
     stone->m_RequiredToolPurpose = ToolPurpose::BreakRocks;
     stone->m_Loot = {LootItem{"Stone", 1, 1, 3}};
@@ -180,11 +217,31 @@ void BuildGameplayScene(Scene& scene) {
   // Feet on the ground: a drop at the start would already hurt.
   settings.position = world.spawnPoint;
   settings.position.y = world.terrain->SampleHeight(world.spawnPoint) + world.terrain->transform()->position().y + 0.02f;
+  settings.position = GameplaySurvival::StartPosition(settings.position, *world.terrain);
   PlayerParts player = BuildPlayer(scene, settings);
   BuildPlayerParts(player);
-  BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel);
-  BuildInterface(scene, player);
+  GameplaySurvival::TuneMeleeReach(BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel));
+  Interface ui = BuildInterface(scene, player);
+  GameplaySurvival::WireSaveAndDeath(scene, player, ui.canvas);
+  BuildWorldClock(scene, world, player);
+  BuildCraftingAndStations(scene, ui.screen, world.terrain, world.spawnPoint);
+  if (!items)
+    ShowDataError(scene, "The inventory is disabled: the item database could not be loaded.\n" +
+                             (itemErrors.empty() ? std::string() : Paths::Abbreviated(itemErrors.front())));
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
+  GameplaySurvival::RememberGroundPiles(scene);
+  BuildLevels(scene, {player.root, world.terrain, world.spawnPoint, items.get(), GameplaySurvival::HasSavedGame()});
+}
+
+void BuildWorldEdgeScene(Scene& scene) {
+  BuildGameplayScene(scene);
+  auto* terrain = scene.FindObjectOfType<Terrain>();
+  GameObject* player = scene.FindWithTag("Player");
+  if (!terrain || !player) return;
+  const Vector3 origin = terrain->transform()->position();
+  Vector3 at{origin.x + terrain->terrainData->size().x * 0.5f, 0, origin.z + kWorldEdgeStartInside};
+  at.y = terrain->SampleHeight(at) + origin.y + 0.02f;
+  player->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, 180, 0));
 }
 
 }  // namespace Thornvale

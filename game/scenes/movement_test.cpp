@@ -20,6 +20,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_input_feed.h"
 #include "player/cc_driven_controller.h"
+#include "player/world_bounds.h"
 
 namespace Thornvale {
 
@@ -113,6 +114,10 @@ void BuildMovementTestScene(Scene& scene) {
   events->AddComponent<UIInputFeed>();
 
   yard.Block("Ground", {0, -0.5f, 6}, {40, 1, 40}, {0.30f, 0.50f, 0.22f});
+  // The ground's sides are the yard's edge.
+  auto* bounds = scene.CreateGameObject("Yard Bounds")->AddComponent<WorldBounds>();
+  bounds->m_Area = Bounds({0, 10, 6}, {40, 60, 40});
+  bounds->m_FloorHeight = -20;
 
   // The slope rises away from the player, to the left; its top edge meets the ground's far side.
   const float slopeLength = 10;

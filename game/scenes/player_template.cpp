@@ -4,11 +4,13 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/layers.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
 #include "player/cc_driven_controller.h"
+#include "player/entity_vitals.h"
 #include "player/input_manager.h"
 #include "player/mouse_look.h"
 #include "player/player_input_handler.h"
@@ -24,6 +26,8 @@ PlayerParts BuildPlayer(GameObject& root, const PlayerSettings& settings) {
   if (root.name().empty() || root.name() == "GameObject") root.SetName("Player");
   root.SetTag("Player");
   root.SetLayer(LayerMask::Player);
+  // Loose items lying about neither block nor push the body; the view still finds them.
+  Physics::IgnoreLayerCollision(LayerMask::Player, LayerMask::Pickup);
   root.transform()->SetPositionAndRotation(settings.position, Quaternion::Euler(0, settings.yaw, 0));
 
   parts.hub = root.AddComponent<PlayerEventHandler>();
@@ -58,6 +62,12 @@ PlayerParts BuildPlayer(GameObject& root, const PlayerSettings& settings) {
 
 PlayerParts BuildPlayer(Scene& scene, const PlayerSettings& settings) {
   return BuildPlayer(*scene.CreateGameObject("Player"), settings);
+}
+
+void SetPlayerFallDamage(EntityVitals& vitals) {
+  vitals.m_MinFallSpeed = PlayerTemplate::kMinFallSpeed;
+  vitals.m_MaxFallSpeed = PlayerTemplate::kMaxFallSpeed;
+  vitals.m_FallDamageFromMinSpeed = true;
 }
 
 InputSystem::InputManager* AddInputManager(Scene& scene) {

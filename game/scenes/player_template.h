@@ -10,6 +10,7 @@ class AudioListener;
 class Camera;
 class CCDrivenController;
 class CharacterController;
+class EntityVitals;
 class GameObject;
 class MouseLook;
 class PlayerEventHandler;
@@ -48,7 +49,18 @@ namespace PlayerTemplate {
 inline constexpr float kHeight = 2.f;
 inline constexpr float kRadius = 0.4f;
 inline constexpr float kEyeHeight = 1.7f;
+// Falls, as landing speeds under the movement's gravity of 20. The speed sent is that of the
+// frame before the landing, so at 60 frames a second it reads a little under sqrt(2 x 20 x drop):
+// a jump lands at about 6, a 1.5 m step down at 6.7 to 7.7, both well below the threshold. From
+// there the cost grows with the speed; after the vitals' resistance of 0.1 a 3 m drop (10 to 11)
+// takes about 8 to 13 health, 10 m (19.3 to 20) about 60, and 20 m (27.7 to 28.3) more than the
+// 100 a player has.
+inline constexpr float kMinFallSpeed = 8.5f;
+inline constexpr float kMaxFallSpeed = 25.f;
 }  // namespace PlayerTemplate
+
+// The player's fall damage (the values above), for the scenes that give him vitals.
+void SetPlayerFallDamage(EntityVitals& vitals);
 
 // Builds the player on `root` (named "Player" when it has no name of its own) and under it,
 // standing at the settings' position. Every component wakes once the whole hierarchy exists and

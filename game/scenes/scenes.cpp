@@ -8,6 +8,7 @@ namespace Thornvale {
 
 void RegisterScenes() {
   SceneManager::Register({"Gameplay", 5, BuildGameplayScene});
+  SceneManager::Register({"world-edge", -1, BuildWorldEdgeScene});
   RegisterMovementTestScene();
 }
 

@@ -1,7 +1,13 @@
 #include "platform/data/json.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
 namespace Thornvale {
 
@@ -15,6 +21,19 @@ JsonValue JsonValue::MakeObject() {
   JsonValue v;
   v.m_Type = Type::Object;
   return v;
+}
+
+float JsonValue::asFloat(float def) const {
+  if (!isNumber()) return def;
+  if (std::isnan(m_Number)) return std::numeric_limits<float>::quiet_NaN();
+  if (std::fabs(m_Number) > static_cast<double>(std::numeric_limits<float>::max()) && std::isfinite(m_Number)) return def;
+  return static_cast<float>(m_Number);
+}
+
+int JsonValue::asInt(int def) const {
+  // Truncation keeps the fraction's old meaning (2.9 reads as 2); only the range is checked.
+  if (!isNumber() || !(m_Number > -2147483649.0 && m_Number < 2147483648.0)) return def;
+  return static_cast<int>(m_Number);
 }
 
 const std::string& JsonValue::asString() const {
@@ -109,22 +128,40 @@ std::optional<JsonValue> JsonValue::LoadFile(const std::string& path, std::strin
 }
 
 bool JsonValue::SaveFile(const std::string& path, std::string& error, int indent) const {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot write '" + path + "'";
-      return false;
-    }
-    out << Dump(indent) << '\n';
-    if (!out.flush()) {
-      error = "cannot write '" + path + "'";
-      return false;
-    }
+  // Written beside the target, flushed to the disk, then renamed over it: a crash leaves either
+  // the old file or the whole new one, never a torn one. Only the user may read what we write.
+  const std::string tmp = path + ".tmp";
+  const std::string text = Dump(indent) + '\n';
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot write '" + path + "'";
+    return false;
+  }
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    error = "cannot write '" + path + "'";
+    return false;
   }
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
     error = "cannot replace '" + path + "'";
     return false;
+  }
+  // The rename itself lives in the folder; without this a power cut may forget it.
+  std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.find_last_of('/'));
+  if (folder.empty()) folder = "/";
+  if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
   return true;
 }

@@ -29,7 +29,11 @@ class JsonValue {
   static JsonValue MakeArray();
   static JsonValue MakeObject();
 
-  // Parse errors carry the line and column.
+  // No data file of ours nests anywhere near this; deeper documents are refused, not recursed.
+  static constexpr std::size_t kMaxDepth = 256;
+
+  // Parse errors carry the line and column. Never throws: a number beyond a double, nesting
+  // deeper than kMaxDepth or bad UTF-8 is an error like any other.
   static std::optional<JsonValue> Parse(std::string_view text, std::string& error);
   // Reads at most `maxBytes`; a larger file is an error, not a truncated read.
   static std::optional<JsonValue> LoadFile(const std::string& path, std::string& error,
@@ -48,8 +52,10 @@ class JsonValue {
 
   bool asBool(bool def = false) const { return isBool() ? m_Bool : def; }
   double asDouble(double def = 0) const { return isNumber() ? m_Number : def; }
-  float asFloat(float def = 0) const { return isNumber() ? static_cast<float>(m_Number) : def; }
-  int asInt(int def = 0) const { return isNumber() ? static_cast<int>(m_Number) : def; }
+  // A number a float or an int cannot hold (or NaN for an int) reads as the default, like a
+  // wrong type: converting it would be undefined.
+  float asFloat(float def = 0) const;
+  int asInt(int def = 0) const;
   const std::string& asString() const;
   std::string asString(std::string_view def) const { return isString() ? m_String : std::string(def); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace Thornvale {
 
@@ -8,6 +9,11 @@ namespace Thornvale {
 class Paths {
  public:
   static std::string UserDataDir();
+  // Creates `dir` and any missing parents readable by the user only (0700); folders that exist
+  // are left as they are. False when `dir` is not a folder afterwards.
+  static bool CreatePrivateDirectories(const std::string& dir);
+  // The text with the user's home folder written as "~": logs are pasted into bug reports.
+  static std::string Abbreviated(std::string_view text);
   static void SetUserDataDir(std::string dir);
   // The shipped read-only data (assets/): next to the binary, else the source tree.
   static std::string AssetsDir();

@@ -1,6 +1,11 @@
 #include "platform/input/scripted_input.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "platform/data/json.h"
@@ -283,6 +288,17 @@ bool StartInputRecording(const std::string& path, std::string& error) {
     error = "no file given to record input into";
     return false;
   }
+  // Found out now, not when the session is over and the input is lost: the file is written
+  // beside the target first, so that is what must be creatable.
+  const std::string probe = path + ".tmp";
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) fd = ::open(probe.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "'" + path + "' cannot be written (" + std::strerror(errno) + ")";
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
   Recorder& r = R();
   r = Recorder{};
   r.active = true;

@@ -1,10 +1,14 @@
 #include "platform/log/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/device/paths.h"
 #include "platform/scene/object.h"
 
 namespace Thornvale {
@@ -43,7 +47,8 @@ bool ParseLogLevel(std::string_view text, LogLevel& out) {
 }
 
 void Log::Write(LogLevel level, std::string_view text, const Object* context) {
-  LogEntry entry{level, std::string(text), context ? context->name() : std::string()};
+  // Logs end up in bug reports: the user's home folder is written as "~".
+  LogEntry entry{level, Paths::Abbreviated(text), context ? context->name() : std::string()};
   LogState& s = State();
   if (s.terminalEnabled) s.terminal.Write(entry);
   // A sink may remove itself while writing; walk a copy.
@@ -99,7 +104,13 @@ bool FileLogSink::Rotate(const std::string& path, int keep) {
   return ok;
 }
 
-FileLogSink::FileLogSink(const std::string& path) : m_File(std::fopen(path.c_str(), "a")) {}
+// Created readable by the user only: the log names the player's files and what he did.
+FileLogSink::FileLogSink(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  m_File = ::fdopen(fd, "a");
+  if (!m_File) ::close(fd);
+}
 FileLogSink::~FileLogSink() {
   if (m_File) std::fclose(m_File);
 }

@@ -22,6 +22,7 @@ std::array<std::string, LayerMask::kLayerCount>& Names() {
     n[LayerMask::Creature] = "Creature";
     n[LayerMask::Socket] = "Socket";
     n[LayerMask::Preview] = "Preview";
+    n[LayerMask::Pickup] = "Pickup";
     return n;
   }();
   return names;

@@ -1,8 +1,12 @@
 #include "platform/prefs/prefs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/device/paths.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs_backend.h"
 
@@ -40,8 +44,16 @@ std::string MoveAside(const std::string& path) {
   return {};
 }
 
+// SQLite creates its journal files with the store's own mode, so a store made 0600 here keeps
+// every file of the save readable by the user only.
+void CreatePrivately(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
 bool TryOpen(const std::string& path, std::string& error) {
   PrefsState& s = S();
+  CreatePrivately(path);
   s.backend = OpenSqlitePrefs(path, error);
   if (!s.backend) return false;
   s.values.clear();
@@ -74,9 +86,8 @@ T Read(const std::string& key, T def) {
 bool Prefs::Open(const std::string& path) {
   PrefsState& s = S();
   s = PrefsState{};
-  std::error_code ec;
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (!parent.empty()) Paths::CreatePrivateDirectories(parent.string());
 
   std::string error;
   if (TryOpen(path, error)) {

@@ -72,7 +72,7 @@ class Mesh {
   bool isReadable() const { return m_Readable; }
 
   // Appends `other` transformed by `m` as new sub-meshes (or into sub-mesh `into` when >= 0).
-  void Append(const Mesh& other, const class Matrix4x4& m, int into = -1);
+  void Append(const Mesh& other, const struct Matrix4x4& m, int into = -1);
 
  private:
   void Touch() { ++m_Version; }

@@ -99,11 +99,14 @@ void RenderSystem::Render() {
   for (Renderer* r : Renderer::allRenderers())
     if (r->m_LodFrame != static_cast<int>(Time::frameCount())) r->m_Visible = false;
 
-  m_UI.Clear();
-  if (m_UIProvider)
+  if (m_UIProvider) {
+    m_UI.Clear();
     m_UIProvider(m_UI, w, h);
-  else
+    m_UIRenderer->Forget();
+  } else {
+    // Left as it is when no element changed since the last frame.
     m_UIRenderer->BuildFromCanvases(w, h, m_UI);
+  }
   device.RenderUI(m_UI, w, h);
   if (!m_ScreenshotPath.empty() && !m_StandIn) FinishScreenshot();
   device.EndFrame();

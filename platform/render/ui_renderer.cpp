@@ -132,10 +132,21 @@ UIFont* UIRenderer::GlyphFont(const UIDrawItem& item) {
 
 void UIRenderer::BuildFromCanvases(int width, int height, UIDrawList& out) {
   UISystem::CollectDrawItems(m_Items);
+  if (m_Reusable && width == m_BuiltWidth && height == m_BuiltHeight && &out == m_BuiltInto &&
+      out.vertices.size() == m_BuiltVertices && out.indices.size() == m_BuiltIndices && m_Items == m_Built)
+    return;
   Build(m_Items, width, height, out);
+  std::swap(m_Items, m_Built);
+  m_Reusable = true;
+  m_BuiltWidth = width;
+  m_BuiltHeight = height;
+  m_BuiltInto = &out;
+  m_BuiltVertices = out.vertices.size();
+  m_BuiltIndices = out.indices.size();
 }
 
 void UIRenderer::Build(std::span<const UIDrawItem> items, int width, int height, UIDrawList& out) {
+  m_Reusable = false;
   out.Clear();
   m_Out = &out;
   m_Height = height;

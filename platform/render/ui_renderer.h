@@ -28,6 +28,8 @@ class UIRenderer {
   void Build(std::span<const UIDrawItem> items, int width, int height, UIDrawList& out);
   // The whole user interface of the running scenes.
   void BuildFromCanvases(int width, int height, UIDrawList& out);
+  // The next BuildFromCanvases builds afresh (something else wrote the list in between).
+  void Forget() { m_Reusable = false; }
 
  private:
   UIFont* GlyphFont(const UIDrawItem& item);
@@ -43,7 +45,13 @@ class UIRenderer {
 
   std::shared_ptr<UIFont> m_Font;
   bool m_FontTried = false;
-  std::vector<UIDrawItem> m_Items;
+  // This frame's items and the last built frame's: when they read the same, the list built from
+  // them last time is still right and is kept as it is.
+  std::vector<UIDrawItem> m_Items, m_Built;
+  bool m_Reusable = false;
+  int m_BuiltWidth = 0, m_BuiltHeight = 0;
+  const UIDrawList* m_BuiltInto = nullptr;
+  size_t m_BuiltVertices = 0, m_BuiltIndices = 0;
   UIDrawList* m_Out = nullptr;
   int m_Height = 0;
   Rect m_Clip;  // of the item being added, top-left origin; width 0: none

@@ -40,11 +40,22 @@ class GameObject final : public Object {
     return raw;
   }
 
+  // The first live component of type T (or derived from it), through the lookup cache below.
   template <class T>
   T* GetComponent() const {
+    return static_cast<T*>(Lookup<T>().found);
+  }
+  // Calls `visit` with every live component of type T, without building a list.
+  template <class T, class F>
+  void ForEachComponent(F&& visit) const {
+    const LookupEntry& e = Lookup<T>();
+    if (!e.found) return;
+    if (!e.several) {
+      visit(static_cast<T*>(e.found));
+      return;
+    }
     for (auto& c : m_Components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) visit(t);
   }
   template <class T>
   bool TryGetComponent(T*& out) const {
@@ -72,6 +83,10 @@ class GameObject final : public Object {
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
+  // Bumped whenever any object gains or loses a component, changes parent, order or active flag,
+  // or is destroyed: caches built from the hierarchy compare it to know they are still right.
+  static unsigned structureVersion() { return s_StructureVersion; }
+  static void BumpStructureVersion() { ++s_StructureVersion; }
   GameObject* parentObject() const;
   int childCount() const;
   GameObject* childAt(int index) const;
@@ -83,6 +98,43 @@ class GameObject final : public Object {
   void Attach(std::unique_ptr<Component> component);
   template <class T>
   static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out);
+  template <class T>
+  static const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+  }
+  struct LookupEntry {
+    const void* type;
+    void* found;   // the first match, as a T*
+    bool several;  // more than one component matches
+  };
+  // The first live component of type T (or derived from it), and whether there are more. A lookup
+  // is a compare of type keys in a small per-object cache; the cast scan runs once per type
+  // until the object's components change.
+  template <class T>
+  const LookupEntry& Lookup() const {
+    const void* key = TypeKey<T>();
+    for (const LookupEntry& e : m_Lookup)
+      if (e.type == key) return e;
+    T* found = nullptr;
+    bool several = false;
+    for (auto& c : m_Components)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) {
+        if (found) {
+          several = true;
+          break;
+        }
+        found = t;
+      }
+    return m_Lookup.emplace_back(LookupEntry{key, const_cast<void*>(static_cast<const void*>(found)), several});
+  }
+  // Forgets every cached lookup (the set of live components changed).
+  void ComponentsChanged() {
+    m_Lookup.clear();
+    ++s_StructureVersion;
+  }
+  static inline unsigned s_StructureVersion = 0;
+  mutable std::vector<LookupEntry> m_Lookup;
 
   Scene* m_Scene;
   Transform* m_Transform = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Thornvale {
 
@@ -70,5 +71,20 @@ class Ref {
   T* m_Ptr = nullptr;
   std::shared_ptr<ObjectHandle> m_Handle;
 };
+
+// Drops the handles whose targets are gone, keeping the order of the rest.
+template <class T>
+void EraseDestroyed(std::vector<Ref<T>>& refs) {
+  std::erase_if(refs, [](const Ref<T>& r) { return !r; });
+}
+
+// Whether `target` is among `refs` (destroyed handles never match).
+template <class T>
+bool Contains(const std::vector<Ref<T>>& refs, const T* target) {
+  if (!target) return false;
+  for (const Ref<T>& r : refs)
+    if (r.get() == target) return true;
+  return false;
+}
 
 }  // namespace Thornvale

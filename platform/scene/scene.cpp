@@ -65,6 +65,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->m_GameObject = this;
   m_Components.push_back(std::move(component));
+  ComponentsChanged();
   if (auto* t = dynamic_cast<Transform*>(c)) {
     m_Transform = t;
     c->m_Awoken = c->m_Started = true;
@@ -77,6 +78,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::SetActive(bool active) {
   if (m_ActiveSelf == active) return;
   m_ActiveSelf = active;
+  ++s_StructureVersion;
   GameObject* parent = parentObject();
   bool inHierarchy = active && (!parent || parent->activeInHierarchy());
   if (inHierarchy != m_ActiveInHierarchy) m_Scene->SetHierarchyActive(this, inHierarchy);
@@ -322,6 +324,7 @@ void Scene::DestroyNow(GameObject* go) {
     Component* comp = c.get();
     if (comp->m_DestroyQueued) continue;
     comp->m_DestroyQueued = true;
+    go->ComponentsChanged();
     m_Tasks.StopAll(comp);
     RemoveAllTicks(comp);
     if (comp->m_Awoken && comp != go->m_Transform) comp->OnDestroy();
@@ -356,6 +359,7 @@ void Scene::DestroyComponentNow(Component* c) {
   GameObject* go = c->m_GameObject;
   Disable(c);
   c->m_DestroyQueued = true;
+  go->ComponentsChanged();
   m_Tasks.StopAll(c);
   RemoveAllTicks(c);
   if (c->m_Awoken) c->OnDestroy();
@@ -365,6 +369,7 @@ void Scene::DestroyComponentNow(Component* c) {
   auto& comps = go->m_Components;
   auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
   if (it != comps.end()) comps.erase(it);
+  go->ComponentsChanged();
 }
 
 void Scene::DontDestroyOnLoad(GameObject* go) {

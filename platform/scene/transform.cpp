@@ -102,6 +102,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Scene* scene = gameObject()->scene();
   bool wasActive = gameObject()->activeInHierarchy();
 
+  GameObject::BumpStructureVersion();
   if (m_Parent)
     m_Parent->RemoveChild(this);
   else
@@ -141,6 +142,10 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+  // Already there: nothing moves, and the caches built from the order stay right.
+  const size_t count = m_Parent ? m_Parent->m_Children.size() : gameObject()->scene()->rootObjects().size();
+  if (GetSiblingIndex() == std::clamp(index, 0, static_cast<int>(count) - 1)) return;
+  GameObject::BumpStructureVersion();
   if (m_Parent) {
     auto& list = m_Parent->m_Children;
     std::erase(list, this);

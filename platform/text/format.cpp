@@ -100,4 +100,23 @@ std::string FormatArgs(std::string_view pattern, const std::vector<FormatArg>& a
   return out;
 }
 
+std::vector<std::size_t> PlaceholderIndices(std::string_view pattern) {
+  std::vector<std::size_t> out;
+  for (size_t open = pattern.find('{'); open != std::string_view::npos; open = pattern.find('{', open + 1)) {
+    size_t close = pattern.find('}', open);
+    if (close == std::string_view::npos) break;
+    std::string_view inner = pattern.substr(open + 1, close - open - 1);
+    inner = inner.substr(0, inner.find(':'));
+    if (inner.empty() || inner.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    if (inner.size() > 9) {
+      out.push_back(kNoArgument);
+      continue;
+    }
+    std::size_t index = 0;
+    for (char c : inner) index = index * 10 + static_cast<std::size_t>(c - '0');
+    out.push_back(index);
+  }
+  return out;
+}
+
 }  // namespace Thornvale

@@ -34,6 +34,12 @@ std::string Format(std::string_view pattern, const Args&... args) {
   return FormatArgs(pattern, {FormatArg(args)...});
 }
 
+// The indices of the numbered placeholders of a pattern, in order ("{0}: {1:F1}" gives 0, 1).
+// Anything else in braces is skipped; an index too long to be any argument's (more than nine
+// digits) reads as kNoArgument, so a data file cannot make the reader throw or overflow.
+inline constexpr std::size_t kNoArgument = static_cast<std::size_t>(-1);
+std::vector<std::size_t> PlaceholderIndices(std::string_view pattern);
+
 // Shortest round-trip text of a float as the game shows numbers ("0.5", "12", "3.25").
 std::string ToText(double value);
 

@@ -20,9 +20,15 @@ void Canvas::Awake() {
   UISystem::Ensure();
 }
 
-void Canvas::OnEnable() { s_Enabled.push_back(this); }
+void Canvas::OnEnable() {
+  s_Enabled.push_back(this);
+  s_SortedStale = true;
+}
 
-void Canvas::OnDisable() { std::erase(s_Enabled, this); }
+void Canvas::OnDisable() {
+  std::erase(s_Enabled, this);
+  s_SortedStale = true;
+}
 
 bool Canvas::isRootCanvas() const {
   GameObject* p = gameObject()->parentObject();
@@ -61,47 +67,82 @@ int Canvas::renderOrder() const {
   return const_cast<Canvas*>(this)->rootCanvas()->sortingOrder;
 }
 
-std::vector<Canvas*> Canvas::SortedCanvases() {
-  std::vector<Canvas*> out;
+const std::vector<Canvas*>& Canvas::SortedCanvases() {
+  // Sorting orders are plain fields: the list is still right while they read as when it was built.
+  bool same = !s_SortedStale && s_SortedStructure == GameObject::structureVersion() &&
+              s_SortedOrders.size() == s_Enabled.size() * 2;
+  for (size_t i = 0; same && i < s_Enabled.size(); ++i)
+    same = s_SortedOrders[2 * i] == s_Enabled[i]->sortingOrder && s_SortedOrders[2 * i + 1] == s_Enabled[i]->overrideSorting;
+  if (same) return s_Sorted;
+  s_Sorted.clear();
   for (Canvas* c : s_Enabled)
-    if (c->isRootCanvas() || c->overrideSorting) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(),
+    if (c->isRootCanvas() || c->overrideSorting) s_Sorted.push_back(c);
+  std::stable_sort(s_Sorted.begin(), s_Sorted.end(),
                    [](const Canvas* a, const Canvas* b) { return a->renderOrder() < b->renderOrder(); });
-  return out;
+  s_SortedOrders.clear();
+  for (Canvas* c : s_Enabled) s_SortedOrders.insert(s_SortedOrders.end(), {c->sortingOrder, c->overrideSorting ? 1 : 0});
+  s_SortedStale = false;
+  s_SortedStructure = GameObject::structureVersion();
+  return s_Sorted;
+}
+
+void Canvas::NoticeScalingChanges() {
+  bool changed = false;
+  for (Canvas* c : s_Enabled) {
+    if (!c->isRootCanvas()) continue;
+    float sf = c->scaleFactor();
+    if (sf != c->m_NoticedScale) changed = true;
+    c->m_NoticedScale = sf;
+  }
+  if (changed) RectTransform::InvalidateAll();
+}
+
+float CanvasGroup::ApplyGroups(const GameObject* go, float parentAlpha) {
+  // The groups of one object multiply in order; one that ignores its parents ends the product.
+  float own = 1;
+  bool stop = false;
+  go->ForEachComponent<CanvasGroup>([&](const CanvasGroup* g) {
+    if (stop || !g->enabled()) return;
+    own *= g->alpha;
+    stop = g->ignoreParentGroups;
+  });
+  return stop ? own : parentAlpha * own;
 }
 
 float CanvasGroup::EffectiveAlpha(const GameObject* go) {
   float a = 1;
   for (; go; go = go->parentObject()) {
-    for (auto* g : go->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    bool stop = false;
+    go->ForEachComponent<CanvasGroup>([&](const CanvasGroup* g) {
+      if (stop || !g->enabled()) return;
       a *= g->alpha;
-      if (g->ignoreParentGroups) return a;
-    }
+      stop = g->ignoreParentGroups;
+    });
+    if (stop) return a;
   }
   return a;
 }
 
-bool CanvasGroup::IsInteractable(const GameObject* go) {
+namespace {
+// The first group up the tree that decides `flag`: false when a group switches it off, true when
+// a group that ignores its parents is reached first.
+template <class Flag>
+bool GroupsAllow(const GameObject* go, Flag flag) {
   for (; go; go = go->parentObject()) {
-    for (auto* g : go->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
-      if (!g->interactable) return false;
-      if (g->ignoreParentGroups) return true;
-    }
+    int verdict = -1;
+    go->ForEachComponent<CanvasGroup>([&](const CanvasGroup* g) {
+      if (verdict >= 0 || !g->enabled()) return;
+      if (!(g->*flag)) verdict = 0;
+      else if (g->ignoreParentGroups) verdict = 1;
+    });
+    if (verdict >= 0) return verdict == 1;
   }
   return true;
 }
+}  // namespace
 
-bool CanvasGroup::BlocksRaycasts(const GameObject* go) {
-  for (; go; go = go->parentObject()) {
-    for (auto* g : go->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
-      if (!g->blocksRaycasts) return false;
-      if (g->ignoreParentGroups) return true;
-    }
-  }
-  return true;
-}
+bool CanvasGroup::IsInteractable(const GameObject* go) { return GroupsAllow(go, &CanvasGroup::interactable); }
+
+bool CanvasGroup::BlocksRaycasts(const GameObject* go) { return GroupsAllow(go, &CanvasGroup::blocksRaycasts); }
 
 }  // namespace Thornvale

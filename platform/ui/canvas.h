@@ -29,6 +29,8 @@ class Canvas final : public Component {
     s_ScreenSize = size;
     s_ScreenSizeSet = true;
   }
+  // Back to the device's screen.
+  static void ResetScreenSize() { s_ScreenSizeSet = false; }
 
   // The player's UI scale (a setting; 1 is the layout as designed). Canvases that scale with
   // the screen grow by it; constant-pixel ones (developer overlays) keep their size.
@@ -44,7 +46,11 @@ class Canvas final : public Component {
   int renderOrder() const;
 
   // Every enabled canvas that draws on its own (roots and overriding ones), back to front.
-  static std::vector<Canvas*> SortedCanvases();
+  // The list is kept between calls and rebuilt only when canvases or their order change.
+  static const std::vector<Canvas*>& SortedCanvases();
+  // The scaling fields are plain members: a change of one is noticed here (once a frame, before
+  // layout) and makes every cached rectangle stale.
+  static void NoticeScalingChanges();
 
   void Awake() override;
   void OnEnable() override;
@@ -55,6 +61,11 @@ class Canvas final : public Component {
   static inline float s_UIScale = 1;
   static inline bool s_ScreenSizeSet = false;
   static inline std::vector<Canvas*> s_Enabled;
+  static inline std::vector<Canvas*> s_Sorted;
+  static inline unsigned s_SortedStructure = ~0u;
+  static inline bool s_SortedStale = true;
+  static inline std::vector<int> s_SortedOrders;
+  float m_NoticedScale = 0;
 };
 
 // Fades and locks a whole sub-tree: alpha multiplies every graphic below it, and a group that is
@@ -67,6 +78,8 @@ class CanvasGroup final : public Component {
   bool ignoreParentGroups = false;
 
   static float EffectiveAlpha(const GameObject* go);
+  // The alpha below `go` given the alpha above it (what a walk down the tree carries along).
+  static float ApplyGroups(const GameObject* go, float parentAlpha);
   static bool IsInteractable(const GameObject* go);
   static bool BlocksRaycasts(const GameObject* go);
 };

@@ -45,6 +45,34 @@ struct UIDrawItem {
   bool bold = false;
   bool italic = false;
   FontRef font;
+
+  bool operator==(const UIDrawItem&) const = default;
+};
+
+// Writes a frame's draw items over the list of the frame before, slot by slot, so the text of an
+// item that did not change lands in storage it already has: a steady frame allocates nothing.
+class UIDrawItemWriter {
+ public:
+  explicit UIDrawItemWriter(std::vector<UIDrawItem>& items) : m_Items(items) {}
+  ~UIDrawItemWriter() { m_Items.resize(m_Count); }
+  UIDrawItemWriter(const UIDrawItemWriter&) = delete;
+  UIDrawItemWriter& operator=(const UIDrawItemWriter&) = delete;
+
+  // A fresh item (every field at its default) at the end of the list.
+  UIDrawItem& Add() {
+    if (m_Count == m_Items.size()) return m_Items.emplace_back(), m_Items[m_Count++];
+    UIDrawItem& slot = m_Items[m_Count++];
+    std::string keep = std::move(slot.text);
+    slot = UIDrawItem{};
+    keep.clear();
+    slot.text = std::move(keep);
+    return slot;
+  }
+  size_t count() const { return m_Count; }
+
+ private:
+  std::vector<UIDrawItem>& m_Items;
+  size_t m_Count = 0;
 };
 
 }  // namespace Thornvale

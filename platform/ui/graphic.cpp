@@ -26,11 +26,12 @@ bool Graphic::Raycast(Vector2 screenPoint) const {
   return raycastTarget && rectTransform()->ContainsScreenPoint(screenPoint);
 }
 
-UIDrawItem Graphic::BaseItem(UIDrawItem::Kind kind, const DrawContext& ctx) const {
-  UIDrawItem item;
+UIDrawItem& Graphic::AddBaseItem(UIDrawItemWriter& out, UIDrawItem::Kind kind, const DrawContext& ctx) const {
+  UIDrawItem& item = out.Add();
   item.kind = kind;
   rectTransform()->GetScreenCorners(item.corners);
-  item.color = EffectiveColor();
+  item.color = color;
+  item.color.a *= ctx.alpha;
   item.hasClip = ctx.hasClip;
   item.clip = ctx.clip;
   item.sortingOrder = ctx.sortingOrder;
@@ -42,8 +43,8 @@ void Image::SetFillAmount(float amount) {
   m_FillAmount = std::isnan(amount) ? 0.f : Mathf::Clamp01(amount);
 }
 
-void Image::Populate(std::vector<UIDrawItem>& out, const DrawContext& ctx) const {
-  UIDrawItem item = BaseItem(UIDrawItem::Kind::Quad, ctx);
+void Image::Populate(UIDrawItemWriter& out, const DrawContext& ctx) const {
+  UIDrawItem& item = AddBaseItem(out, UIDrawItem::Kind::Quad, ctx);
   if (preserveAspect && sprite && sprite->size().x > 0 && sprite->size().y > 0) {
     // Shrink the quad about its centre to the sprite's proportions.
     Vector2 c = (item.corners[0] + item.corners[2]) * 0.5f;
@@ -69,7 +70,6 @@ void Image::Populate(std::vector<UIDrawItem>& out, const DrawContext& ctx) const
   item.fillAmount = type == ImageType::Filled ? m_FillAmount : 1.f;
   item.fillOrigin = fillOrigin;
   item.fillClockwise = fillClockwise;
-  out.push_back(std::move(item));
 }
 
 }  // namespace Thornvale

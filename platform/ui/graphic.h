@@ -16,6 +16,7 @@ struct DrawContext {
   bool hasClip = false;
   Rect clip;
   int sortingOrder = 0;
+  float alpha = 1;  // of the canvas groups above the graphic
 };
 
 class Graphic : public Component {
@@ -32,12 +33,12 @@ class Graphic : public Component {
   Color EffectiveColor() const;
 
   virtual bool Raycast(Vector2 screenPoint) const;
-  virtual void Populate(std::vector<UIDrawItem>& out, const DrawContext& ctx) const = 0;
+  virtual void Populate(UIDrawItemWriter& out, const DrawContext& ctx) const = 0;
 
   void Awake() override;
 
  protected:
-  UIDrawItem BaseItem(UIDrawItem::Kind kind, const DrawContext& ctx) const;
+  UIDrawItem& AddBaseItem(UIDrawItemWriter& out, UIDrawItem::Kind kind, const DrawContext& ctx) const;
 };
 
 }  // namespace Thornvale

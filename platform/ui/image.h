@@ -19,7 +19,7 @@ class Image : public Graphic {
   // Clamped to 0..1.
   void SetFillAmount(float amount);
 
-  void Populate(std::vector<UIDrawItem>& out, const DrawContext& ctx) const override;
+  void Populate(UIDrawItemWriter& out, const DrawContext& ctx) const override;
 
  private:
   float m_FillAmount = 1;

@@ -16,8 +16,8 @@ class InputField : public Selectable, public ITextInputHandler, public ISubmitHa
 
   ContentType contentType = ContentType::Standard;
   int characterLimit = 0;  // 0: no limit (counted in characters, not bytes)
-  Text* textComponent = nullptr;
-  Graphic* placeholder = nullptr;  // shown while the text is empty
+  Ref<Text> textComponent;
+  Ref<Graphic> placeholder;  // shown while the text is empty
   UIEvent<const std::string&> onValueChanged;
   UIEvent<const std::string&> onEndEdit;
 

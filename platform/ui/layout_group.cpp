@@ -7,7 +7,59 @@
 
 namespace Thornvale {
 
+void LayoutParticipant::OnEnable() {
+  s_Live.push_back(this);
+  s_SetChanged = true;
+}
+
+void LayoutParticipant::OnDisable() {
+  std::erase(s_Live, this);
+  s_SetChanged = true;
+}
+
+bool LayoutParticipant::AnyChanged() {
+  bool changed = s_SetChanged;
+  s_SetChanged = false;
+  // Every participant is asked, so each remembers what it has now.
+  for (LayoutParticipant* p : s_Live) changed = p->ParamsChanged() || changed;
+  return changed;
+}
+
+bool LayoutElement::ParamsChanged() {
+  bool changed = !m_Seen || m_SeenIgnore != ignoreLayout;
+  m_Seen = true;
+  m_SeenIgnore = ignoreLayout;
+  return changed;
+}
+
+bool ContentSizeFitter::ParamsChanged() {
+  bool changed = !m_Seen || m_SeenH != horizontalFit || m_SeenV != verticalFit;
+  m_Seen = true;
+  m_SeenH = horizontalFit;
+  m_SeenV = verticalFit;
+  return changed;
+}
+
 void LayoutGroup::Awake() { RectTransform::Of(gameObject()); }
+
+bool LayoutGroup::ParamsChanged() {
+  m_Params.clear();
+  m_Params.insert(m_Params.end(), {padding.left, padding.right, padding.top, padding.bottom,
+                                   static_cast<float>(childAlignment)});
+  AppendParams(m_Params);
+  if (m_Params == m_SeenParams) return false;
+  m_SeenParams = m_Params;
+  return true;
+}
+
+void HorizontalOrVerticalLayoutGroup::AppendParams(std::vector<float>& out) const {
+  out.insert(out.end(), {spacing, childForceExpandCross ? 1.f : 0.f});
+}
+
+void GridLayoutGroup::AppendParams(std::vector<float>& out) const {
+  out.insert(out.end(), {cellSize.x, cellSize.y, spacing.x, spacing.y, static_cast<float>(constraint),
+                         static_cast<float>(constraintCount)});
+}
 
 void LayoutGroup::RebuildTree(GameObject* root) {
   if (!root || !root->activeInHierarchy()) return;
@@ -16,8 +68,8 @@ void LayoutGroup::RebuildTree(GameObject* root) {
   for (int i = 0, n = root->childCount(); i < n; ++i) RebuildTree(root->childAt(i));
 }
 
-std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
-  std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::LaidOutChildren(std::vector<RectTransform*>& out) const {
+  out.clear();
   GameObject* go = gameObject();
   for (int i = 0, n = go->childCount(); i < n; ++i) {
     GameObject* c = go->childAt(i);
@@ -45,7 +97,7 @@ Vector2 LayoutGroup::AlignmentOffset(Vector2 used) const {
 }
 
 Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
-  auto children = LaidOutChildren();
+  const auto& children = LaidOutChildren(m_Measuring);
   float along = 0, cross = 0;
   for (RectTransform* c : children) {
     Vector2 s = c->rect().width > 0 || c->rect().height > 0 ? Vector2{c->rect().width, c->rect().height} : c->sizeDelta();
@@ -58,7 +110,7 @@ Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() const {
 }
 
 void HorizontalOrVerticalLayoutGroup::Arrange() {
-  auto children = LaidOutChildren();
+  const auto& children = LaidOutChildren(m_Placing);
   Rect r = RectTransform::Of(gameObject())->rect();
   Vector2 pref = PreferredSize();
   Vector2 used{pref.x - padding.left - padding.right, pref.y - padding.top - padding.bottom};
@@ -98,7 +150,7 @@ int GridLayoutGroup::ColumnCount(int n) const {
 }
 
 Vector2 GridLayoutGroup::PreferredSize() const {
-  int n = static_cast<int>(LaidOutChildren().size());
+  int n = static_cast<int>(LaidOutChildren(m_Measuring).size());
   int cols = std::min(ColumnCount(n), std::max(n, 1));
   int rows = n == 0 ? 0 : (n + cols - 1) / cols;
   float w = cols * cellSize.x + std::max(0, cols - 1) * spacing.x;
@@ -107,7 +159,7 @@ Vector2 GridLayoutGroup::PreferredSize() const {
 }
 
 void GridLayoutGroup::Arrange() {
-  auto children = LaidOutChildren();
+  const auto& children = LaidOutChildren(m_Placing);
   int n = static_cast<int>(children.size());
   int cols = ColumnCount(n);
   Vector2 pref = PreferredSize();

@@ -13,13 +13,33 @@ struct RectOffset {
   float left = 0, right = 0, top = 0, bottom = 0;
 };
 
-// A child that a layout group leaves alone.
-class LayoutElement final : public Component {
+// Layouts run again only when something they read changed: a placement, the hierarchy, a text,
+// or one of the plain tuning fields of a group, fitter or element (compared here each frame).
+class LayoutParticipant : public Component {
  public:
-  bool ignoreLayout = false;
+  void OnEnable() override;
+  void OnDisable() override;
+  // True when a field that decides a layout differs from the last call (and remembers it).
+  virtual bool ParamsChanged() = 0;
+  // Whether any participant changed (or one was enabled or disabled) since the last call.
+  static bool AnyChanged();
+
+ private:
+  static inline std::vector<LayoutParticipant*> s_Live;
+  static inline bool s_SetChanged = true;
 };
 
-class LayoutGroup : public Component {
+// A child that a layout group leaves alone.
+class LayoutElement final : public LayoutParticipant {
+ public:
+  bool ignoreLayout = false;
+  bool ParamsChanged() override;
+
+ private:
+  bool m_Seen = false, m_SeenIgnore = false;
+};
+
+class LayoutGroup : public LayoutParticipant {
  public:
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
@@ -33,13 +53,22 @@ class LayoutGroup : public Component {
   static void RebuildTree(GameObject* root);
 
   void Awake() override;
+  bool ParamsChanged() override;
 
  protected:
-  std::vector<RectTransform*> LaidOutChildren() const;
+  // The children a group places, in order (into `out`, a buffer the group keeps).
+  const std::vector<RectTransform*>& LaidOutChildren(std::vector<RectTransform*>& out) const;
+  // Reused by every pass: one for placing, one for measuring (placing measures too).
+  mutable std::vector<RectTransform*> m_Placing, m_Measuring;
+  // The fields of a subclass as they were seen last (appended after the base's).
+  virtual void AppendParams(std::vector<float>& out) const = 0;
   // Moves a child so its top-left corner is at `topLeft` (in this element's units, from its top-left).
   void Place(RectTransform* child, Vector2 topLeft, Vector2 size) const;
   // Offset that aligns a block of `used` size inside this element per childAlignment.
   Vector2 AlignmentOffset(Vector2 used) const;
+
+ private:
+  std::vector<float> m_SeenParams, m_Params;
 };
 
 // Children in a row (horizontal) or a column (vertical), each at its own size unless the group
@@ -54,6 +83,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   void Arrange() override;
 
  protected:
+  void AppendParams(std::vector<float>& out) const override;
   explicit HorizontalOrVerticalLayoutGroup(bool vertical) : m_Vertical(vertical) {}
 
  private:
@@ -82,15 +112,23 @@ class GridLayoutGroup final : public LayoutGroup {
   int ColumnCount(int children) const;
   Vector2 PreferredSize() const override;
   void Arrange() override;
+
+ protected:
+  void AppendParams(std::vector<float>& out) const override;
 };
 
-class ContentSizeFitter final : public Component {
+class ContentSizeFitter final : public LayoutParticipant {
  public:
   enum class FitMode { Unconstrained, PreferredSize };
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
 
   void Fit();
+  bool ParamsChanged() override;
+
+ private:
+  FitMode m_SeenH = FitMode::Unconstrained, m_SeenV = FitMode::Unconstrained;
+  bool m_Seen = false;
 };
 
 }  // namespace Thornvale

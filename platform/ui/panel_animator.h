@@ -39,7 +39,7 @@ class UIPanelAnimator final : public Component {
 
  private:
   void Apply();
-  CanvasGroup* m_Group = nullptr;
+  Ref<CanvasGroup> m_Group;
   State m_State = State::Hidden;
   float m_Visibility = 0;
   float m_RefreshLeft = 0;

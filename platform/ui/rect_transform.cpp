@@ -53,10 +53,10 @@ RectTransform* RectTransform::parentRect() const {
 Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(true); }
 
 void RectTransform::StretchToParent() {
-  m_AnchorMin = {0, 0};
-  m_AnchorMax = {1, 1};
-  m_SizeDelta = {0, 0};
-  m_AnchoredPosition = {0, 0};
+  Change(m_AnchorMin, Vector2{0, 0});
+  Change(m_AnchorMax, Vector2{1, 1});
+  Change(m_SizeDelta, Vector2{0, 0});
+  Change(m_AnchoredPosition, Vector2{0, 0});
 }
 
 Rect RectTransform::ParentLocalRect() const {
@@ -70,28 +70,57 @@ Vector2 RectTransform::AnchorReference(const Rect& pr) const {
   return {lo.x + (hi.x - lo.x) * m_Pivot.x, lo.y + (hi.y - lo.y) * m_Pivot.y};
 }
 
-Rect RectTransform::rect() const {
-  if (auto* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) {
-    Vector2 size = c->canvasSize();
-    return Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+void RectTransform::Resolve() const {
+  const Vector2 screen = Canvas::screenSize();
+  if (m_Cache.layout == s_LayoutVersion && m_Cache.structure == GameObject::structureVersion() &&
+      m_Cache.screen == screen)
+    return;
+  Cache& c = m_Cache;
+  if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
+    Vector2 size = canvas->canvasSize();
+    float sf = canvas->scaleFactor();
+    c.rect = Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+    c.toScreen = Affine2{sf, 0, 0, sf, screen.x * 0.5f, screen.y * 0.5f};
+  } else {
+    RectTransform* p = parentRect();
+    if (p) p->Resolve();
+    Rect pr = p ? p->m_Cache.rect : Rect{};
+    float w = pr.width * (m_AnchorMax.x - m_AnchorMin.x) + m_SizeDelta.x;
+    float h = pr.height * (m_AnchorMax.y - m_AnchorMin.y) + m_SizeDelta.y;
+    c.rect = Rect{-m_Pivot.x * w, -m_Pivot.y * h, w, h};
+    Affine2 local = Affine2::TRS(AnchorReference(pr) + m_AnchoredPosition, m_Rotation, {m_Scale.x, m_Scale.y});
+    c.toScreen = p ? p->m_Cache.toScreen * local : local;
   }
-  Rect pr = ParentLocalRect();
-  float w = pr.width * (m_AnchorMax.x - m_AnchorMin.x) + m_SizeDelta.x;
-  float h = pr.height * (m_AnchorMax.y - m_AnchorMin.y) + m_SizeDelta.y;
-  return Rect{-m_Pivot.x * w, -m_Pivot.y * h, w, h};
+  const Rect& r = c.rect;
+  c.corners[0] = c.toScreen.Apply({r.xMin(), r.yMin()});
+  c.corners[1] = c.toScreen.Apply({r.xMin(), r.yMax()});
+  c.corners[2] = c.toScreen.Apply({r.xMax(), r.yMax()});
+  c.corners[3] = c.toScreen.Apply({r.xMax(), r.yMin()});
+  // Stamped last: resolving the parent may have bumped nothing, but the versions read here are
+  // the ones these values were computed from.
+  c.layout = s_LayoutVersion;
+  c.structure = GameObject::structureVersion();
+  c.screen = screen;
+}
+
+Rect RectTransform::rect() const {
+  Resolve();
+  return m_Cache.rect;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Rect pr = ParentLocalRect();
+  Vector2 d = m_SizeDelta;
   if (axis == Axis::Horizontal)
-    m_SizeDelta.x = size - pr.width * (m_AnchorMax.x - m_AnchorMin.x);
+    d.x = size - pr.width * (m_AnchorMax.x - m_AnchorMin.x);
   else
-    m_SizeDelta.y = size - pr.height * (m_AnchorMax.y - m_AnchorMin.y);
+    d.y = size - pr.height * (m_AnchorMax.y - m_AnchorMin.y);
+  Change(m_SizeDelta, d);
 }
 
 Vector2 RectTransform::localPosition() const { return AnchorReference(ParentLocalRect()) + m_AnchoredPosition; }
 
-void RectTransform::SetLocalPosition(Vector2 p) { m_AnchoredPosition = p - AnchorReference(ParentLocalRect()); }
+void RectTransform::SetLocalPosition(Vector2 p) { Change(m_AnchoredPosition, p - AnchorReference(ParentLocalRect())); }
 
 Vector2 RectTransform::up() const {
   float rad = m_Rotation * Mathf::Deg2Rad;
@@ -99,23 +128,13 @@ Vector2 RectTransform::up() const {
 }
 
 Affine2 RectTransform::localToScreen() const {
-  if (auto* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) {
-    float sf = c->scaleFactor();
-    Vector2 screen = Canvas::screenSize();
-    return Affine2{sf, 0, 0, sf, screen.x * 0.5f, screen.y * 0.5f};
-  }
-  Affine2 local = Affine2::TRS(localPosition(), m_Rotation, {m_Scale.x, m_Scale.y});
-  RectTransform* p = parentRect();
-  return p ? p->localToScreen() * local : local;
+  Resolve();
+  return m_Cache.toScreen;
 }
 
 void RectTransform::GetScreenCorners(Vector2 out[4]) const {
-  Rect r = rect();
-  Affine2 m = localToScreen();
-  out[0] = m.Apply({r.xMin(), r.yMin()});
-  out[1] = m.Apply({r.xMin(), r.yMax()});
-  out[2] = m.Apply({r.xMax(), r.yMax()});
-  out[3] = m.Apply({r.xMax(), r.yMin()});
+  Resolve();
+  for (int i = 0; i < 4; ++i) out[i] = m_Cache.corners[i];
 }
 
 Rect RectTransform::screenRect() const {

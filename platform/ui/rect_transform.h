@@ -30,12 +30,15 @@ class RectTransform final : public Component {
   Vector2 pivot() const { return m_Pivot; }
   Vector2 anchoredPosition() const { return m_AnchoredPosition; }
   Vector2 sizeDelta() const { return m_SizeDelta; }
-  void SetAnchorMin(Vector2 v) { m_AnchorMin = v; }
-  void SetAnchorMax(Vector2 v) { m_AnchorMax = v; }
-  void SetAnchors(Vector2 min, Vector2 max) { m_AnchorMin = min; m_AnchorMax = max; }
-  void SetPivot(Vector2 v) { m_Pivot = v; }
-  void SetAnchoredPosition(Vector2 v) { m_AnchoredPosition = v; }
-  void SetSizeDelta(Vector2 v) { m_SizeDelta = v; }
+  void SetAnchorMin(Vector2 v) { Change(m_AnchorMin, v); }
+  void SetAnchorMax(Vector2 v) { Change(m_AnchorMax, v); }
+  void SetAnchors(Vector2 min, Vector2 max) {
+    Change(m_AnchorMin, min);
+    Change(m_AnchorMax, max);
+  }
+  void SetPivot(Vector2 v) { Change(m_Pivot, v); }
+  void SetAnchoredPosition(Vector2 v) { Change(m_AnchoredPosition, v); }
+  void SetSizeDelta(Vector2 v) { Change(m_SizeDelta, v); }
   // Stretch over the whole parent (anchors 0..1, no margins).
   void StretchToParent();
   // Sets the size along one axis keeping the anchors as they are.
@@ -43,10 +46,10 @@ class RectTransform final : public Component {
 
   // Rotation about the view axis, degrees; positive turns the element's up toward screen-left.
   float localRotation() const { return m_Rotation; }
-  void SetLocalRotation(float degrees) { m_Rotation = degrees; }
+  void SetLocalRotation(float degrees) { Change(m_Rotation, degrees); }
   Vector3 localScale() const { return m_Scale; }
-  void SetLocalScale(Vector3 s) { m_Scale = s; }
-  void SetLocalScale(float s) { m_Scale = {s, s, s}; }
+  void SetLocalScale(Vector3 s) { Change(m_Scale, s); }
+  void SetLocalScale(float s) { Change(m_Scale, Vector3{s, s, s}); }
 
   // The pivot's position relative to the parent's pivot, in the parent's units.
   Vector2 localPosition() const;
@@ -71,6 +74,12 @@ class RectTransform final : public Component {
   RectTransform* parentRect() const;
   Canvas* canvas() const;  // the nearest canvas at or above this element
 
+  // Bumped by every change of any element's placement (and of the screen or a canvas's scaling
+  // once they are noticed): rectangles and screen corners are cached against it, so asking for
+  // them again costs nothing until something moves.
+  static unsigned layoutVersion() { return s_LayoutVersion; }
+  static void InvalidateAll() { ++s_LayoutVersion; }
+
   // The RectTransform of an object, added when missing.
   static RectTransform* Of(GameObject* go);
   // Puts `go` at one anchor point: pivot, position from the anchor and size, in canvas units.
@@ -91,6 +100,24 @@ class RectTransform final : public Component {
 
   Vector2 AnchorReference(const Rect& parentRect) const;
   Rect ParentLocalRect() const;
+  template <class V>
+  void Change(V& field, const V& value) {
+    if (field == value) return;
+    field = value;
+    ++s_LayoutVersion;
+  }
+  // Brings the cached rectangle, matrix and corners up to date (parents first).
+  void Resolve() const;
+
+  static inline unsigned s_LayoutVersion = 0;
+  struct Cache {
+    unsigned layout = ~0u, structure = ~0u;
+    Vector2 screen;
+    Rect rect;
+    Affine2 toScreen;
+    Vector2 corners[4];
+  };
+  mutable Cache m_Cache;
 };
 
 // Screen-point helpers in the vocabulary gameplay code uses.

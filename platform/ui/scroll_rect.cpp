@@ -10,7 +10,10 @@ namespace Thornvale {
 
 void ScrollRect::Awake() { RectTransform::Of(gameObject()); }
 
-RectTransform* ScrollRect::View() const { return viewport ? viewport : RectTransform::Of(gameObject()); }
+RectTransform* ScrollRect::View() const {
+  RectTransform* view = viewport.get();
+  return view ? view : RectTransform::Of(gameObject());
+}
 
 // The content's edges relative to the viewport's, in the viewport's units.
 static void Edges(RectTransform* view, RectTransform* content, Rect& viewRect, Rect& contentRect) {

@@ -16,8 +16,8 @@ class ScrollRect final : public Component,
                          public IEndDragHandler,
                          public IScrollHandler {
  public:
-  RectTransform* content = nullptr;
-  RectTransform* viewport = nullptr;  // none: this element
+  Ref<RectTransform> content;
+  Ref<RectTransform> viewport;  // none: this element
   bool horizontal = false;
   bool vertical = true;
   float scrollSensitivity = 20;

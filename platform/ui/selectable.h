@@ -34,7 +34,7 @@ class Selectable : public Component,
 
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
-  Graphic* targetGraphic = nullptr;  // none: the Graphic on the same object, found on Awake
+  Ref<Graphic> targetGraphic;  // none: the Graphic on the same object, found on Awake
 
   bool interactable() const { return m_Interactable; }
   void SetInteractable(bool value);

@@ -13,8 +13,8 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
 
   Direction direction = Direction::LeftToRight;
   bool wholeNumbers = false;
-  RectTransform* fillRect = nullptr;    // stretched from the start to the value
-  RectTransform* handleRect = nullptr;  // placed at the value
+  Ref<RectTransform> fillRect;    // stretched from the start to the value
+  Ref<RectTransform> handleRect;  // placed at the value
   UIEvent<float> onValueChanged;
 
   float minValue() const { return m_Min; }

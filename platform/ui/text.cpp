@@ -120,10 +120,32 @@ TextLayout Text::Layout(float width, bool wrap, bool truncate, float boxHeight) 
   return layout;
 }
 
-TextLayout Text::ComputeLayout() const {
-  Rect r = rectTransform()->rect();
-  TextLayout layout = Layout(r.width, horizontalOverflow == HorizontalWrap::Wrap,
-                             verticalOverflow == VerticalWrap::Truncate, r.height);
+Text::LayoutKey Text::KeyFor(float width, bool wrap, bool truncate, float boxHeight) const {
+  LayoutKey k;
+  k.textVersion = m_TextVersion;
+  k.fontSize = fontSize;
+  k.fontStyle = fontStyle;
+  k.richText = richText;
+  k.lineSpacing = lineSpacing;
+  k.font = &metrics();
+  k.color = color;
+  k.width = width;
+  k.boxHeight = boxHeight;
+  k.wrap = wrap;
+  k.truncate = truncate;
+  return k;
+}
+
+const TextLayout& Text::CachedLayoutFor(CachedLayout& slot, float width, bool wrap, bool truncate, float boxHeight) const {
+  LayoutKey k = KeyFor(width, wrap, truncate, boxHeight);
+  if (!(slot.key == k)) {
+    slot.layout = Layout(width, wrap, truncate, boxHeight);
+    slot.key = k;
+  }
+  return slot.layout;
+}
+
+void Text::Place(TextLayout& layout, const Rect& r) const {
   int a = static_cast<int>(alignment);
   int col = a % 3, row = a / 3;
   float top = row == 0 ? r.yMax() : row == 1 ? r.y + (r.height + layout.height) * 0.5f : r.y + layout.height;
@@ -134,25 +156,43 @@ TextLayout Text::ComputeLayout() const {
       run.origin.y += top;
     }
   }
-  return layout;
 }
 
-float Text::preferredWidth() const { return Layout(0, false, false, 0).width; }
+// The layout in the rectangle, aligned; laid out again only when the text, its style or the
+// rectangle changed.
+const TextLayout& Text::PlacedLayout() const {
+  Rect r = rectTransform()->rect();
+  LayoutKey k = KeyFor(r.width, horizontalOverflow == HorizontalWrap::Wrap, verticalOverflow == VerticalWrap::Truncate, r.height);
+  k.rect = r;
+  k.alignment = alignment;
+  if (!(m_Placed.key == k)) {
+    m_Placed.layout = Layout(k.width, k.wrap, k.truncate, k.boxHeight);
+    Place(m_Placed.layout, r);
+    m_Placed.key = k;
+  }
+  return m_Placed.layout;
+}
+
+TextLayout Text::ComputeLayout() const { return PlacedLayout(); }
+
+float Text::preferredWidth() const { return CachedLayoutFor(m_PreferredWidth, 0, false, false, 0).width; }
 
 float Text::preferredHeight() const {
-  return Layout(rectTransform()->rect().width, horizontalOverflow == HorizontalWrap::Wrap, false, 0).height;
+  return CachedLayoutFor(m_PreferredHeight, rectTransform()->rect().width, horizontalOverflow == HorizontalWrap::Wrap,
+                         false, 0)
+      .height;
 }
 
-void Text::Populate(std::vector<UIDrawItem>& out, const DrawContext& ctx) const {
+void Text::Populate(UIDrawItemWriter& out, const DrawContext& ctx) const {
   if (m_Text.empty()) return;
-  TextLayout layout = ComputeLayout();
+  const TextLayout& layout = PlacedLayout();
   Affine2 m = rectTransform()->localToScreen();
   float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-  float groupAlpha = CanvasGroup::EffectiveAlpha(gameObject());
+  const FontRef& itemFont = font ? font : Fonts::Default();
   for (const auto& line : layout.lines) {
     for (const auto& run : line.runs) {
       if (run.text.empty()) continue;
-      UIDrawItem item = BaseItem(UIDrawItem::Kind::Text, ctx);
+      UIDrawItem& item = AddBaseItem(out, UIDrawItem::Kind::Text, ctx);
       Vector2 lo{run.origin.x, run.origin.y - (line.height - line.ascent)};
       Vector2 hi{run.origin.x + run.width, run.origin.y + line.ascent};
       item.corners[0] = m.Apply(lo);
@@ -160,14 +200,13 @@ void Text::Populate(std::vector<UIDrawItem>& out, const DrawContext& ctx) const 
       item.corners[2] = m.Apply(hi);
       item.corners[3] = m.Apply({hi.x, lo.y});
       item.color = run.style.color;
-      item.color.a *= groupAlpha;
-      item.text = run.text;
+      item.color.a *= ctx.alpha;
+      item.text.assign(run.text);
       item.origin = m.Apply(run.origin);
       item.fontSize = run.style.size * scale;
       item.bold = run.style.bold;
       item.italic = run.style.italic;
-      item.font = font ? font : Fonts::Default();
-      out.push_back(std::move(item));
+      item.font = itemFont;
     }
   }
 }

@@ -50,7 +50,14 @@ class Text : public Graphic {
   Text() { raycastTarget = false; }
 
   const std::string& text() const { return m_Text; }
-  void SetText(std::string text) { m_Text = std::move(text); }
+  void SetText(std::string text) {
+    if (text == m_Text) return;
+    m_Text = std::move(text);
+    ++m_TextVersion;
+    ++s_AnyTextVersion;
+  }
+  // Bumped by every change of any text's content (layouts that size themselves to text watch it).
+  static unsigned anyTextVersion() { return s_AnyTextVersion; }
   // The text as the player reads it (tags removed when rich text is on).
   std::string visibleText() const;
 
@@ -59,11 +66,38 @@ class Text : public Graphic {
   float preferredWidth() const;   // widest line without wrapping
   float preferredHeight() const;  // height at the current width
 
-  void Populate(std::vector<UIDrawItem>& out, const DrawContext& ctx) const override;
+  void Populate(UIDrawItemWriter& out, const DrawContext& ctx) const override;
 
  private:
+  // What a layout was computed from; a layout is reused while its key reads the same.
+  struct LayoutKey {
+    unsigned textVersion = ~0u;
+    float fontSize = 0;
+    FontStyle fontStyle = FontStyle::Normal;
+    bool richText = false;
+    float lineSpacing = 0;
+    const FontMetrics* font = nullptr;
+    Color color;
+    float width = 0, boxHeight = 0;
+    bool wrap = false, truncate = false;
+    Rect rect;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  struct CachedLayout {
+    LayoutKey key;
+    TextLayout layout;
+  };
+  LayoutKey KeyFor(float width, bool wrap, bool truncate, float boxHeight) const;
+  const TextLayout& CachedLayoutFor(CachedLayout& slot, float width, bool wrap, bool truncate, float boxHeight) const;
+  const TextLayout& PlacedLayout() const;
   TextLayout Layout(float width, bool wrap, bool truncate, float boxHeight) const;
+  void Place(TextLayout& layout, const Rect& r) const;
+
   std::string m_Text;
+  unsigned m_TextVersion = 0;
+  static inline unsigned s_AnyTextVersion = 0;
+  mutable CachedLayout m_Placed, m_PreferredWidth, m_PreferredHeight;
 };
 
 }  // namespace Thornvale

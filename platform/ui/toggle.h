@@ -13,7 +13,7 @@ class ToggleGroup;
 // An on/off switch; its graphic (the check mark) is shown while it is on.
 class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
  public:
-  Graphic* graphic = nullptr;
+  Ref<Graphic> graphic;
   UIEvent<bool> onValueChanged;
 
   bool isOn() const { return m_IsOn; }
@@ -46,10 +46,11 @@ class ToggleGroup final : public Component {
   bool AnyTogglesOn() const;
   std::vector<Toggle*> ActiveToggles() const;
   void SetAllTogglesOff();
-  const std::vector<Toggle*>& toggles() const { return m_Toggles; }
+  // The live members (a toggle destroyed without being told to leave is dropped).
+  std::vector<Toggle*> toggles() const;
 
  private:
-  std::vector<Toggle*> m_Toggles;
+  std::vector<Ref<Toggle>> m_Toggles;
 };
 
 }  // namespace Thornvale

@@ -6,6 +6,7 @@
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/tween.h"
 
 namespace Thornvale {
@@ -26,9 +27,12 @@ void Visit(GameObject* go, DrawContext ctx, const Canvas* owner,
     ctx.clip = ctx.hasClip ? Intersect(ctx.clip, r) : r;
     ctx.hasClip = true;
   }
-  for (Graphic* g : go->GetComponents<Graphic>())
+  // Canvas-group alpha is carried down the walk instead of being gathered up from every graphic.
+  ctx.alpha = CanvasGroup::ApplyGroups(go, ctx.alpha);
+  go->ForEachComponent<Graphic>([&](const Graphic* g) {
     if (g->enabled()) visit(*g, ctx);
-  for (int i = 0, n = go->childCount(); i < n; ++i) Visit(go->childAt(i), ctx, owner, visit);
+  });
+  for (Transform* child : go->transform()->children()) Visit(child->gameObject(), ctx, owner, visit);
 }
 
 }  // namespace
@@ -48,13 +52,32 @@ void UISystem::BeginFrame() {
 }
 
 void UISystem::UpdateLayout() {
-  for (Canvas* c : Canvas::SortedCanvases()) LayoutGroup::RebuildTree(c->gameObject());
+  // Layout reads placements, the hierarchy, texts and the tuning fields of groups; while none of
+  // them changed since the last pass, the last pass still stands.
+  static unsigned s_Placement = ~0u, s_Structure = ~0u, s_Texts = ~0u;
+  Canvas::NoticeScalingChanges();
+  bool fieldsChanged = LayoutParticipant::AnyChanged();
+  if (!fieldsChanged && s_Placement == RectTransform::layoutVersion() &&
+      s_Structure == GameObject::structureVersion() && s_Texts == Text::anyTextVersion())
+    return;
+  // A pass can move what an earlier group measured (a fitter below a group): repeat until a pass
+  // changes nothing, a few times at most.
+  for (int pass = 0; pass < 4; ++pass) {
+    s_Placement = RectTransform::layoutVersion();
+    s_Structure = GameObject::structureVersion();
+    s_Texts = Text::anyTextVersion();
+    for (Canvas* c : Canvas::SortedCanvases()) LayoutGroup::RebuildTree(c->gameObject());
+    if (s_Placement == RectTransform::layoutVersion() && s_Structure == GameObject::structureVersion() &&
+        s_Texts == Text::anyTextVersion())
+      break;
+  }
 }
 
 void UISystem::ForEachGraphic(const std::function<void(const Graphic&, const DrawContext&)>& visit) {
   for (Canvas* c : Canvas::SortedCanvases()) {
     DrawContext ctx;
     ctx.sortingOrder = c->renderOrder();
+    if (GameObject* p = c->gameObject()->parentObject()) ctx.alpha = CanvasGroup::EffectiveAlpha(p);
     // A canvas under a clipping parent still clips by it.
     for (GameObject* p = c->gameObject()->parentObject(); p; p = p->parentObject())
       if (auto* mask = p->GetComponent<RectMask2D>(); mask && mask->enabled()) {
@@ -67,9 +90,9 @@ void UISystem::ForEachGraphic(const std::function<void(const Graphic&, const Dra
 }
 
 void UISystem::CollectDrawItems(std::vector<UIDrawItem>& out) {
-  out.clear();
   UpdateLayout();
-  ForEachGraphic([&](const Graphic& g, const DrawContext& ctx) { g.Populate(out, ctx); });
+  UIDrawItemWriter writer(out);
+  ForEachGraphic([&](const Graphic& g, const DrawContext& ctx) { g.Populate(writer, ctx); });
 }
 
 }  // namespace Thornvale

@@ -21,7 +21,8 @@ class UISystem final : public EngineSystem {
   static void UpdateLayout();
   // Every graphic of every enabled canvas, back to front, with its clip and sorting order.
   static void ForEachGraphic(const std::function<void(const Graphic&, const DrawContext&)>& visit);
-  // The whole user interface as draw items, back to front (`out` is cleared first).
+  // The whole user interface as draw items, back to front (`out` is overwritten; its items'
+  // storage is reused).
   static void CollectDrawItems(std::vector<UIDrawItem>& out);
 };
 

@@ -69,13 +69,24 @@ void Toggle::OnSubmit(BaseEventData&) {
 }
 
 void ToggleGroup::RegisterToggle(Toggle* t) {
-  if (std::find(m_Toggles.begin(), m_Toggles.end(), t) == m_Toggles.end()) m_Toggles.push_back(t);
+  EraseDestroyed(m_Toggles);
+  if (t && !Contains(m_Toggles, t)) m_Toggles.emplace_back(t);
 }
 
-void ToggleGroup::UnregisterToggle(Toggle* t) { std::erase(m_Toggles, t); }
+void ToggleGroup::UnregisterToggle(Toggle* t) {
+  std::erase_if(m_Toggles, [t](const Ref<Toggle>& r) { return !r || r.get() == t; });
+}
+
+std::vector<Toggle*> ToggleGroup::toggles() const {
+  std::vector<Toggle*> out;
+  for (const Ref<Toggle>& r : m_Toggles)
+    if (Toggle* t = r.get()) out.push_back(t);
+  return out;
+}
 
 void ToggleGroup::NotifyToggleOn(Toggle* on) {
-  for (Toggle* t : m_Toggles)
+  // Over a copy: switching one off runs its listeners, which may change the group.
+  for (Toggle* t : toggles())
     if (t != on && t->isOn()) {
       bool keep = allowSwitchOff;
       allowSwitchOff = true;  // let the switch-off through
@@ -85,12 +96,12 @@ void ToggleGroup::NotifyToggleOn(Toggle* on) {
 }
 
 bool ToggleGroup::AnyTogglesOn() const {
-  return std::any_of(m_Toggles.begin(), m_Toggles.end(), [](Toggle* t) { return t->isOn(); });
+  return std::any_of(m_Toggles.begin(), m_Toggles.end(), [](const Ref<Toggle>& t) { return t && t->isOn(); });
 }
 
 std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
   std::vector<Toggle*> out;
-  for (Toggle* t : m_Toggles)
+  for (Toggle* t : toggles())
     if (t->isOn()) out.push_back(t);
   return out;
 }
@@ -98,7 +109,7 @@ std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
 void ToggleGroup::SetAllTogglesOff() {
   bool keep = allowSwitchOff;
   allowSwitchOff = true;
-  for (Toggle* t : m_Toggles) t->SetIsOn(false);
+  for (Toggle* t : toggles()) t->SetIsOn(false);
   allowSwitchOff = keep;
 }
 
@@ -160,9 +171,11 @@ void Slider::UpdateVisuals() {
 }
 
 void Slider::SetFromPointer(Vector2 screenPoint) {
-  RectTransform* area = handleRect && handleRect->parentRect() ? handleRect->parentRect()
-                        : fillRect && fillRect->parentRect()   ? fillRect->parentRect()
-                                                               : RectTransform::Of(gameObject());
+  RectTransform* handle = handleRect.get();
+  RectTransform* fill = fillRect.get();
+  RectTransform* area = handle && handle->parentRect() ? handle->parentRect()
+                        : fill && fill->parentRect()   ? fill->parentRect()
+                                                       : RectTransform::Of(gameObject());
   Vector2 local;
   if (!area->ScreenPointToLocal(screenPoint, local)) return;
   Rect r = area->rect();

@@ -62,6 +62,22 @@ TEST_F(HubsTest, GameControllerLookupsSurviveAReload) {
   EXPECT_EQ(GameController::WorldCamera<FakeCamera>()->transform()->parent()->parent(), second->transform());
 }
 
+struct Keyboard : Component {};
+struct Gamepad : Component {};
+
+TEST_F(HubsTest, GameControllerLookupsAnswerOnlyWithTheTypeAskedFor) {
+  Create("GameController")->AddComponent<GameController>();
+  auto* keyboard = Create("Input")->AddComponent<Keyboard>();
+  EXPECT_EQ(GameController::GetInputManager<Keyboard>(), keyboard);
+  EXPECT_EQ(GameController::GetInputManager<Gamepad>(), nullptr) << "a cached Keyboard is no Gamepad";
+  auto* gamepad = Create("Pad")->AddComponent<Gamepad>();
+  EXPECT_EQ(GameController::GetInputManager<Gamepad>(), gamepad);
+  EXPECT_EQ(GameController::GetInputManager<Keyboard>(), keyboard);
+  Destroy(keyboard->gameObject());
+  Step();
+  EXPECT_EQ(GameController::GetInputManager<Keyboard>(), nullptr);
+}
+
 TEST_F(HubsTest, SaveGameWritesThePositionAndMarksPlayerPosAfterTheFlush) {
   auto* hub = Create("Player")->AddComponent<PlayerEventHandler>();
   hub->transform()->SetPosition({1, 2, 3});

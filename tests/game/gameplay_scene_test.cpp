@@ -8,8 +8,13 @@
 #include "inventory/inventory_controller.h"
 #include "platform/input/input.h"
 #include "platform/input/input_driver.h"
+#include "platform/input/scripted_input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/transform.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_manager.h"
+#include "player/item_pickup.h"
 #include "player/mineable_object.h"
 #include "player/player_input_handler.h"
 #include "player/tree_manager.h"
@@ -48,6 +53,37 @@ TEST_F(GameplaySceneTest, LoadsWithEveryServiceInPlaceAndNoErrors) {
   EXPECT_GT(GameController::TerrainHelpers()->m_Trees.size(), 100u) << "the terrain's pines are choppable";
   EXPECT_NE(InventoryController::Instance(), nullptr);
   EXPECT_EQ(player->Health.Get(), 100) << "the player starts on the ground, unhurt";
+}
+
+// Things lying on the ground are walked over: they neither shove the player aside nor block him,
+// and the view still finds them to pick them up.
+TEST_F(GameplaySceneTest, WalkingOverAPickupDoesNotShoveThePlayer) {
+  PlayerEventHandler* player = GameController::LocalPlayer();
+  ASSERT_NE(player, nullptr);
+  Transform* body = player->transform();
+  ItemPickup* axe = nullptr;
+  for (ItemPickup* p : scene().FindObjectsOfType<ItemPickup>())
+    if (p->ItemToAdd && p->ItemToAdd->Name() == "Axe") axe = p;
+  ASSERT_NE(axe, nullptr);
+  const Vector3 start = body->position(), lying = axe->transform()->position();
+  ASSERT_NEAR(lying.x, start.x, 0.1f) << "the axe lies straight ahead";
+
+  std::string error;
+  ASSERT_TRUE(LoadScriptedInputFromString(R"({"events": [{"frame": 0, "hold": ["W"]}]})", error)) << error;
+  float widest = 0;
+  for (int i = 0; i < 100; ++i) {
+    Step(1, kDt);
+    widest = std::max(widest, std::fabs(body->position().x - start.x));
+  }
+  StopScriptedInput();
+  EXPECT_LT(widest, 0.02f);
+  EXPECT_GT(body->position().z, lying.z + 1.5f) << "walked on past it";
+  EXPECT_LT((axe->transform()->position() - lying).magnitude(), 0.05f) << "and it stays where it lay";
+
+  RaycastHit hit;
+  const Vector3 centre = axe->GetComponent<Collider>()->bounds().center;
+  ASSERT_TRUE(Physics::Raycast(centre + Vector3{0, 2, 0}, Vector3::down(), hit, 3));
+  EXPECT_EQ(hit.collider->gameObject(), axe->gameObject());
 }
 
 TEST_F(GameplaySceneTest, AnAxeFromTheHotbarFellsTheNearestPineForWood) {

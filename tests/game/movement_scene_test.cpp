@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_driver.h"
 #include "platform/input/scripted_input.h"
+#include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
@@ -21,8 +22,10 @@
 #include "platform/scene/transform.h"
 #include "player/cc_driven_controller.h"
 #include "player/mouse_look.h"
+#include "player/player_vitals.h"
 #include "player/player_input_handler.h"
 #include "player/root_height_handler.h"
+#include "player/world_bounds.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {
@@ -128,6 +131,152 @@ TEST_F(PlayerSceneTest, PlayerInTheYardPushesTheCrate) {
   Frames(120);
   EXPECT_GT(crate->position().z, start.z + 0.5f);
   EXPECT_NEAR(crate->position().x, start.x, 0.5f);
+}
+
+// How much a fall costs the player as the scenes set him up: drops off platforms of each height,
+// walked off and jumped off, on the real capsule and gravity.
+TEST_F(PlayerSceneTest, FallsHurtByTheirHeight) {
+  Create("Ground")->AddComponent<BoxCollider>()->SetSize({200, 1, 40});
+  scene().Find("Ground")->transform()->SetPosition({0, -0.5f, 0});
+  AddInputManager(scene());
+  PlayerParts p = BuildPlayer(scene(), {{0, 0, -10}, 0});
+  auto* vitals = p.root->AddComponent<PlayerVitals>();
+  SetPlayerFallDamage(*vitals);
+  vitals->m_HealthRegeneration.m_Enabled = false;
+  Frames(10);
+
+  struct Case {
+    float height;
+    bool jump;
+    float minHealth, maxHealth;
+  };
+  const Case cases[] = {
+      {0, true, 100, 100},     // a jump on flat ground
+      {1.5f, false, 100, 100},  // a step down
+      {1.5f, true, 90, 100},    // a jump off it, 2.5 m down, no more than a scratch
+      {3, false, 90, 99},       // hurts a little
+      {10, false, 30, 55},      // hurts badly
+      {20, false, 0, 0},        // kills
+  };
+  float x = -80;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.height << " m" << (c.jump ? ", jumped" : ""));
+    x += 25;
+    if (c.height > 0) {
+      GameObject* platform = Create("Platform");
+      platform->AddComponent<BoxCollider>()->SetSize({4, c.height, 4});
+      platform->transform()->SetPosition({x, c.height * 0.5f, 0});
+    }
+    p.hub->Health.Set(100);
+    p.movement->Warp({x, c.height + 0.02f, c.height > 0 ? 1.f : 0.f});
+    Frames(10);
+    ASSERT_TRUE(p.hub->IsGrounded.Get());
+    // Walk off the platform's far edge at z = 2, or jump just before it (or on the spot).
+    Transform* body = p.root->transform();
+    if (c.height > 0) Hold(R"(["W"])");
+    for (int i = 0; i < 120 && c.height > 0 && p.hub->IsGrounded.Get() && !(c.jump && body->position().z > 1.8f); ++i)
+      Frames(1);
+    if (c.jump) {
+      ASSERT_TRUE(p.hub->Jump.TryStart());
+    }
+    StopScriptedInput();
+    Frames(5);
+    ASSERT_FALSE(p.hub->IsGrounded.Get());
+    for (int i = 0; i < 300 && !p.hub->IsGrounded.Get(); ++i) Frames(1);
+    Frames(5);
+    EXPECT_NEAR(p.root->transform()->position().y, 0.f, 0.1f);
+    EXPECT_GE(p.hub->Health.Get(), c.minHealth);
+    EXPECT_LE(p.hub->Health.Get(), c.maxHealth);
+  }
+  // Ten jumps in a row cost nothing but stamina.
+  p.hub->Health.Set(100);
+  for (int i = 0; i < 10; ++i) {
+    p.hub->Stamina.Set(100);
+    ASSERT_TRUE(p.hub->Jump.TryStart());
+    Frames(50);
+  }
+  EXPECT_EQ(p.hub->Health.Get(), 100.f);
+}
+
+// The yard's edge stops a walking player; one who is below the floor all the same is set back on
+// the ground at rest, unhurt.
+TEST_F(PlayerSceneTest, TheYardsEdgeStopsThePlayerAndNoFallIsEndless) {
+  BuildMovementTestScene(scene());
+  Frames(10);
+  auto* player = GameController::LocalPlayer();
+  ASSERT_NE(player, nullptr);
+  auto* vitals = player->gameObject()->AddComponent<PlayerVitals>();
+  SetPlayerFallDamage(*vitals);
+  auto* movement = player->GetComponent<CCDrivenController>();
+  Transform* body = player->transform();
+  movement->Warp({0, 0.02f, -10});
+  Hold(R"(["S"])");  // backward, toward the near edge at z = -14
+  Frames(180);
+  EXPECT_TRUE(player->IsGrounded.Get());
+  EXPECT_NEAR(body->position().y, 0.f, 0.05f);
+  EXPECT_GT(body->position().z, -14.f);
+  EXPECT_LT(body->position().z, -13.f);  // right at the edge
+  StopScriptedInput();
+  Frames(10);
+  const Vector3 stood = body->position();
+
+  // Through the ground, falling fast: back where he stood, at rest and unhurt.
+  body->SetPosition({3, -30, 3});
+  player->Velocity.Set({0, -40, 0});
+  Frames(1);
+  EXPECT_NEAR((body->position() - stood).magnitude(), 0.f, 0.05f);
+  ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+  EXPECT_NE(log.entries.back().text.find("The player fell out of the world"), std::string::npos);
+  Frames(30);
+  EXPECT_TRUE(player->IsGrounded.Get());
+  EXPECT_NEAR((body->position() - stood).magnitude(), 0.f, 0.05f);
+  EXPECT_EQ(player->Health.Get(), 100.f);
+}
+
+// The ramp of the yard is steeper than the slide limit: a player left on it slides down to its
+// foot and stops there. He is never thrown off it or carried on across the yard.
+TEST_F(PlayerSceneTest, PlayerOnTheYardRampSlidesDownAndStopsAtItsFoot) {
+  BuildMovementTestScene(scene());
+  Frames(10);
+  using namespace MovementTestLayout;
+  auto* player = GameController::LocalPlayer();
+  ASSERT_NE(player, nullptr);
+  Transform* body = player->transform();
+  // Halfway up the ramp, whose foot runs along z = 3.
+  const float x = -7, z = 3 + 5 * std::cos(kSlopeAngle * Mathf::Deg2Rad);
+  body->SetPosition({x, SurfaceHeight(x, z) + 0.02f, z});
+  float highest = body->position().y, fastest = 0, airborne = 0;
+  for (int i = 0; i < 240; ++i) {
+    Frames(1);
+    const Vector3 at = body->position();
+    highest = std::max(highest, at.y);
+    Vector3 v = player->Velocity.Get();
+    fastest = std::max(fastest, Vector2(v.x, v.z).magnitude());
+    if (!player->IsGrounded.Get()) airborne += kDt;
+  }
+  const Vector3 end = body->position();
+  EXPECT_LT(highest, SurfaceHeight(x, z) + 0.1f);  // never lifted
+  EXPECT_LT(airborne, 0.3f);
+  EXPECT_LT(fastest, 10.f);
+  EXPECT_LT(end.z, 3.5f);  // down at the foot...
+  EXPECT_GT(end.z, 0.f);   // ...not thrown across the yard
+  EXPECT_NEAR(end.x, x, 0.5f);
+  EXPECT_LT(player->Velocity.Get().magnitude(), 0.2f);  // and at rest
+
+  // Walking into it from its foot gets a little way up, and is never thrown back behind where
+  // the walk began.
+  body->SetPosition({x, 0.02f, 1});
+  Frames(5);
+  Hold(R"(["W"])");
+  float furthestBack = 1, furthestUp = 1;
+  for (int i = 0; i < 240; ++i) {
+    Frames(1);
+    furthestBack = std::min(furthestBack, body->position().z);
+    furthestUp = std::max(furthestUp, body->position().z);
+  }
+  EXPECT_GT(furthestUp, 3.f);
+  EXPECT_GT(furthestBack, 0.9f);
+  EXPECT_GT(body->position().z, 2.f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game_controller.h"
+#include "core/game_save.h"
 #include "core/player_event_handler.h"
 #include "inventory/character_equipment.h"
 #include "inventory/durability_bar.h"
@@ -307,7 +308,7 @@ TEST_F(InventoryTest, SavesAndLoadsTheStoredKeys) {
   EXPECT_FALSE(Inv(4)->HasItem());
   EXPECT_EQ(Prefs::GetString("HotbarEsyalar_0"), "Axe");
   EXPECT_EQ(Prefs::GetString("EquipmentEsyalar_0"), "Helmet");
-  EXPECT_FALSE(Prefs::HasKey("EquipmentEsyalarAmount_0"));
+  EXPECT_EQ(Prefs::GetInt("EquipmentEsyalarAmount_0"), 1) << "the count is written as well as read";
   EXPECT_EQ(Prefs::GetInt("Saved"), 0);
   EXPECT_TRUE(log.Contains("Game Saved"));
 
@@ -331,6 +332,43 @@ TEST_F(InventoryTest, SavesAndLoadsTheStoredKeys) {
   Restart();
   EXPECT_FALSE(Bar(0)->HasItem());
   EXPECT_EQ(Count(Inv(3)), 7);
+}
+
+TEST_F(InventoryTest, TheWholeGameSaveWritesTheInventoryOnlyOnceItHasLoaded) {
+  Prefs::SetString("EnvanterEsyalar_3", "Wood");
+  Prefs::SetInt("EnvanterEsyalarAmount_3", 7);
+  Prefs::SetInt("firstTime", 1);
+  scene().DestroyImmediate(screen.root);
+  screen = InventoryScreen::Build(canvasGo->transform());
+  // The window loses focus before the first frame: the holders are still empty.
+  GameSave::SaveAll("focus");
+  EXPECT_EQ(Prefs::GetString("EnvanterEsyalar_3"), "Wood");
+  Step();
+  EXPECT_EQ(Count(Inv(3)), 7);
+  Inv(3)->ItemHolder()->SetItem(nullptr);
+  GameSave::SaveAll("autosave");
+  EXPECT_FALSE(Prefs::HasKey("EnvanterEsyalar_3")) << "once loaded, the save writes what is there";
+}
+
+TEST_F(InventoryTest, StoredEquipmentLoadsOnlyIntoASlotThatAllowsIt) {
+  // A store edited by hand (or by an older build): Wood in the Helmet slot, a Vest in Chest.
+  Prefs::SetInt("firstTime", 1);
+  Prefs::SetString("EquipmentEsyalar_0", "Wood");
+  Prefs::SetInt("EquipmentEsyalarAmount_0", 10);
+  Prefs::SetString("EquipmentEsyalar_1", "Vest");
+  Restart();
+  ASSERT_EQ(screen.equipment[0]->Name(), "Helmet");
+  EXPECT_FALSE(screen.equipment[0]->Slots[0]->HasItem()) << "Wood is no helmet";
+  EXPECT_EQ(controller()->GetItemCount("Wood"), 10) << "the refused stack went into the inventory";
+  EXPECT_EQ(NameIn(screen.equipment[1]->Slots[0]), "Vest");
+  EXPECT_TRUE(log.Contains("The saved 'Wood' does not belong in the Helmet slot; it was put into the inventory.",
+                           LogLevel::Warning));
+
+  // With no room in the inventory the stack lands at the player's feet, not nowhere.
+  for (int i = 0; i < static_cast<int>(screen.inventory->Slots.size()); ++i) Prefs::SetString("EnvanterEsyalar_" + std::to_string(i), "Rock");
+  Restart();
+  EXPECT_FALSE(screen.equipment[0]->Slots[0]->HasItem());
+  EXPECT_EQ(Total("Wood"), 10);
 }
 
 TEST_F(InventoryTest, StartingItemsGoOnlyIntoANewGame) {
@@ -398,7 +436,7 @@ TEST_F(InventoryTest, WornPiecesShowOnTheBody) {
   GameObject* underwear = Create("Underwear", body->transform());
   jacket->SetActive(false);
   vest->SetActive(false);
-  body->m_EquipmentPieces = {{"Jacket", jacket, nullptr}, {"Vest", vest, nullptr}};
+  body->m_EquipmentPieces = {{"Jacket", jacket, {}}, {"Vest", vest, {}}};
   body->m_Underwear = underwear;
   Step();
   Slot* chest = screen.equipment[1]->Slots[0];

@@ -182,12 +182,15 @@ TEST(ItemPropertyTest, RecordsAndTextForms) {
 
 TEST_F(ItemsTest, DescriptionsFillPlaceholdersWithPropertyText) {
   auto item = MakeItem("Axe", 0, 1, {Durability(42.5f, 50), Durability(1, 1)});
-  item->m_Descriptions = {"Durability: {0}", "{1} and {2}"};
+  item->m_Descriptions = {"Durability: {0}", "{1} and {2}", "{99999999999999999999}", "{4294967296}"};
   auto stack = SavableItem::Create(item);
   EXPECT_EQ(stack->GetDescription(0), "Durability: 42.5");
   EXPECT_EQ(stack->GetDescription(5), "");
   EXPECT_EQ(stack->GetDescription(-1), "");
   EXPECT_EQ(stack->GetDescription(1), "");
+  // Numbers too long for any integer are refused the same way, without throwing.
+  EXPECT_EQ(stack->GetDescription(2), "");
+  EXPECT_EQ(stack->GetDescription(3), "");
   EXPECT_TRUE(log.Contains(
       "[SavableItem] - You tried to access a property through the item description, but the property doesn't exist. "
       "The item name is: Axe",
@@ -274,6 +277,17 @@ TEST_F(DatabaseTest, BrokenDataIsReportedWithFileItemAndField) {
        "items.json: item 'A', field 'descriptions[0]': placeholder {0} names no property"},
       {R"([{"name":"A","stackSize":0}])",
        "items.json: item 'A', field 'stackSize': the stack size must be a whole number of at least 1"},
+      // Numbers no int holds are refused, not cast.
+      {R"([{"name":"A","descriptions":["{99999999999999999999}"]}])",
+       "items.json: item 'A', field 'descriptions[0]': a placeholder's number is too long to name a property"},
+      {R"([{"name":"A","stackSize":1e10}])",
+       "items.json: item 'A', field 'stackSize': the stack size must be a whole number of at least 1"},
+      {R"([{"name":"A","stackSize":2147483648}])",
+       "items.json: item 'A', field 'stackSize': the stack size must be a whole number of at least 1"},
+      {R"([{"name":"A","recipe":{"duration":-1e300,"requiredItems":[{"name":"A","amount":1}]}}])",
+       "items.json: item 'A', field 'recipe.duration': the craft time must be a whole number of seconds, 0 or more"},
+      {R"([{"name":"A","properties":[{"name":"Defense","type":"Int","default":1e10}]}])",
+       "items.json: item 'A', field 'properties[0].default': property 'Defense' of kind Int needs a whole number"},
   };
   for (const Case& c : cases) {
     errors.clear();
@@ -284,8 +298,9 @@ TEST_F(DatabaseTest, BrokenDataIsReportedWithFileItemAndField) {
   }
   errors.clear();
   EXPECT_FALSE(ItemDatabase::Load("/nonexistent/items.json", errors));
-  ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors[0].rfind("items.json: ", 0), 0u);
+  ASSERT_EQ(errors.size(), 1u);
+  // The path once, not the file name and then the path again.
+  EXPECT_EQ(errors[0], "cannot open '/nonexistent/items.json'");
 }
 
 TEST_F(DatabaseTest, GeneratedLootNeverPicksTheLastItem) {

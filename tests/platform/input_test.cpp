@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -179,6 +180,32 @@ TEST_F(InputTest, BadTimelinesAreRefusedWithTheReason) {
   EXPECT_NE(error.find("/nonexistent/replay.json"), std::string::npos);
 }
 
+TEST(KeyCodeTest, EveryKeyIsNamedByItsOwnName) {
+  // X once could not be named: the list macro's parameter was called X too.
+  EXPECT_EQ(KeyCodeFromName("X"), KeyCode::X);
+  EXPECT_STREQ(KeyCodeName(KeyCode::X), "X");
+  for (int i = 1; i < kKeyCodeCount; ++i) {
+    auto code = static_cast<KeyCode>(i);
+    EXPECT_EQ(KeyCodeFromName(KeyCodeName(code)), code) << KeyCodeName(code);
+    EXPECT_EQ(std::string(KeyCodeName(code)).find("THORNVALE"), std::string::npos) << i;
+  }
+}
+
+TEST_F(InputTest, TheKeyXPlaysFromATimeline) {
+  Play(R"({"events": [{"frame": 0, "hold": ["X"]}, {"frame": 1, "release": ["X"]}]})");
+  Step();
+  EXPECT_TRUE(Input::GetKey(KeyCode::X));
+  Step();
+  EXPECT_FALSE(Input::GetKey(KeyCode::X));
+}
+
+TEST_F(InputTest, ARecordingThatCannotBeWrittenIsRefusedAtTheStart) {
+  std::string error;
+  EXPECT_FALSE(StartInputRecording("/nonexistent/folder/record.json", error));
+  EXPECT_NE(error.find("'/nonexistent/folder/record.json' cannot be written"), std::string::npos) << error;
+  EXPECT_FALSE(InputRecording());
+}
+
 TEST_F(InputTest, RecordingPlaysBackTheSameInput) {
   std::string path = std::string(::testing::TempDir()) + "thornvale_input_record.json";
   std::string error;
@@ -191,6 +218,9 @@ TEST_F(InputTest, RecordingPlaysBackTheSameInput) {
   Step();
   ASSERT_TRUE(StopInputRecording(error)) << error;
   InputFeed::Reset();
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "recordings are the user's own";
 
   ASSERT_TRUE(LoadScriptedInput(path, error)) << error;
   Step();

@@ -104,6 +104,38 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndTheGameStartsWithDefaults) {
   EXPECT_TRUE(Prefs::Save());
 }
 
+TEST_F(PrefsTest, ATruncatedStoreIsDamagedNotSilentlyShort) {
+  // A small store of two pages: cut at 5,000 bytes the schema survives and every statement
+  // still succeeds, but the rows at the end of the table page are zeros.
+  ASSERT_TRUE(Prefs::Open(path));
+  for (int k = 0; k < 5; ++k) Prefs::SetString("key" + std::to_string(k), std::string(40, 'x'));
+  Prefs::SetString("EnvanterEsyalar_0", "Wood");
+  Prefs::SetInt("EnvanterEsyalarAmount_0", 7);
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::Close();
+  ASSERT_GT(fs::file_size(path), 5000u);
+  ASSERT_FALSE(fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0) << "closing checkpoints the journal";
+  fs::resize_file(path, 5000);
+
+  EXPECT_TRUE(Prefs::Open(path));
+  ASSERT_EQ(log.Count(LogLevel::Error), 1) << "the damage is reported";
+  EXPECT_NE(log.entries.back().text.find("could not be read (damaged: "), std::string::npos) << log.entries.back().text;
+  EXPECT_TRUE(fs::exists(path + ".damaged-1")) << "and the file kept for inspection";
+  EXPECT_FALSE(Prefs::HasKey("key0")) << "the game starts fresh, not from half a store";
+}
+
+TEST_F(PrefsTest, TheStoreAndItsFolderAreTheUsersOwn) {
+  const std::string nested = (dir / "new" / "thornvale" / "prefs.db").string();
+  ASSERT_TRUE(Prefs::Open(nested));
+  Prefs::SetInt("Level", 1);
+  ASSERT_TRUE(Prefs::Save());
+  auto mode = [](const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()) & 0777u; };
+  EXPECT_EQ(mode(nested), 0600u);
+  EXPECT_EQ(mode(nested + "-wal"), 0600u) << "the journal holds the same data";
+  EXPECT_EQ(mode(dir / "new" / "thornvale"), 0700u);
+  EXPECT_EQ(mode(dir / "new"), 0700u);
+}
+
 TEST_F(PrefsTest, KilledDuringSaveLeavesWhollyOldOrWhollyNew) {
   constexpr int kKeys = 200;
   for (int round = 0; round < 6; ++round) {

@@ -313,6 +313,45 @@ TEST_F(UITest, ToggleGroupKeepsOneOn) {
   EXPECT_EQ(heard, (std::vector<bool>{true, false}));
 }
 
+TEST_F(UITest, WidgetsForgetPartsDestroyedUnderThem) {
+  auto* group = Create("Group", canvas->transform())->AddComponent<ToggleGroup>();
+  // Never woken (its object is inactive), so it is destroyed without leaving the group itself.
+  GameObject* hidden = Create("Hidden", canvas->transform());
+  hidden->SetActive(false);
+  auto* sleeper = hidden->AddComponent<Toggle>();
+  sleeper->SetGroup(group);
+  sleeper->SetIsOnWithoutNotify(true);
+  auto* toggle = Widget<Toggle>("Toggle", 0, 0, 50, 50);
+  toggle->graphic = Widget("Check", 0, 0, 10, 10, toggle->transform());
+  auto* slider = Widget<Slider>("Slider", 0, 100, 200, 20);
+  slider->fillRect = RectTransform::Of(Create("Fill", slider->transform()));
+  slider->handleRect = RectTransform::Of(Create("Handle", slider->transform()));
+  auto* field = Widget<InputField>("Field", 0, 200, 200, 30);
+  field->textComponent = Create("Text", field->transform())->AddComponent<Text>();
+  auto* scroll = Widget<ScrollRect>("Scroll", 300, 0, 100, 100);
+  scroll->content = RectTransform::Of(Create("Content", scroll->transform()));
+  Step();
+
+  Destroy(hidden);
+  Destroy(toggle->graphic->gameObject());
+  Destroy(slider->fillRect->gameObject());
+  Destroy(slider->handleRect->gameObject());
+  Destroy(field->textComponent->gameObject());
+  Destroy(scroll->content->gameObject());
+  Step();
+  EXPECT_FALSE(group->AnyTogglesOn());
+  EXPECT_TRUE(group->toggles().empty());
+  group->SetAllTogglesOff();
+  toggle->SetIsOn(true);
+  slider->SetRange(0, 10);
+  slider->SetValue(5);
+  field->SetText("abc");
+  scroll->ScrollBy({0, 10});
+  EXPECT_FALSE(toggle->graphic);
+  EXPECT_FLOAT_EQ(slider->value(), 5);
+  EXPECT_EQ(field->text(), "abc");
+}
+
 TEST_F(UITest, SliderFollowsThePointer) {
   auto* slider = Widget<Slider>("Slider", 0, 0, 200, 20);
   slider->gameObject()->AddComponent<Image>();

@@ -350,8 +350,8 @@ DynamicCrosshair* FourBars(GameObject* parent) {
   Scene* s = parent->scene();
   GameObject* go = s->CreateGameObject("Bars", parent->transform());
   auto* bars = go->AddComponent<DynamicCrosshair>();
-  RectTransform** slots[] = {&bars->m_Up, &bars->m_Down, &bars->m_Left, &bars->m_Right};
-  for (RectTransform** slot : slots) {
+  Ref<RectTransform>* slots[] = {&bars->m_Up, &bars->m_Down, &bars->m_Left, &bars->m_Right};
+  for (Ref<RectTransform>* slot : slots) {
     GameObject* bar = s->CreateGameObject("Bar", go->transform());
     bar->AddComponent<Image>();
     *slot = RectTransform::Of(bar);

@@ -192,6 +192,23 @@ TEST_F(MovementTest, WalkingOffLedgeFallsFromRestAndLandsOnce) {
   EXPECT_EQ(landings, 1);
 }
 
+TEST_F(MovementTest, AirControlNeverSpeedsALongFallUpAcross) {
+  player->transform()->SetPosition({0, 0, 28});  // walks off the ground's edge, into the void
+  Hold(R"(["W"])");
+  float leaving = -1, fastest = 0;
+  for (int i = 0; i < 240; ++i) {
+    Frames(1);
+    Vector3 v = mover->currentVelocity();
+    const float across = Vector2(v.x, v.z).magnitude();
+    if (!hub->IsGrounded.Get() && leaving < 0) leaving = across;
+    fastest = std::max(fastest, across);
+  }
+  EXPECT_FALSE(hub->IsGrounded.Get());
+  EXPECT_LT(position().y, -20.f);
+  EXPECT_GT(leaving, 3.5f);
+  EXPECT_LE(fastest, std::max(leaving, 4.f) + 1e-3f);
+}
+
 TEST_F(MovementTest, SlidingAccumulatesOnFortyDegreeSlope) {
   GameObject* slope = Box("Slope", {0, 2, 8}, {6, 0.2f, 12});
   slope->transform()->SetRotation(Quaternion::Euler(-40, 0, 0));

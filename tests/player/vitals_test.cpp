@@ -184,6 +184,18 @@ TEST_F(VitalsTest, FallsHurtFromTheMinimumSpeed) {
   wolf->GetComponent<AnimalVitals>()->m_MaxFallSpeed = 0;
   wolf->Land.Send(5.f);
   EXPECT_FLOAT_EQ(wolf->Health.Get(), 10.f);
+
+  // Counted from the minimum, the cost starts at nothing and reaches 100 at the maximum.
+  vitals->m_FallDamageFromMinSpeed = true;
+  vitals->m_MinFallSpeed = 8;
+  vitals->m_MaxFallSpeed = 28;
+  for (auto [speed, delta] : {std::pair{8.f, 0.f}, {13.f, -25.f}, {28.f, -100.f}, {38.f, -150.f}}) {
+    player->Health.Set(100);
+    seen.clear();
+    player->Land.Send(speed);
+    ASSERT_EQ(seen.size(), 1u) << speed;
+    EXPECT_FLOAT_EQ(seen.back(), delta) << speed;
+  }
 }
 
 TEST_F(VitalsTest, HurtEntitiesFlinchAndScreamAtMostOncePerInterval) {

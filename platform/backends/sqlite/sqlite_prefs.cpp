@@ -17,7 +17,28 @@ class SqlitePrefs final : public PrefsBackend {
            Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
                 "int_value INTEGER, real_value REAL, text_value TEXT) WITHOUT ROWID;",
                 error) &&
-           Exec("PRAGMA quick_check;", error);
+           QuickCheck(error);
+  }
+
+  // The check answers with rows: a single "ok", or one line per problem found. A store that
+  // answers anything else is damaged, even when every statement succeeded.
+  bool QuickCheck(std::string& error) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_Db, "PRAGMA quick_check;", -1, &st, nullptr) != SQLITE_OK) return Fail(error);
+    std::string problems;
+    int rows = 0, rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(st, 0);
+      std::string line = t ? reinterpret_cast<const char*>(t) : "";
+      if (rows++ == 0 && line == "ok") continue;
+      if (problems.size() < 200) problems += (problems.empty() ? "" : "; ") + line;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return Fail(error);
+    if (rows == 0) problems = "the integrity check gave no answer";
+    if (problems.empty()) return true;
+    error = "damaged: " + problems.substr(0, 200);
+    return false;
   }
 
   bool LoadAll(std::map<std::string, PrefValue>& out, std::string& error) override {

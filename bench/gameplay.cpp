@@ -1,0 +1,94 @@
+// A steady headless frame of the gameplay scene: with the UI hidden (the baseline), with the HUD,
+// hotbar and crosshair, and with the inventory open. Every case also reports how many heap
+// allocations a frame makes, counted by the replaced global allocator below.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "bench/ratio.h"
+#include "game/options.h"
+#include "game/scenes/scenes.h"
+#include "game/systems.h"
+#include "inventory/inventory_controller.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/canvas.h"
+
+namespace {
+std::atomic<long long> g_Allocations{0};
+}
+
+// The replaced operators pair malloc with free themselves; the compiler, seeing the standard
+// names inlined, takes them for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  g_Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace Thornvale;
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+enum class UIShown { None, Hud, Inventory };
+
+void GameplayFrame(benchmark::State& state, UIShown ui) {
+  Log::SetTerminalEnabled(false);
+  Prefs::OpenInMemory();
+  Engine engine;
+  Options options;
+  options.headless = true;
+  std::string error;
+  if (!InstallSystems(engine, options, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  RegisterScenes();
+  InputFeed::Reset();
+  SceneManager::LoadNow(engine.scene(), *SceneManager::Get("Gameplay"));
+  engine.RunFrames(30, kDt);
+  if (ui == UIShown::Inventory) {
+    InventoryController* inventory = InventoryController::Instance();
+    if (!inventory || !inventory->SetState.Try(ET::InventoryState::Normal)) {
+      state.SkipWithError("the inventory did not open");
+      return;
+    }
+  }
+  if (ui == UIShown::None)
+    for (Canvas* c : engine.scene().FindObjectsOfType<Canvas>(true)) c->SetEnabled(false);
+  // Past start-up, the panel's opening animation and the first fill of every buffer.
+  engine.RunFrames(120, kDt);
+
+  long long frames = 0;
+  const long long before = g_Allocations.load();
+  for (auto _ : state) {
+    engine.Frame(kDt);
+    ++frames;
+  }
+  state.counters["allocs/frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);
+  engine.Quit();
+}
+
+void Gameplay_NoUI(benchmark::State& s) { GameplayFrame(s, UIShown::None); }
+void Gameplay_Hud(benchmark::State& s) { GameplayFrame(s, UIShown::Hud); }
+void Gameplay_Inventory(benchmark::State& s) { GameplayFrame(s, UIShown::Inventory); }
+
+}  // namespace
+
+BENCHMARK(Gameplay_NoUI)->Name("GameplayFrame/baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Gameplay_Hud)->Name("GameplayFrame/hud_hotbar_crosshair")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Gameplay_Inventory)->Name("GameplayFrame/inventory_open")->Unit(benchmark::kMicrosecond);
+
+THORNVALE_BENCH_MAIN();

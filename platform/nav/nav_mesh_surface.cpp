@@ -1,0 +1,144 @@
+#include "platform/nav/nav_mesh_surface.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/log/log.h"
+#include "platform/nav/nav_geometry.h"
+#include "platform/scene/scene.h"
+#include "platform/time/time.h"
+
+namespace Thornvale {
+
+namespace {
+// Meshes built in this run, by hash: a restarted level finds its mesh here. Only the latest few
+// are kept.
+std::map<std::uint64_t, NavMeshDataRef>& MemoryCache() {
+  static std::map<std::uint64_t, NavMeshDataRef> cache;
+  return cache;
+}
+constexpr size_t kMemoryCacheSize = 2;
+}  // namespace
+
+NavMeshSurface::~NavMeshSurface() { StopWorker(); }
+
+void NavMeshSurface::ClearMemoryCache() { MemoryCache().clear(); }
+
+void NavMeshSurface::Start() {
+  NavMeshSource source = NavGeometry::Collect(*scene());
+  if (m_AddGeometry) m_AddGeometry(source);
+  m_Hash = source.Hash() ^ (m_Settings.Hash() * 31);
+  if (auto it = MemoryCache().find(m_Hash); it != MemoryCache().end()) return Install(it->second, true);
+  if (NavMeshDataRef cached = FromDisk()) return Install(cached, true);
+  if (source.empty()) {
+    m_Failed = true;
+    Log::Warning("The navigation mesh has nothing to be built from: the scene has no static colliders.");
+    return;
+  }
+  m_BuildStarted = Time::realtimeSinceStartupAsDouble();
+  m_Worker = std::thread([this, source = std::move(source), settings = m_Settings] {
+    std::string error;
+    NavMeshDataRef built = NavMesh::Build(source, settings,
+                                          [this](float p) {
+                                            m_Progress = p * 0.999f;
+                                            return !m_Cancel.load();
+                                          },
+                                          error);
+    {
+      std::lock_guard lock(m_Lock);
+      m_Built = std::move(built);
+      m_Error = std::move(error);
+    }
+    m_WorkerDone = true;
+  });
+}
+
+void NavMeshSurface::Update() {
+  if (m_Ready || m_Failed || !m_WorkerDone) return;
+  m_Worker.join();
+  NavMeshDataRef built;
+  std::string error;
+  {
+    std::lock_guard lock(m_Lock);
+    built = std::move(m_Built);
+    error = std::move(m_Error);
+  }
+  if (!built) {
+    m_Failed = true;
+    Log::Error("The navigation mesh could not be built: " + error);
+    return;
+  }
+  Log::Info("Built the navigation mesh: " + std::to_string(NavMesh::polygonCount(*built)) + " polygons in " +
+            std::to_string(static_cast<int>((Time::realtimeSinceStartupAsDouble() - m_BuildStarted) * 1000)) + " ms");
+  if (MemoryCache().size() >= kMemoryCacheSize) MemoryCache().erase(MemoryCache().begin());
+  MemoryCache()[m_Hash] = built;
+  ToDisk(*built);
+  Install(std::move(built), false);
+}
+
+void NavMeshSurface::OnDestroy() {
+  StopWorker();
+  if (m_Data && NavMesh::Active() == m_Data) NavMesh::SetActive(nullptr);
+}
+
+void NavMeshSurface::StopWorker() {
+  m_Cancel = true;
+  if (m_Worker.joinable()) m_Worker.join();
+}
+
+void NavMeshSurface::Install(NavMeshDataRef data, bool fromCache) {
+  m_Data = std::move(data);
+  m_FromCache = fromCache;
+  m_Ready = true;
+  m_Progress = 1;
+  NavMesh::SetActive(m_Data);
+}
+
+std::string NavMeshSurface::CachePath() const {
+  char name[40];
+  std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(m_Hash));
+  return m_CacheDirectory + "/" + name;
+}
+
+NavMeshDataRef NavMeshSurface::FromDisk() {
+  if (m_CacheDirectory.empty()) return nullptr;
+  const std::string path = CachePath();
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  // A mesh of the whole world is a few megabytes; anything far larger is not ours.
+  if (ec || size == 0 || size > (256u << 20)) return nullptr;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return nullptr;
+  std::string error;
+  NavMeshDataRef data = NavMesh::Deserialize(bytes, error);
+  if (!data) {
+    Log::Warning("The cached navigation mesh '" + path + "' is not usable (" + error + "); building it again.");
+    std::filesystem::remove(path, ec);
+    return nullptr;
+  }
+  MemoryCache()[m_Hash] = data;
+  return data;
+}
+
+void NavMeshSurface::ToDisk(const NavMeshData& data) {
+  if (m_CacheDirectory.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(m_CacheDirectory, ec);
+  const std::string path = CachePath(), temp = path + ".part";
+  const std::vector<std::uint8_t> bytes = NavMesh::Serialize(data);
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+      Log::Warning("Could not keep the navigation mesh in '" + path + "'; it will be built again next time.");
+      return;
+    }
+  }
+  // Written whole, then renamed: a crash never leaves half a mesh under the real name.
+  std::filesystem::rename(temp, path, ec);
+  if (ec) Log::Warning("Could not keep the navigation mesh in '" + path + "': " + ec.message());
+}
+
+}  // namespace Thornvale

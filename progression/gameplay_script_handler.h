@@ -1,0 +1,112 @@
+#pragma once
+// The level flow of the gameplay scene: which level plays (the tutorial until it is done, then
+// the stored "SelectedLevel"), its countdown and extra-time offer, pause, the end of the level
+// (won or failed, once), the panels that follow, and leaving: restart, next level, home.
+#include <string>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/tasks/task.h"
+
+namespace Thornvale {
+
+class GameObject;
+class Image;
+class LevelModel_Handler;
+class Text;
+struct AsyncOperation;
+
+class GameplayScript_Handler : public Component {
+ public:
+  enum class Result { Playing, Ending, Won, Failed };
+
+  Ref<GameObject> objDialoug;
+  Ref<Text> objText;
+  std::vector<Ref<GameObject>> gpButtons;
+  Ref<GameObject> loadingScreen;
+  float loadingScreenDisplayTime = 1;
+  Ref<Image> LoadingImage;
+  bool Isloading = false;
+  Ref<Text> loading_Text;
+  Ref<GameObject> pauseScreen, failedScreen, completeScreen, tutorialCompleteScreen;
+  bool isTestingLevel = false;
+  int levelno = 1;
+  Ref<GameObject> tut_level;
+  std::vector<Ref<GameObject>> Levels;  // by level number; entry 0 is unused
+  int selectedLevel = 0;
+  int unlockedLevel = 0;
+  Ref<Text> totalCoinsEarned;
+  Ref<Text> timerText;
+  Ref<GameObject> rewardedAd;
+  Ref<Image> spinnerImage;
+  Ref<Text> rewardedAdText;  // says when no video is available
+  float timeToBeAlotedAfterRewardedVideo = 60;
+  Ref<GameObject> timeBar;
+  Ref<GameObject> player;
+  std::vector<Ref<GameObject>> environment;  // Env1, Env2, sceneObjects, terrain, gameUiCanvas
+  Ref<Text> currentTaskText;  // the HUD line with the task the player is on
+
+  static GameplayScript_Handler* gsh() { return s_Gsh.get(); }
+
+  static constexpr const char* kNoVideoText = "No video is available right now.";
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+  void spawnLevel(int temp);
+  LevelModel_Handler* returnLevelModelHandler() const { return currentLevelModel.get(); }
+  void displayTimerScript();
+  void showButtons();
+  void hideButtons();
+  void pauseGameDialoug();
+  void resumeGameplay();
+  void restartGame();
+  void home();
+  void next();
+  void levelFail_CompleteStatusEvent(bool temp);
+  Task levelFail_CompleteStatus(bool temp);
+  void levelCompleteDialoug();
+  void levelFailedDialoug();
+  void AddXP();
+  void VideoRewarded();
+  void ObjectiveDialoug();
+  void playButtonSound();
+  void skipButtonPressed() { playButtonSound(); }
+  // The extra-time offer: shown by the countdown; its button asks for a rewarded video.
+  void OpenExtraTimeOffer();
+  void WatchVideoForTime();
+  void GiveUp();
+
+  // The level clamped into the list, with a warning for a stored value outside it.
+  int ValidLevel(int stored) const;
+  bool levelEnded() const { return m_Result != Result::Playing; }
+  Result result() const { return m_Result; }
+  static const char* ResultName(Result r);
+  bool paused() const { return m_Paused; }
+  int lastReward() const { return totalCoins; }
+  int numberedLevelCount() const { return static_cast<int>(Levels.size()) - 1; }
+  // The time left on a timed level (negative: no countdown).
+  float timeLeft() const;
+
+ private:
+  Task C_ReloadScene();
+  void ReloadNow();
+  void Interstitial(const std::string& placement);
+  void ScreenView(const std::string& screen);
+  void UpdateHudLine();
+
+  Ref<LevelModel_Handler> currentLevelModel;
+  int totalCoins = 0;
+  bool primaryObjectives = false;
+  bool m_Paused = false;
+  bool m_Leaving = false;
+  Result m_Result = Result::Playing;
+  std::string m_HudLine;
+  static inline Ref<GameplayScript_Handler> s_Gsh;
+};
+
+}  // namespace Thornvale

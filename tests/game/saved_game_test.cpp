@@ -1,0 +1,248 @@
+// The gameplay scene's saved game and its survival rules as a player meets them: a continued
+// game starts where it was left with what was carried, death stops the controls, a felled pine
+// falls and leaves its stump, and hunger and thirst give many minutes but starving kills.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/game_controller.h"
+#include "core/game_save.h"
+#include "game/scenes/gameplay_survival.h"
+#include "game/scenes/scenes.h"
+#include "inventory/hotbar.h"
+#include "inventory/inventory_controller.h"
+#include "items/savable_item.h"
+#include "platform/input/input.h"
+#include "platform/input/input_driver.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/text.h"
+#include "player/death_screen.h"
+#include "player/falling_tree.h"
+#include "player/item_pickup.h"
+#include "player/mineable_object.h"
+#include "player/player_input_handler.h"
+#include "player/player_vitals.h"
+#include "player/tree_manager.h"
+#include "tests/support/fixture.h"
+
+namespace Thornvale {
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+class SavedGameTest : public Testing::EngineTest {
+ protected:
+  void SetUp() override { Load(); }
+  void TearDown() override {
+    InputFeed::Reset();
+    PlayerControlHooks::Reset();
+  }
+  void Load() {
+    InputFeed::Reset();
+    PlayerControlHooks::Reset();
+    InputDriver::Ensure();
+    RegisterScenes();
+    SceneManager::LoadNow(scene(), *SceneManager::Get("Gameplay"));
+    Step(10, kDt);
+  }
+  void Press(KeyCode key, const char* text = nullptr) {
+    InputFeed::Key(key, true);
+    if (text) InputFeed::Text(text);
+    Step(1, kDt);
+    InputFeed::Key(key, false);
+    Step(1, kDt);
+  }
+  PlayerEventHandler* Player() { return GameController::LocalPlayer(); }
+  InventoryController* Inventory() { return InventoryController::Instance(); }
+  Hotbar* Bar() { return scene().FindObjectOfType<Hotbar>(true); }
+  const SavableItemPtr& HotbarItem(int i) { return Inventory()->HotbarHolders()[static_cast<size_t>(i)]->CurrentItem(); }
+  int Piles() {
+    int n = 0;
+    for (ItemPickup* p : scene().FindObjectsOfType<ItemPickup>()) n += p->ItemToAdd ? p->ItemToAdd->CurrentInStack() : 0;
+    return n;
+  }
+  MineableObject* NearestPine() {
+    MineableObject* nearest = nullptr;
+    const Vector3 at = Player()->transform()->position();
+    for (auto& tree : GameController::TerrainHelpers()->m_Trees)
+      if (!nearest || Vector3::Distance(tree->transform()->position(), at) <
+                          Vector3::Distance(nearest->transform()->position(), at))
+        nearest = tree.get();
+    return nearest;
+  }
+};
+
+TEST_F(SavedGameTest, AContinuedGameStartsWhereItWasLeftWithWhatWasCarried) {
+  const Vector3 spawn = Player()->transform()->position();
+  const int pilesAtStart = Piles();
+  int added = 0;
+  ASSERT_TRUE(Inventory()->AddItemToCollection("Axe", 1, "Hotbar", added));
+  ASSERT_TRUE(Inventory()->AddItemToCollection("Wood", 6, "Inventory", added));
+  // The axe goes to the third slot and is held from there.
+  Inventory()->HotbarHolders()[2]->SetItem(HotbarItem(0));
+  Inventory()->HotbarHolders()[0]->SetItem(nullptr);
+  Press(KeyCode::Alpha3, "3");
+  Step(60, kDt);
+  ASSERT_EQ(Bar()->SelectedIndex(), 2);
+  ASSERT_TRUE(Player()->EquippedItem.Get());
+  // One ground pile is picked up.
+  ItemPickup* pile = scene().FindObjectsOfType<ItemPickup>().front();
+  const int taken = pile->ItemToAdd->CurrentInStack();
+  pile->gameObject()->SetActive(false);
+  const Vector3 left = spawn + Vector3{6, 0, 3};
+  Player()->transform()->SetPosition(left);
+  Step(1, kDt);
+  const Vector3 saved = Player()->transform()->position();
+  ASSERT_TRUE(GameSave::SaveAll("quit"));
+
+  Load();
+  EXPECT_LT(Vector3::Distance(Player()->transform()->position(), saved), 0.3f);
+  EXPECT_EQ(Inventory()->GetItemCount("Wood"), 6);
+  ASSERT_TRUE(HotbarItem(2));
+  EXPECT_EQ(HotbarItem(2)->Name(), "Axe");
+  EXPECT_EQ(Bar()->SelectedIndex(), 2);
+  ASSERT_TRUE(Player()->EquippedItem.Get());
+  EXPECT_EQ(Player()->EquippedItem.Get()->Name(), "Axe") << "held again";
+  EXPECT_EQ(Piles(), pilesAtStart - taken) << "what was picked up does not lie there again";
+
+  // Starting over: a store without a saved game.
+  Prefs::DeleteAll();
+  Load();
+  EXPECT_LT(Vector3::Distance(Player()->transform()->position(), spawn), 0.3f);
+  EXPECT_FALSE(HotbarItem(2));
+  EXPECT_EQ(Inventory()->GetItemCount("Wood"), 0);
+  EXPECT_EQ(Piles(), pilesAtStart);
+}
+
+TEST_F(SavedGameTest, ASavedPlaceUnderTheGroundOrOffTheWorldIsNotTrusted) {
+  const Vector3 spawn = Player()->transform()->position();
+  Prefs::SetInt("firstTime", 1);
+  Prefs::SetString("PlayerPos", "save");
+  Prefs::SetFloat("PlayerX", spawn.x + 4);
+  Prefs::SetFloat("PlayerY", spawn.y - 30);
+  Prefs::SetFloat("PlayerZ", spawn.z);
+  Load();
+  const Vector3 under = Player()->transform()->position();
+  EXPECT_NEAR(under.x, spawn.x + 4, 0.3f);
+  EXPECT_GT(under.y, spawn.y - 3) << "lifted onto the ground";
+  EXPECT_EQ(Player()->Health.Get(), 100);
+
+  Prefs::SetFloat("PlayerX", 5000);
+  Load();
+  EXPECT_LT(Vector3::Distance(Player()->transform()->position(), spawn), 0.3f);
+}
+
+TEST_F(SavedGameTest, DeathStopsTheControlsAndTheScreenSaysSo) {
+  int deaths = 0;
+  GameObject* listener = Create("Listener");
+  Player()->Death.AddListener(Callback<void()>(listener, [&] { ++deaths; }));
+  HealthEventData fatal(-1000);
+  ASSERT_TRUE(Player()->ChangeHealth.Try(fatal));
+  Step(1, kDt);
+  EXPECT_EQ(deaths, 1);
+  auto* death = Player()->GetComponent<DeathScreen>();
+  ASSERT_NE(death, nullptr);
+  ASSERT_TRUE(death->m_Panel);
+  EXPECT_TRUE(death->m_Panel->activeInHierarchy());
+  bool says = false;
+  for (Text* t : death->m_Panel->GetComponentsInChildren<Text>()) says |= t->text() == DeathScreen::kTitle;
+  EXPECT_TRUE(says);
+
+  const Vector3 at = Player()->transform()->position();
+  InputFeed::Key(KeyCode::W, true);
+  InputFeed::MouseMotion({300, 300}, {80, 40});
+  Step(60, kDt);
+  InputFeed::Key(KeyCode::W, false);
+  Press(KeyCode::Tab);
+  Step(40, kDt);
+  Press(KeyCode::Tab);
+  const Vector3 now = Player()->transform()->position();
+  EXPECT_LT(Vector2::Distance({now.x, now.z}, {at.x, at.z}), 0.01f) << "no walking";
+  EXPECT_TRUE(Inventory()->IsClosed()) << "no inventory";
+  EXPECT_FALSE(PlayerControlHooks::TryChangeInventory(true)) << "not from its on-screen button either";
+  EXPECT_EQ(deaths, 1);
+
+  // Whoever brings the player back gives the controls back.
+  Player()->Health.Set(100);
+  Player()->Respawn.Send();
+  EXPECT_FALSE(death->m_Panel->activeInHierarchy());
+  InputFeed::Key(KeyCode::W, true);
+  Step(60, kDt);
+  InputFeed::Key(KeyCode::W, false);
+  const Vector3 walked = Player()->transform()->position();
+  EXPECT_GT(Vector2::Distance({walked.x, walked.z}, {at.x, at.z}), 1.f);
+}
+
+TEST_F(SavedGameTest, AFelledPineFallsAwayFromThePlayerAndLeavesItsStump) {
+  MineableObject* pine = NearestPine();
+  ASSERT_NE(pine, nullptr);
+  const Vector3 foot = pine->transform()->position();
+  Player()->transform()->SetPosition(foot + Vector3{0, 0.1f, -2});
+  Step(2, kDt);
+  pine->DestroyObject();
+  Step(1, kDt);
+  FallingTree* fall = scene().FindObjectOfType<FallingTree>();
+  ASSERT_NE(fall, nullptr);
+  EXPECT_LT(Vector3::Distance(fall->transform()->position(), foot), 0.05f);
+  ASSERT_NE(fall->fallingPart(), nullptr);
+  ASSERT_NE(fall->stump(), nullptr);
+
+  Step(48, kDt);  // about half-way through the fall: still going over, slowly at first
+  EXPECT_GT(fall->angle(), 5.f);
+  EXPECT_LT(fall->angle(), 45.f);
+  Step(60, kDt);
+  EXPECT_NEAR(fall->angle(), fall->m_FallAngle, 0.01f);
+  // Down, with its top away from the player (who stands to the south).
+  const Vector3 top = fall->fallingPart()->transform()->TransformPoint({0, 5, 0});
+  EXPECT_GT(top.z, foot.z + 3);
+  EXPECT_LT(top.y, foot.y + 2);
+
+  Step(300, kDt);
+  EXPECT_EQ(fall->fallingPart(), nullptr) << "the fallen tree goes";
+  ASSERT_NE(fall->stump(), nullptr) << "the stump stays";
+  EXPECT_TRUE(fall->stump()->activeInHierarchy());
+}
+
+// The meters alone, with the scene's values: how long they last and what an empty one costs.
+class SurvivalPressureTest : public Testing::EngineTest {
+ protected:
+  SurvivalPressureTest() {
+    player = Create("Player")->AddComponent<PlayerEventHandler>();
+    vitals = player->gameObject()->AddComponent<PlayerVitals>();
+    GameplaySurvival::TuneVitals(*vitals);
+    Step();
+  }
+  // Seconds of play until `done` holds (at most `limit`).
+  float Until(float limit, const std::function<bool()>& done) {
+    float t = 0;
+    for (; t < limit && !done(); t += kStep) Step(1, kStep);
+    return t;
+  }
+  static constexpr float kStep = 0.25f;
+  PlayerEventHandler* player = nullptr;
+  PlayerVitals* vitals = nullptr;
+};
+
+TEST_F(SurvivalPressureTest, AFullStomachLastsTwentyMinutesThirstFifteenAndStarvingThenKills) {
+  float thirsty = Until(3600, [&] { return player->Thirst.Get() <= 0.5f; });
+  EXPECT_EQ(player->Health.Get(), 100) << "nothing hurts while there is water";
+  thirsty += Until(3600, [&] { return player->Thirst.Get() <= 0; });
+  EXPECT_NEAR(thirsty / 60, 15, 0.5f);
+  const float dead = Until(3600, [&] { return player->Health.Get() <= 0; });
+  // Only thirst is empty for most of that time; regeneration must not keep him alive.
+  EXPECT_GT(dead, 60) << "dangerous, not sudden";
+  EXPECT_LT(dead, 4 * 60) << "within a few minutes";
+  EXPECT_GT(player->Hunger.Get(), 0) << "he died of thirst before hunger ran out";
+}
+
+TEST_F(SurvivalPressureTest, HungerAloneRunsOutAfterTwentyMinutes) {
+  player->Thirst.SetFilter([](float, float) { return 100.f; });  // he drinks all the time
+  const float hungry = Until(3600, [&] { return player->Hunger.Get() <= 0; });
+  EXPECT_NEAR(hungry / 60, 20, 0.5f);
+  const float dead = Until(3600, [&] { return player->Health.Get() <= 0; });
+  EXPECT_LT(dead, 4 * 60);
+}
+
+}  // namespace
+}  // namespace Thornvale

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/nav/nav_debug_overlay.h"
+#include "platform/nav/nav_geometry.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_mesh_surface.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/scene.h"
+#include "tests/support/fixture.h"
+
+namespace Thornvale {
+namespace {
+
+// A 40 m square floor with a wall across the middle (x = 0, z from -8 to 8): walking from the
+// west half to the east half means going round one of the wall's ends.
+class NavTest : public Testing::EngineTest {
+ protected:
+  NavTest() { NavMeshSurface::ClearMemoryCache(); }
+  ~NavTest() override {
+    NavMesh::SetActive(nullptr);
+    NavMeshSurface::ClearMemoryCache();
+  }
+  void Box(Vector3 pos, Vector3 size) {
+    GameObject* go = Create("Box");
+    go->transform()->SetPosition(pos);
+    go->AddComponent<BoxCollider>()->SetSize(size);
+  }
+  void FloorWithWall() {
+    Box({0, -0.5f, 0}, {40, 1, 40});
+    Box({0, 1.5f, 0}, {1, 3, 16});
+  }
+  NavMeshDataRef BuildNow() {
+    std::string error;
+    NavMeshBuildSettings s;
+    s.cellSize = 0.25f;
+    s.tileSize = 64;
+    NavMeshDataRef data = NavMesh::Build(NavGeometry::Collect(scene()), s, {}, error);
+    EXPECT_TRUE(data) << error;
+    NavMesh::SetActive(data);
+    return data;
+  }
+};
+
+TEST_F(NavTest, PathGoesRoundTheWallAndEndsAtTheTarget) {
+  FloorWithWall();
+  BuildNow();
+  NavMeshPath path;
+  ASSERT_TRUE(NavMesh::CalculatePath({-10, 0, 0}, {10, 0, 0}, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  ASSERT_GE(path.corners.size(), 3u);
+  EXPECT_NEAR(path.corners.front().x, -10, 0.3f);
+  EXPECT_NEAR(path.corners.back().x, 10, 0.3f);
+  // Some corner lies past an end of the wall, and the path is longer than the straight line.
+  const bool rounds = std::any_of(path.corners.begin(), path.corners.end(),
+                                  [](Vector3 c) { return std::abs(c.z) > 8.f; });
+  EXPECT_TRUE(rounds);
+  EXPECT_GT(path.Length(), 20.f + 2.f);
+}
+
+TEST_F(NavTest, PointsOffTheMeshSnapToTheNearestPoint) {
+  FloorWithWall();
+  BuildNow();
+  struct Case {
+    Vector3 from;
+    float maxDistance;
+    bool found;
+  };
+  // Above the floor; inside the wall (the mesh is outside it, kept an agent's radius away); far
+  // away from everything.
+  for (Case c : {Case{{5, 2, 5}, 3, true}, Case{{0, 0, 0}, 3, true}, Case{{80, 0, 80}, 3, false}}) {
+    NavMeshHit hit;
+    EXPECT_EQ(NavMesh::SamplePosition(c.from, hit, c.maxDistance), c.found) << c.from.x;
+    if (!c.found) continue;
+    EXPECT_NEAR(hit.position.y, 0, 0.3f);
+    EXPECT_LE(hit.distance, c.maxDistance);
+    if (c.from.x == 0) {
+      EXPECT_GE(std::abs(hit.position.x), 0.5f + 0.3f);  // wall half width + radius
+    }
+  }
+}
+
+TEST_F(NavTest, AgentWalksRoundTheWallToAPointBehindIt) {
+  FloorWithWall();
+  BuildNow();
+  GameObject* walker = Create("Walker");
+  walker->transform()->SetPosition({-6, 0, 0});
+  auto* agent = walker->AddComponent<NavMeshAgent>();
+  agent->speed = 4;
+  agent->stoppingDistance = 0.5f;
+  ASSERT_TRUE(agent->SetDestination({6, 0, 0}));
+  float nearestToWall = 100;
+  for (int i = 0; i < 600 && Vector3::Distance(walker->transform()->position(), {6, 0, 0}) > 0.6f; ++i) {
+    Step();
+    const Vector3 p = walker->transform()->position();
+    if (std::abs(p.z) < 8) nearestToWall = std::min(nearestToWall, std::abs(p.x));
+  }
+  const Vector3 end = walker->transform()->position();
+  EXPECT_LT(Vector3::Distance(end, {6, 0, 0}), 0.6f);
+  EXPECT_GT(nearestToWall, 0.5f);  // never went through the wall
+  Step(30);
+  EXPECT_LT(agent->velocity().magnitude(), 0.2f);
+  EXPECT_LE(agent->remainingDistance(), 0.6f);
+  EXPECT_FALSE(agent->pathPending());
+}
+
+TEST_F(NavTest, AgentsKeepApartWhileCrossing) {
+  Box({0, -0.5f, 0}, {40, 1, 40});
+  BuildNow();
+  NavMeshAgent* a = nullptr;
+  NavMeshAgent* b = nullptr;
+  for (auto [agent, from, to] : {std::tuple{&a, Vector3{-8, 0, 0}, Vector3{8, 0, 0}},
+                                 std::tuple{&b, Vector3{8, 0, 0.1f}, Vector3{-8, 0, 0.1f}}}) {
+    GameObject* go = Create("Walker");
+    go->transform()->SetPosition(from);
+    *agent = go->AddComponent<NavMeshAgent>();
+    (*agent)->SetDestination(to);
+  }
+  float closest = 100;
+  for (int i = 0; i < 300; ++i) {
+    Step();
+    closest = std::min(closest, Vector3::Distance(a->transform()->position(), b->transform()->position()));
+  }
+  EXPECT_GT(closest, 0.7f);  // two radii are 1 m; head-on they pass, they do not meet
+  EXPECT_LT(Vector3::Distance(a->transform()->position(), {8, 0, 0}), 1.f);
+  EXPECT_LT(Vector3::Distance(b->transform()->position(), {-8, 0, 0.1f}), 1.f);
+}
+
+TEST_F(NavTest, AgentMadeBeforeTheMeshWaitsThenWarpsAndTurns) {
+  FloorWithWall();
+  GameObject* walker = Create("Walker");
+  walker->transform()->SetPosition({-6, 0, -12});
+  auto* agent = walker->AddComponent<NavMeshAgent>();
+  agent->SetDestination({6, 0, -12});
+  EXPECT_TRUE(agent->pathPending());
+  EXPECT_FALSE(agent->isOnNavMesh());
+  BuildNow();
+  EXPECT_TRUE(agent->Warp({-4, 0, -12}));
+  EXPECT_NEAR(walker->transform()->position().x, -4, 0.3f);
+  Step(20);
+  EXPECT_TRUE(agent->isOnNavMesh());
+  EXPECT_GT(walker->transform()->position().x, -4);
+  EXPECT_GT(walker->transform()->forward().x, 0.5f);  // turned towards the east
+}
+
+TEST_F(NavTest, MeshBytesRoundTripAndDamageIsRefused) {
+  FloorWithWall();
+  NavMeshDataRef built = BuildNow();
+  std::vector<std::uint8_t> bytes = NavMesh::Serialize(*built);
+  std::string error;
+  NavMeshDataRef loaded = NavMesh::Deserialize(bytes, error);
+  ASSERT_TRUE(loaded) << error;
+  EXPECT_EQ(NavMesh::polygonCount(*loaded), NavMesh::polygonCount(*built));
+  NavMeshPath path;
+  EXPECT_TRUE(NavMesh::CalculatePath(*loaded, {-10, 0, 0}, {10, 0, 0}, path));
+
+  std::vector<std::uint8_t> flipped = bytes;
+  flipped[flipped.size() / 2] ^= 0x40;
+  std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 3));
+  for (const auto& bad : {flipped, cut, std::vector<std::uint8_t>{}}) {
+    error.clear();
+    EXPECT_FALSE(NavMesh::Deserialize(bad, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST_F(NavTest, SurfaceBuildsOnAWorkerThenComesFromTheCache) {
+  FloorWithWall();
+  const std::string dir = ::testing::TempDir() + "/navcache";
+  std::filesystem::remove_all(dir);
+  auto MakeSurface = [&] {
+    GameObject* go = Create("Navigation");
+    auto* s = go->AddComponent<NavMeshSurface>();
+    s->m_CacheDirectory = dir;
+    return s;
+  };
+  NavMeshSurface* first = MakeSurface();
+  for (int i = 0; i < 2000 && !first->isReady() && !first->failed(); ++i) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(first->isReady());
+  EXPECT_FALSE(first->fromCache());
+  EXPECT_EQ(first->progress(), 1.f);
+  EXPECT_EQ(NavMesh::Active(), first->data());
+
+  // Same geometry: from memory at once; after forgetting memory, from disk at once.
+  NavMeshSurface* second = MakeSurface();
+  Step();
+  EXPECT_TRUE(second->isReady() && second->fromCache());
+  NavMeshSurface::ClearMemoryCache();
+  NavMeshSurface* third = MakeSurface();
+  Step();
+  EXPECT_TRUE(third->isReady() && third->fromCache());
+  NavMeshPath path;
+  EXPECT_TRUE(NavMesh::CalculatePath({-10, 0, 0}, {10, 0, 0}, path));
+
+  // Different geometry, different mesh.
+  Box({10, 1, 10}, {2, 2, 2});
+  NavMeshSurface* fourth = MakeSurface();
+  Step();
+  EXPECT_NE(fourth->geometryHash(), first->geometryHash());
+  EXPECT_FALSE(fourth->isReady());
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(NavTest, OverlayDrawsTheMeshAndAgentPaths) {
+  FloorWithWall();
+  GameObject* go = Create("Overlay");
+  auto* overlay = go->AddComponent<NavMeshDebugOverlay>();
+  Step();
+  EXPECT_EQ(overlay->linesDrawn(), 0);
+  BuildNow();
+  Step();
+  const int meshOnly = overlay->linesDrawn();
+  EXPECT_GT(meshOnly, 30);
+  GameObject* walker = Create("Walker");
+  walker->transform()->SetPosition({-6, 0, 0});
+  walker->AddComponent<NavMeshAgent>()->SetDestination({6, 0, 0});
+  Step(3);
+  EXPECT_GT(overlay->linesDrawn(), meshOnly);
+}
+
+}  // namespace
+}  // namespace Thornvale
