@@ -29,7 +29,7 @@ const char* UsageText() {
          "                      default: the stored setting, 120)\n"
          "  --vitals H,F,W      start with health H, hunger F and thirst W (0-100)\n"
          "  --log-level L       lowest level shown and written: debug, info (default), warning, error\n"
-         "  --ui-scale S        size of the interface, 0.75 to 1.25 (default 1); remembered\n"
+         "  --ui-scale S        size of the HUD (bars, messages, hotbar), 0.75 to 1.25 (default 1); remembered\n"
          "  --help              show this text\n";
 }
 

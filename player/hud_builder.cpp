@@ -7,6 +7,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
 #include "platform/text/format.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
@@ -19,8 +20,8 @@ namespace Thornvale {
 namespace {
 
 // Sized on a 1280x720 screen (two thirds of the canvas' reference size) so that the labels and
-// numbers stay readable on a 5-inch phone; a larger UI scale makes them larger still, and
-// bars, messages and the hotbar still keep clear of each other up to Canvas::kMaxUIScale.
+// numbers stay readable on a 5-inch phone; the player's UI scale makes them larger still, and
+// bars, messages and the hotbar keep clear of each other up to Canvas::kMaxUIScale.
 constexpr float kMargin = 24;
 constexpr float kBarWidth = 400, kBarHeight = 40, kBarSpacing = 8;
 constexpr float kLabelFontSize = 24;
@@ -113,10 +114,12 @@ PlayerHud BuildPlayerHud(Transform* canvas, PlayerEventHandler* player) {
   hud.damage->m_IndicatorFader.m_Image = hud.hitArrow;
   hud.damage->m_IndicatorRT = RectTransform::Of(arrow);
 
-  // Bottom left: health on top, then stamina, thirst and hunger, the defense above them.
+  // Bottom left: health on top, then stamina, thirst and hunger, the defense above them, all
+  // grown by the player's UI scale about the bottom left corner.
+  const float scale = Canvas::uiScale();
   GameObject* vitals = Child(root, "Vitals");
   const float panelHeight = 4 * kBarHeight + 3 * kBarSpacing;
-  RectTransform::Place(vitals, {0, 0}, {0, 0}, {kMargin, kMargin}, {kBarWidth, panelHeight});
+  RectTransform::Place(vitals, {0, 0}, {0, 0}, {kMargin, kMargin}, {kBarWidth, panelHeight})->SetLocalScale(scale);
   PlayerEventHandler* shown = player ? player : GameController::LocalPlayer();
   auto value = [shown](Value<float> PlayerEventHandler::*meter) { return shown ? (shown->*meter).Get() : 100.f; };
   hud.hungerBar = Bar(vitals->transform(), "Hunger", 0, Color{0.86f, 0.52f, 0.16f, 1},
@@ -139,7 +142,8 @@ PlayerHud BuildPlayerHud(Transform* canvas, PlayerEventHandler* player) {
   hud.vitals->m_HungerValue = hud.hungerValue;
 
   GameObject* defense = Child(root, "Defense");
-  RectTransform::Place(defense, {0, 0}, {0, 0}, {kMargin, kMargin + panelHeight + kBarSpacing}, {kBarWidth, 32});
+  RectTransform::Place(defense, {0, 0}, {0, 0}, {kMargin, kMargin + (panelHeight + kBarSpacing) * scale}, {kBarWidth, 32})
+      ->SetLocalScale(scale);
   GameObject* caption = Child(defense->transform(), "Caption");
   RectTransform::Of(caption)->StretchToParent();
   Label(caption, "Defense", kLabelFontSize, TextAnchor::MiddleLeft);
@@ -153,8 +157,8 @@ PlayerHud BuildPlayerHud(Transform* canvas, PlayerEventHandler* player) {
 
   // Above the vitals, newest line at the bottom.
   GameObject* messages = Child(root, "Messages");
-  const float messagesBottom = kMargin + panelHeight + kBarSpacing + 32 + 16;
-  RectTransform::Place(messages, {0, 0}, {0, 0}, {kMargin, messagesBottom}, {720, 260});
+  const float messagesBottom = kMargin + (panelHeight + kBarSpacing + 32 + 16) * scale;
+  RectTransform::Place(messages, {0, 0}, {0, 0}, {kMargin, messagesBottom}, {720, 260})->SetLocalScale(scale);
   auto* column = messages->AddComponent<VerticalLayoutGroup>();
   column->spacing = 10;
   column->childForceExpandCross = true;

@@ -49,7 +49,7 @@ float Canvas::scaleFactor() const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
   float lw = std::log2(screen.x / referenceResolution.x);
   float lh = std::log2(screen.y / referenceResolution.y);
-  return std::exp2(lw + (lh - lw) * matchWidthOrHeight) * s_UIScale;
+  return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
 }
 
 void Canvas::SetUIScale(float scale) {

@@ -32,8 +32,9 @@ class Canvas final : public Component {
   // Back to the device's screen.
   static void ResetScreenSize() { s_ScreenSizeSet = false; }
 
-  // The player's UI scale (a setting; 1 is the layout as designed). Canvases that scale with
-  // the screen grow by it; constant-pixel ones (developer overlays) keep their size.
+  // The player's UI scale (a setting; 1 is the layout as designed). What is always on screen
+  // (the HUD's bars, messages and hotbar) is built this much larger, about its corner; screens
+  // laid out to fill the reference size (inventory, stations) keep their size so they still fit.
   static constexpr float kMinUIScale = 0.75f, kMaxUIScale = 1.25f;
   static void SetUIScale(float scale);  // clamped to kMinUIScale..kMaxUIScale
   static float uiScale() { return s_UIScale; }

@@ -74,6 +74,25 @@ TEST_F(HudBuilderTest, BarsAndDefenseFollowTheHubFromTheStart) {
   EXPECT_EQ(hud.hungerValue->text(), "0");
 }
 
+TEST_F(HudBuilderTest, TheUIScaleGrowsBarsAndMessagesWhichStayInOrder) {
+  Canvas::SetUIScale(1.25f);
+  GameObject* canvas = Create("Larger Canvas");
+  canvas->AddComponent<Canvas>();
+  PlayerHud larger = BuildPlayerHud(canvas->transform(), player);
+  Canvas::SetUIScale(1);
+  larger.messages->PushMessage("Picked up Wood x 5");
+  Step();
+  const Rect bar = RectTransform::Of(hud.healthBar->gameObject())->screenRect();
+  const Rect big = RectTransform::Of(larger.healthBar->gameObject())->screenRect();
+  EXPECT_NEAR(big.width, bar.width * 1.25f, 0.5f);
+  EXPECT_NEAR(big.height, bar.height * 1.25f, 0.5f);
+  EXPECT_NEAR(big.x, bar.x, 0.5f) << "grown from the bottom left corner";
+  const Rect defense = RectTransform::Of(larger.defenseText->gameObject())->screenRect();
+  const Rect line = larger.messages->Lines().at(0)->rectTransform()->screenRect();
+  EXPECT_GT(defense.y, big.yMax()) << "the defense above the bars";
+  EXPECT_GT(line.y, defense.yMax()) << "the messages above the defense";
+}
+
 TEST_F(HudBuilderTest, HitsBleedAndPointWhileTheHudLetsThePointerThrough) {
   Hit(-10, {5, 0, 0});
   player->LookDirection.Set({0, 0, 1});

@@ -40,11 +40,12 @@ TEST(Inventory, ClosesAgainAndThePlayerWalksOn) {
     ASSERT_TRUE(r.report.isObject()) << r.output;
     EXPECT_EQ(r.report["screen"].asString(""), "none") << c.how;
     EXPECT_GT(r.report["player"]["position"][2].asFloat(), kStartZ + 1.5f) << "he walks again after " << c.how;
+    EXPECT_GT(r.report["time"].asFloat(), 2.5f) << "the Esc that closes a screen does not pause the game too";
   }
 }
 
 TEST(Inventory, EveryPileGoesInWithItsWholeCount) {
-  Result r = Play({.replay = "gameplay_every_pile.json", .frames = 670});
+  Result r = Play({.replay = "gameplay_every_pile.json", .frames = 1045});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ASSERT_TRUE(r.report.isObject()) << r.output;
   // What the scene lays out ahead of the start.
