@@ -21,6 +21,32 @@ if(THORNVALE_FUZZ)
   # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
   target_compile_options(thornvale_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+if(THORNVALE_LTO)
+  # Link-time optimisation sees every translation unit of a program at once, so two different
+  # classes (or inline functions) of the same name are caught at the link, where they would
+  # otherwise be merged silently and one would run with the other's layout.
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT lto_supported OUTPUT lto_error LANGUAGES CXX)
+  if(NOT lto_supported)
+    message(FATAL_ERROR "THORNVALE_LTO needs link-time optimisation: ${lto_error}")
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    message(FATAL_ERROR "THORNVALE_LTO checks the one-definition rule with GCC's -Wodr; use GCC")
+  endif()
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  target_compile_options(thornvale_options INTERFACE -Wodr -Werror=odr -Werror=lto-type-mismatch)
+  target_link_options(thornvale_options INTERFACE -Wodr -Werror=odr -Werror=lto-type-mismatch)
+endif()
+if(THORNVALE_ODR_CHECK)
+  # The gold linker compares the source lines of every inline definition kept under one name
+  # (with the debug information), which catches clashes of plain classes and inline functions
+  # that the link-time check above cannot see once they are inlined.
+  find_program(THORNVALE_GOLD ld.gold)
+  if(NOT THORNVALE_GOLD)
+    message(FATAL_ERROR "THORNVALE_ODR_CHECK needs the gold linker (binutils)")
+  endif()
+  target_link_options(thornvale_options INTERFACE -fuse-ld=gold -Wl,--detect-odr-violations -Wl,--fatal-warnings)
+endif()
 target_include_directories(thornvale_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(thornvale_options INTERFACE
   THORNVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,20 +1,15 @@
 #pragma once
-// Where crafting meets the parts of the game built on top of it (level tasks, the information
-// panel, the tutorial, the shop and the advertisements). Those parts fill these in when they are
-// in the game; until then crafting works on its own: nothing is reported, refusals show in the
-// message lines, and a rewarded video is "not available".
+// Where crafting meets the parts of the game built on top of it (the tutorial, the shop and the
+// advertisements; level tasks and the information panel are reached through LevelEvents). Those
+// parts fill these in when they are in the game; until then crafting works on its own and a
+// rewarded video is "not available".
 #include <functional>
 #include <string>
 
-#include "core/callback.h"
 
 namespace Thornvale {
 
 struct CraftingHooks {
-  // One unit of the named item was crafted and delivered.
-  static inline CallbackList<void(const std::string& itemName)> CraftCompleted;
-  // Shows the not-enough-resources panel with the message.
-  static inline std::function<void(const std::string& message)> NotEnoughResources;
   // Advances the tutorial to a step / hides its hints.
   static inline std::function<void(int step)> TutorialNext;
   static inline std::function<void()> TutorialOff;
@@ -28,8 +23,6 @@ struct CraftingHooks {
   static inline std::function<void(const std::string& itemName)> PurchaseItem;
 
   static void Reset() {
-    CraftCompleted.Clear();
-    NotEnoughResources = nullptr;
     TutorialNext = nullptr;
     TutorialOff = nullptr;
     HideFirstHint = nullptr;

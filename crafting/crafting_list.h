@@ -19,26 +19,26 @@ class ObjectHolder {
  public:
   explicit ObjectHolder(std::string name) : m_Name(std::move(name)) {}
   const std::string& Name() const { return m_Name; }
-  const std::vector<GameObject*>& ObjectList() const { return m_ObjectList; }
+  const std::vector<Ref<GameObject>>& ObjectList() const { return m_ObjectList; }
   void Add(GameObject* go) { m_ObjectList.push_back(go); }
   void ActivateObjects(bool active);
 
  private:
   std::string m_Name;
-  std::vector<GameObject*> m_ObjectList;
+  std::vector<Ref<GameObject>> m_ObjectList;
 };
 
 class CraftingList : public Component {
  public:
   Message<> RecipesGenerated;
-  CraftingMenu* m_CraftingMenu = nullptr;
-  RectTransform* m_ListTransform = nullptr;
+  Ref<CraftingMenu> m_CraftingMenu;
+  Ref<RectTransform> m_ListTransform;
   TemplateRef m_RecipeTemplate;  // builds one button: a RecipeSlot on its root
-  Transform* scrollerCraft = nullptr;
+  Ref<Transform> scrollerCraft;
   bool isClickCraft = false;
 
   const std::vector<ObjectHolder>& RecipesByCategory() const { return m_RecipesByCategory; }
-  const std::vector<GameObject*>& RecipeList() const { return m_RecipeList; }
+  const std::vector<Ref<GameObject>>& RecipeList() const { return m_RecipeList; }
 
   void GenerateRecipes();
   void Scroller();
@@ -51,7 +51,7 @@ class CraftingList : public Component {
  private:
   void ApplyTutorialHighlight(RecipeSlot* slot);
   std::vector<ObjectHolder> m_RecipesByCategory;
-  std::vector<GameObject*> m_RecipeList;
+  std::vector<Ref<GameObject>> m_RecipeList;
 };
 
 }  // namespace Thornvale

@@ -22,15 +22,18 @@ void CraftingCategory::OnPointerDown(PointerEventData& data) {
 }
 
 void CraftingMenu::Awake() {
-  m_Categories = GetComponentsInChildren<CraftingCategory>(true);
+  m_Categories.clear();
+  for (CraftingCategory* c : GetComponentsInChildren<CraftingCategory>(true)) m_Categories.emplace_back(c);
   if (m_Categories.empty()) {
     Log::Warning(kNoCategoriesWarning, this);
     return;
   }
-  for (CraftingCategory* c : m_Categories) c->Selected.AddListener(this, &CraftingMenu::On_CategorySelected);
+  for (CraftingCategory* c : m_Categories)
+    if (c) c->Selected.AddListener(this, &CraftingMenu::On_CategorySelected);
 }
 
 void CraftingMenu::Start() {
+  EraseDestroyed(m_Categories);
   if (m_Categories.empty()) return;
   if (m_SelectionHighlight && *m_SelectionHighlight) {
     GameObject* copy = scene()->Instantiate(*m_SelectionHighlight, m_Categories.front()->transform()->parent());

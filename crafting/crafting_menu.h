@@ -29,18 +29,18 @@ class CraftingMenu : public Component {
   static constexpr const char* kNoCategoriesWarning = "No categories were found as children, this menu is useless!";
 
   Value<CraftingCategory*> SelectedCategory{nullptr};
-  CraftingCategory* m_FirstSelected = nullptr;
+  Ref<CraftingCategory> m_FirstSelected;
   TemplateRef m_SelectionHighlight;  // drawn behind the chosen tab
-  Text* m_CategoryName = nullptr;
+  Ref<Text> m_CategoryName;
 
-  const std::vector<CraftingCategory*>& Categories() const { return m_Categories; }
+  const std::vector<Ref<CraftingCategory>>& Categories() const { return m_Categories; }
   void On_CategorySelected(CraftingCategory* selectedCategory);
 
   void Awake() override;
   void Start() override;
 
  private:
-  std::vector<CraftingCategory*> m_Categories;
+  std::vector<Ref<CraftingCategory>> m_Categories;
   Ref<GameObject> m_SpawnedBackground;
 };
 

@@ -50,7 +50,7 @@ bool CraftingQueue::Try_CraftItem(const CraftData& craftData) {
 
 QueueElement* CraftingQueue::Spawn(const CraftData& craftData, bool paid) {
   if (!m_QueueElementTemplate || !*m_QueueElementTemplate) return nullptr;
-  Transform* parent = m_QueueParent ? m_QueueParent : transform();
+  Transform* parent = m_QueueParent ? m_QueueParent.get() : transform();
   GameObject* go = scene()->Instantiate(*m_QueueElementTemplate, parent);
   go->transform()->SetAsFirstSibling();
   go->SetActive(true);

@@ -17,9 +17,9 @@ class CraftingQueue : public Component {
  public:
   static constexpr const char* kNoInventoryError = "The inventory is not assigned as a reference in the inspector!";
 
-  ItemContainer* m_Inventory = nullptr;
+  Ref<ItemContainer> m_Inventory;
   TemplateRef m_QueueElementTemplate;  // builds one entry: a QueueElement on its root
-  Transform* m_QueueParent = nullptr;
+  Ref<Transform> m_QueueParent;
   int m_MaxElements = 8;
 
   bool Try_CraftItem(const CraftData& craftData);

@@ -8,6 +8,7 @@
 #include "crafting/recipe_slot.h"
 #include "crafting/screen_parts.h"
 #include "inventory/inventory_screen.h"
+#include "inventory/item_container.h"
 #include "inventory/window.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -25,7 +26,9 @@ using namespace ScreenParts;
 namespace {
 
 constexpr Vector2 kTopLeft{0, 1};
-constexpr float kWidth = 620, kHeight = 760;
+constexpr float kWidth = 620, kHeight = 630;
+// Below the level's objective list and buttons in the top right corner, above the bottom edge.
+constexpr Vector2 kPosition{330, -215};
 
 struct TabSpec {
   const char* name;
@@ -69,16 +72,16 @@ TemplateRef RecipeTemplate() {
 
 TemplateRef QueueElementTemplate() {
   return MakeTemplate("Queue Element", [](GameObject& root) {
-    RectTransform::Of(&root)->SetSizeDelta({140, 110});
+    RectTransform::Of(&root)->SetSizeDelta({140, 76});
     root.AddComponent<Image>()->color = Color{0.16f, 0.17f, 0.19f, 0.95f};
     auto* element = root.AddComponent<QueueElement>();
-    Image* icon = Panel(&root, "Icon", kTopLeft, kTopLeft, {8, -8}, {54, 54}, Color::white());
+    Image* icon = Panel(&root, "Icon", kTopLeft, kTopLeft, {6, -4}, {40, 40}, Color::white());
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     element->m_Icon = icon;
-    element->m_RemainedTime = Label(&root, "Time", "", {0, 0}, {0, 0}, {8, 20}, {128, 28}, 20);
-    element->m_ProgressBar = ProgressBar(&root, "Progress", {0, 0}, {0, 0}, {8, 8}, {124, 10});
-    MakeButton(&root, "Cancel", "X", {1, 1}, {1, 1}, {-6, -6}, {44, 44}, [e = Ref<QueueElement>(element)] {
+    element->m_RemainedTime = Label(&root, "Time", "", {0, 0}, {0, 0}, {6, 14}, {132, 24}, 20);
+    element->m_ProgressBar = ProgressBar(&root, "Progress", {0, 0}, {0, 0}, {6, 5}, {128, 8});
+    MakeButton(&root, "Cancel", "X", {1, 1}, {1, 1}, {-4, -4}, {40, 40}, [e = Ref<QueueElement>(element)] {
       if (QueueElement* q = e.get()) q->CancelCrafting();
     });
   });
@@ -101,7 +104,7 @@ CraftingScreen CraftingScreen::Build(const InventoryScreen& inventory) {
   scene->BeginBuild();
   CraftingScreen s;
   GameObject* parent = inventory.window ? inventory.window->gameObject() : inventory.root;
-  Image* panel = Panel(parent, "Crafting", {0.5f, 0.5f}, {0, 0.5f}, {330, 60}, {kWidth, kHeight});
+  Image* panel = Panel(parent, "Crafting", {0.5f, 0.5f}, {0, 0.5f}, kPosition, {kWidth, kHeight});
   s.root = panel->gameObject();
   auto* window = s.root->AddComponent<Window>();
   window->m_OpenTrigger = Window::OpenTrigger::SpecificState;
@@ -131,10 +134,10 @@ CraftingScreen CraftingScreen::Build(const InventoryScreen& inventory) {
   }
 
   // Recipe buttons, scrolled.
-  GameObject* view = Placed(s.root, "Recipes", kTopLeft, kTopLeft, {12, -106}, {292, 400});
+  GameObject* view = Placed(s.root, "Recipes", kTopLeft, kTopLeft, {12, -106}, {292, 320});
   view->AddComponent<Image>()->color = Color{0, 0, 0, 0.25f};
   view->AddComponent<RectMask2D>();
-  GameObject* content = Placed(view, "Content", kTopLeft, kTopLeft, {0, 0}, {292, 400});
+  GameObject* content = Placed(view, "Content", kTopLeft, kTopLeft, {0, 0}, {292, 320});
   auto* layout = content->AddComponent<VerticalLayoutGroup>();
   layout->spacing = 6;
   layout->padding = {6, 6, 6, 6};
@@ -146,7 +149,7 @@ CraftingScreen CraftingScreen::Build(const InventoryScreen& inventory) {
   s.list->m_RecipeTemplate = RecipeTemplate();
 
   // The recipe panel.
-  GameObject* info = Placed(s.root, "Recipe", kTopLeft, kTopLeft, {314, -106}, {294, 400});
+  GameObject* info = Placed(s.root, "Recipe", kTopLeft, kTopLeft, {314, -106}, {294, 320});
   auto* infoWindow = info->AddComponent<Window>();
   infoWindow->m_OpenTrigger = Window::OpenTrigger::Manual;
   s.inspector = s.root->AddComponent<RecipeInspector>();
@@ -158,22 +161,22 @@ CraftingScreen CraftingScreen::Build(const InventoryScreen& inventory) {
   s.inspector->m_Icon = icon;
   s.inspector->m_ItemName = Label(info, "Name", "", kTopLeft, kTopLeft, {72, 0}, {222, 32}, 26);
   s.inspector->m_TotalTime = Label(info, "Time", "", kTopLeft, kTopLeft, {72, -32}, {222, 30}, 20);
-  s.inspector->m_Description = Label(info, "Description", "", kTopLeft, kTopLeft, {0, -70}, {294, 84}, 20,
+  s.inspector->m_Description = Label(info, "Description", "", kTopLeft, kTopLeft, {0, -68}, {294, 62}, 20,
                                      TextAnchor::UpperLeft);
-  GameObject* table = Placed(info, "Materials", kTopLeft, kTopLeft, {0, -158}, {294, 130});
+  GameObject* table = Placed(info, "Materials", kTopLeft, kTopLeft, {0, -134}, {294, 130});
   for (int i = 0; i < 4; ++i) s.inspector->m_RequiredItemsTable.push_back(Row(table, i));
   RecipeInspector* inspector = s.inspector;
-  MakeButton(info, "Less", "-", kTopLeft, kTopLeft, {0, -292}, {56, 48}, [inspector] { inspector->TryDecreaseAmount(); });
-  s.inspector->m_DesiredAmount = Label(info, "Amount", "x1", kTopLeft, kTopLeft, {60, -292}, {70, 48}, 24,
+  MakeButton(info, "Less", "-", kTopLeft, kTopLeft, {0, -268}, {52, 48}, [inspector] { inspector->TryDecreaseAmount(); });
+  s.inspector->m_DesiredAmount = Label(info, "Amount", "x1", kTopLeft, kTopLeft, {54, -268}, {78, 48}, 24,
                                        TextAnchor::MiddleCenter);
-  MakeButton(info, "More", "+", kTopLeft, kTopLeft, {134, -292}, {56, 48}, [inspector] { inspector->TryIncreaseAmount(); });
-  MakeButton(info, "Craft", "Craft", kTopLeft, kTopLeft, {0, -348}, {294, 52}, [inspector] { inspector->Try_StartCrafting(); });
+  MakeButton(info, "More", "+", kTopLeft, kTopLeft, {134, -268}, {52, 48}, [inspector] { inspector->TryIncreaseAmount(); });
+  MakeButton(info, "Craft", "Craft", kTopLeft, kTopLeft, {194, -268}, {100, 48}, [inspector] { inspector->Try_StartCrafting(); });
 
   // The queue.
-  Label(s.root, "Queue Title", "Queue", kTopLeft, kTopLeft, {16, -512}, {300, 30}, 22);
-  GameObject* queue = Placed(s.root, "Queue", kTopLeft, kTopLeft, {12, -544}, {kWidth - 24, 228});
+  Label(s.root, "Queue Title", "Queue", kTopLeft, kTopLeft, {16, -430}, {300, 30}, 22);
+  GameObject* queue = Placed(s.root, "Queue", kTopLeft, kTopLeft, {12, -460}, {kWidth - 24, 160});
   auto* grid = queue->AddComponent<GridLayoutGroup>();
-  grid->cellSize = {140, 110};
+  grid->cellSize = {140, 76};
   grid->spacing = {8, 8};
   grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
   grid->constraintCount = 4;

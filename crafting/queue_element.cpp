@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/game_controller.h"
-#include "crafting/crafting_hooks.h"
+#include "core/level_events.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/item_container.h"
 #include "inventory/message_displayer.h"
@@ -85,7 +85,7 @@ bool QueueElement::TryDeliver() {
   }
   m_WaitingForRoom = false;
   --m_AmountToCraftRemained;
-  CraftingHooks::CraftCompleted.Invoke(m_Result->Name());
+  LevelEvents::Report(LevelEvents::Kind::Craft, m_Result->Name(), 1);
   return true;
 }
 

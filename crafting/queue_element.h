@@ -20,9 +20,9 @@ class QueueElement : public Component {
 
   Message<QueueElement*> Cancel;
   Message<> Complete;
-  Image* m_Icon = nullptr;
-  Text* m_RemainedTime = nullptr;
-  Image* m_ProgressBar = nullptr;
+  Ref<Image> m_Icon;
+  Ref<Text> m_RemainedTime;
+  Ref<Image> m_ProgressBar;
 
   // `paid`: the materials were taken already (a request restored from a save was paid last run).
   void Initialize(const CraftData& craftData, ItemContainer* inventory, bool paid = false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/level_events.h"
 #include "crafting/craft_data.h"
 #include "crafting/crafting_hooks.h"
 #include "crafting/crafting_list.h"
@@ -54,7 +55,7 @@ void RecipeInspector::On_InventoryRefreshed(Slot&) {
 void RecipeInspector::On_RecipesGenerated() {
   for (const ObjectHolder& holder : m_CraftingList->RecipesByCategory())
     for (GameObject* go : holder.ObjectList())
-      if (auto* slot = go->GetComponent<RecipeSlot>())
+      if (auto* slot = go ? go->GetComponent<RecipeSlot>() : nullptr)
         slot->PointerUp.Add(Callback<void(PointerEventData&, RecipeSlot&)>(this, &RecipeInspector::On_Slot_PointerUp));
 }
 
@@ -145,8 +146,8 @@ bool RecipeInspector::Try_StartCrafting() {
     int have = m_Inventory ? m_Inventory->GetItemCount(req.Name()) : 0;
     if (req.Amount() * m_CurrentDesiredAmount > have) {
       std::string message = kMissingMaterials + Format("<color=yellow>{0}</color> x {1}, ", req.Name(), req.Amount());
-      if (CraftingHooks::NotEnoughResources)
-        CraftingHooks::NotEnoughResources(message);
+      if (LevelEvents::NotEnoughResources)
+        LevelEvents::NotEnoughResources(message);
       else if (MessageDisplayer* m = MessageDisplayer::Instance())
         m->PushMessage(message);
       return false;

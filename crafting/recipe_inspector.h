@@ -24,10 +24,10 @@ class RequiredItemRow : public Component {
  public:
   Color m_HaveEnoughColor{1, 1, 1, 1};
   Color m_DontHaveEnoughColor{1, 0, 0, 1};
-  Text* m_Amount = nullptr;
-  Text* m_Type = nullptr;
-  Text* m_Total = nullptr;
-  Text* m_Have = nullptr;
+  Ref<Text> m_Amount;
+  Ref<Text> m_Type;
+  Ref<Text> m_Total;
+  Ref<Text> m_Have;
 
   void Set(int amount, const std::string& type, int total, int have);
 };
@@ -37,16 +37,16 @@ class RecipeInspector : public Component {
   static constexpr const char* kNoListError = "Please assign the Crafting List in the inspector!";
   static constexpr const char* kMissingMaterials = "You don't have all the required materials: ";
 
-  ItemContainer* m_Inventory = nullptr;
-  CraftingList* m_CraftingList = nullptr;
-  Window* m_Window = nullptr;
+  Ref<ItemContainer> m_Inventory;
+  Ref<CraftingList> m_CraftingList;
+  Ref<Window> m_Window;
   int m_MaxCraftAmount = 999;
-  Text* m_ItemName = nullptr;
-  Text* m_Description = nullptr;
-  Image* m_Icon = nullptr;
-  std::vector<RequiredItemRow*> m_RequiredItemsTable;
-  Text* m_TotalTime = nullptr;
-  Text* m_DesiredAmount = nullptr;
+  Ref<Text> m_ItemName;
+  Ref<Text> m_Description;
+  Ref<Image> m_Icon;
+  std::vector<Ref<RequiredItemRow>> m_RequiredItemsTable;
+  Ref<Text> m_TotalTime;
+  Ref<Text> m_DesiredAmount;
 
   RecipeSlot* InspectedSlot() const { return m_InspectedSlot.get(); }
   const ItemDataPtr& InspectedItem() const { return m_InspectedItem; }

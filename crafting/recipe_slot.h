@@ -22,9 +22,9 @@ class RecipeSlot : public Selectable {
 
   CallbackList<void(BaseEventData&, RecipeSlot&)> E_Deselect;
   CallbackList<void(PointerEventData&, RecipeSlot&)> PointerUp;
-  Text* m_RecipeName = nullptr;
-  Image* m_Icon = nullptr;
-  Button* m_AddBtn = nullptr;
+  Ref<Text> m_RecipeName;
+  Ref<Image> m_Icon;
+  Ref<Button> m_AddBtn;
   int ads_count = 0;
   UIEvent<> m_OnClick;
 

@@ -118,16 +118,27 @@ void ApplyUIScale(const Options& options) {
 }
 
 // `--vitals`: the player starts hungry, thirsty or hurt, so what follows can be tried at once.
-void ApplyStartingVitals(const Options& o) {
+// Set in the first frame, once everything that shows or uses the vitals listens to them.
+class StartingVitals final : public Component {
+ public:
+  std::vector<float> values;
+  void Update() override {
+    if (PlayerEventHandler* player = GameController::LocalPlayer()) {
+      player->Health.Set(values[0]);
+      player->Hunger.Set(values[1]);
+      player->Thirst.Set(values[2]);
+    }
+    SetEnabled(false);
+  }
+};
+
+void ApplyStartingVitals(Engine& engine, const Options& o) {
   if (!o.vitals) return;
-  PlayerEventHandler* player = GameController::LocalPlayer();
-  if (!player) {
+  if (!GameController::LocalPlayer()) {
     Log::Warning("--vitals: this scene has no player.");
     return;
   }
-  player->Health.Set((*o.vitals)[0]);
-  player->Hunger.Set((*o.vitals)[1]);
-  player->Thirst.Set((*o.vitals)[2]);
+  engine.scene().CreateGameObject("Starting Vitals")->AddComponent<StartingVitals>()->values = *o.vitals;
 }
 
 // Loads the first scene, plays it and reports; the caller owns the services around it.
@@ -146,7 +157,7 @@ int Play(Engine& engine, const Options& options) {
   }
   SaveTriggers::s_IntervalOverride = options.autosave;
   SceneManager::LoadNow(engine.scene(), *info);
-  ApplyStartingVitals(options);
+  ApplyStartingVitals(engine, options);
   if (!options.replay.empty() && !LoadScriptedInput(options.replay, error)) {
     Log::Error("The replay could not be loaded: " + error);
     return 2;

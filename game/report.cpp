@@ -13,6 +13,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene.h"
 #include "platform/time/time.h"
+#include "player/player_death_handler.h"
 #include "world/time_of_day.h"
 #include "stations/anvil.h"
 #include "stations/loot_object.h"
@@ -88,6 +89,11 @@ void AddPlayer(JsonValue& report) {
   p.Set("alive", player->Health.Get() > 0);
   p.Set("held", Stack(player->EquippedItem.Get()));
   report.Set("player", std::move(p));
+  if (auto* death = player->GetComponent<PlayerDeathHandler>()) {
+    JsonValue d = JsonValue::MakeObject();
+    d.Set("state", !death->IsDead() ? "alive" : death->IsRespawning() ? "respawning" : "dead");
+    report.Set("death", std::move(d));
+  }
 }
 
 void AddInventory(Engine& engine, JsonValue& report) {

@@ -10,6 +10,7 @@
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -101,6 +102,28 @@ Button* PanelButton(Transform* parent, const char* label, float x) {
   return button;
 }
 
+void SetLayerRecursively(GameObject& go, int layer) {
+  go.SetLayer(layer);
+  for (Transform* child : go.transform()->children()) SetLayerRecursively(*child->gameObject(), layer);
+}
+
+// Everything under the rig moves to the first-person layer; the world camera stops drawing that
+// layer and a camera of its own draws it after the world, on a cleared depth, so what is held
+// never sinks into a wall or the ground in front of the player.
+Camera* BuildFirstPersonCamera(Camera& worldCamera, Transform* rig) {
+  SetLayerRecursively(*rig->gameObject(), LayerMask::FirstPerson);
+  worldCamera.cullingMask &= ~static_cast<int>(LayerMask::Of(LayerMask::FirstPerson).value);
+  GameObject* go = Child(worldCamera.transform(), "FP Camera");
+  auto* camera = go->AddComponent<Camera>();
+  camera->fieldOfView = worldCamera.fieldOfView;
+  camera->nearClipPlane = 0.01f;
+  camera->farClipPlane = 10;
+  camera->depth = worldCamera.depth + 1;
+  camera->clearFlags = CameraClearFlags::Depth;
+  camera->cullingMask = static_cast<int>(LayerMask::Of(LayerMask::FirstPerson).value);
+  return camera;
+}
+
 }  // namespace
 
 EquipmentRig BuildEquipmentRig(PlayerEventHandler* player, Camera* worldCamera, const HeldModelBuilder& models) {
@@ -159,9 +182,19 @@ EquipmentRig BuildEquipmentRig(PlayerEventHandler* player, Camera* worldCamera, 
 
   if (models)
     for (FPObject* object : rig.objects) models(*object->gameObject(), object->m_ObjectName);
+  if (worldCamera) {
+    for (FPObject* object : rig.objects) {
+      // What is held keeps the view angle it was shaped for, the world's normal one.
+      object->m_TargetFOV = static_cast<int>(worldCamera->fieldOfView + 0.5f);
+    }
+    rig.fpCamera = BuildFirstPersonCamera(*worldCamera, root);
+  }
 
   rig.manager = player->gameObject()->AddComponent<FPManager>();
   rig.manager->m_WorldCamera = worldCamera;
+  rig.manager->m_FPCamera = rig.fpCamera;
+  // One normal field of view: the one the scene gave the world camera. Aiming returns to it.
+  if (worldCamera) rig.manager->m_NormalFOV = worldCamera->fieldOfView;
   if (!player->GetComponent<ItemConsumer>()) player->gameObject()->AddComponent<ItemConsumer>();
   scene->EndBuild();
   return rig;

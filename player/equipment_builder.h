@@ -22,12 +22,15 @@ struct InventoryScreen;
 struct EquipmentRig {
   FPManager* manager = nullptr;
   std::vector<FPObject*> objects;
+  Camera* fpCamera = nullptr;  // draws the held objects over the world, at their own view angle
 };
 
 // Gives a held object its look (the game's content builds the axe's handle and head under it).
 using HeldModelBuilder = std::function<void(GameObject& heldObject, const std::string& itemName)>;
 
 // Builds "FP Rig" under the world camera with the held objects and the manager on the player.
+// The held objects are on the first-person layer, which "FP Camera" (beside the rig) draws over
+// the world camera's picture; the world camera's field of view is the manager's normal one.
 EquipmentRig BuildEquipmentRig(PlayerEventHandler* player, Camera* worldCamera, const HeldModelBuilder& models = {});
 
 struct InteractionHud {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/time/time.h"
@@ -27,7 +30,22 @@ void FallingTree::Build() {
   Tilt(0, 0);
 }
 
+float FallingTree::RestingAngle() const {
+  Vector3 direction = m_FallDirection;
+  direction.y = 0;
+  if (direction.sqrMagnitude() < 1e-8f) return m_FallAngle;
+  const Vector3 foot = transform()->position();
+  const Vector3 above = foot + direction.normalized() * m_RestLength + Vector3{0, m_RestLength * 2, 0};
+  RaycastHit hit;
+  const LayerMask mask = LayerMask::kDefaultRaycastLayers & ~(1u << LayerMask::Player);
+  if (!Physics::Raycast(above, Vector3::down(), hit, m_RestLength * 4, mask, QueryTriggerInteraction::Ignore))
+    return m_FallAngle;
+  const float rise = std::atan2(hit.point.y - foot.y, m_RestLength) * Mathf::Rad2Deg;
+  return std::clamp(m_FallAngle - rise, 45.f, 120.f);
+}
+
 void FallingTree::Start() {
+  m_FallAngle = RestingAngle();
   Build();
   if (m_Pivot) StartCoroutine(C_Fall(), "C_Fall");
 }

@@ -19,9 +19,12 @@ class FallingTree : public Component {
   Vector3 m_ModelScale{1, 1, 1};
   // Height above the foot at which the trunk is cut: the falling part starts there.
   float m_CutHeight = 0.4f;
-  // Seconds to fall, degrees from upright when down, seconds lying, seconds to sink away.
+  // Seconds to fall, degrees from upright when down on flat ground, seconds lying, seconds to
+  // sink away. On a slope the tree comes to rest on the ground: less far uphill, further down.
   float m_FallDuration = 1.6f;
   float m_FallAngle = 84.f;
+  // How far along the trunk the ground is looked for when it falls.
+  float m_RestLength = 5.f;
   float m_LieDuration = 2.5f;
   float m_SinkDuration = 1.5f;
   float m_SinkDepth = 2.5f;
@@ -40,6 +43,8 @@ class FallingTree : public Component {
  private:
   Task C_Fall();
   void Build();
+  // The angle at which the trunk lies on whatever is under it.
+  float RestingAngle() const;
   void Tilt(float degrees, float sink);
 
   float m_Angle = 0;

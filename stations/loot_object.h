@@ -21,7 +21,7 @@ class LootObject : public InteractableObject, public IInventoryTrigger {
 
   int m_Capacity = 8;
   std::vector<ItemToGenerate> m_InitialItems;
-  Transform* m_Cover = nullptr;
+  Ref<Transform> m_Cover;
   float m_OpenSpeed = 6;
   float m_ClosedRotation = 0;
   float m_OpenRotation = 60;

@@ -295,7 +295,8 @@ ItemContainer* Slots(GameObject* parent, const char* name, Vector2 position, int
 // A panel right of the inventory grid that shows while the inventory is in `state`.
 GameObject* StatePanel(GameObject* parent, const char* name, const char* title, ET::InventoryState state,
                        Vector2 size) {
-  Image* panel = Panel(parent, name, {0.5f, 0.5f}, {0, 0.5f}, {330, 60}, size);
+  // Top aligned with the crafting panel's, below the level's objective list.
+  Image* panel = Panel(parent, name, {0.5f, 0.5f}, {0, 1}, {330, 100}, size);
   Label(panel->gameObject(), "Title", title, {0, 1}, {0, 1}, {16, -6}, {size.x - 80, 40}, 28);
   CloseButton(panel->gameObject());
   auto* window = panel->gameObject()->AddComponent<Window>();

@@ -25,8 +25,8 @@ class SmeltingStationGUI : public GUIBehaviour {
  public:
   Value<bool> IsBurning{false};
   SmeltingStationType m_Type = SmeltingStationType::Furnace;
-  ItemContainer* m_LootContainer = nullptr;
-  Image* m_ProgressBar = nullptr;
+  Ref<ItemContainer> m_LootContainer;
+  Ref<Image> m_ProgressBar;
 
   SmeltingStation* CurrentStation() const { return m_CurrentStation.get(); }
   bool Try_OpenSmeltingStation(SmeltingStation* station);
@@ -43,15 +43,15 @@ class SmeltingStationGUI : public GUIBehaviour {
   void Forget();
 
   Ref<SmeltingStation> m_CurrentStation;
-  ItemContainer* m_Input = nullptr;
-  ItemContainer* m_Fuel = nullptr;
+  Ref<ItemContainer> m_Input;
+  Ref<ItemContainer> m_Fuel;
 };
 
 // The flame on a station screen: it flickers while the open station burns.
 class FlamesIcon : public Component {
  public:
-  SmeltingStationGUI* m_SmeltingStationGUI = nullptr;
-  Image* m_Image = nullptr;
+  Ref<SmeltingStationGUI> m_SmeltingStationGUI;
+  Ref<Image> m_Image;
   bool Loop() const { return m_Loop; }
 
   void Start() override;
@@ -69,12 +69,12 @@ class AnvilGUI : public GUIBehaviour {
   static constexpr const char* kPlaceItemText = "<size=10><i>Place an item here...</i></size>";
   static constexpr const char* kNoRepairText = "<size=10><i>This item doesn't require repairing...</i></size>";
 
-  Text* m_RequiredItemsText = nullptr;
+  Ref<Text> m_RequiredItemsText;
   Color m_HasEnoughColor{1, 0.9215686f, 0.0156863f, 1};
   Color m_NotEnoughColor{1, 0, 0, 1};
-  Image* m_ProgressBar = nullptr;
-  Button* m_RepairButton = nullptr;
-  ItemContainer* m_InventoryContainer = nullptr;
+  Ref<Image> m_ProgressBar;
+  Ref<Button> m_RepairButton;
+  Ref<ItemContainer> m_InventoryContainer;
 
   Anvil* CurrentAnvil() const { return m_CurrentAnvil.get(); }
   bool Try_OpenAnvil(Anvil* anvil);
@@ -92,16 +92,16 @@ class AnvilGUI : public GUIBehaviour {
   void On_InventoryRefreshed(Slot& slot);
   void Forget();
 
-  ItemContainer* m_InputContainer = nullptr;
-  ItemContainer* m_ResultContainer = nullptr;
+  Ref<ItemContainer> m_InputContainer;
+  Ref<ItemContainer> m_ResultContainer;
   std::string m_EnoughHex, m_NotEnoughHex;
   Ref<Anvil> m_CurrentAnvil;
 };
 
 class LootContainerOpener : public GUIBehaviour {
  public:
-  ItemContainer* m_ItemContainer = nullptr;
-  Text* m_Title = nullptr;  // optional: shows what was opened
+  Ref<ItemContainer> m_ItemContainer;
+  Ref<Text> m_Title;  // optional: shows what was opened
 
   LootObject* CurrentLootObject() const { return m_CurLootObject.get(); }
   bool Try_OpenLootContainer(LootObject* lootObject);

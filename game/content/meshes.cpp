@@ -55,7 +55,7 @@ std::shared_ptr<Mesh> Box(const std::string& name, Vector3 size, Color color, Ve
 }
 
 std::shared_ptr<Mesh> Cylinder(const std::string& name, float r0, float r1, float h, int sides, Color bottom, Color top,
-                               float y0) {
+                               float y0, bool closeBottom) {
   Builder b;
   sides = std::max(3, sides);
   float slope = (r0 - r1) / std::max(h, 1e-4f);
@@ -78,6 +78,15 @@ std::shared_ptr<Mesh> Cylinder(const std::string& name, float r0, float r1, floa
       auto p0 = b.Add({std::cos(a0) * r1, y0 + h, std::sin(a0) * r1}, Vector3::up(), top);
       auto p1 = b.Add({std::cos(a1) * r1, y0 + h, std::sin(a1) * r1}, Vector3::up(), top);
       b.idx.insert(b.idx.end(), {centre, p1, p0});
+    }
+  }
+  if (closeBottom && r0 > 1e-4f) {
+    auto centre = b.Add({0, y0, 0}, Vector3::down(), bottom);
+    for (int i = 0; i < sides; ++i) {
+      float a0 = 2 * Mathf::PI * i / sides, a1 = 2 * Mathf::PI * (i + 1) / sides;
+      auto p0 = b.Add({std::cos(a0) * r0, y0, std::sin(a0) * r0}, Vector3::down(), bottom);
+      auto p1 = b.Add({std::cos(a1) * r0, y0, std::sin(a1) * r0}, Vector3::down(), bottom);
+      b.idx.insert(b.idx.end(), {centre, p0, p1});
     }
   }
   return b.Finish(name);

@@ -169,7 +169,9 @@ TemplateRef TreeTemplate(std::uint64_t seed) {
     const float heights[3] = {0.25f, 0.07f, 0.012f};
     for (int l = 0; l < 3; ++l) {
       GameObject* lodRoot = root.scene()->CreateGameObject("LOD" + std::to_string(l), root.transform());
-      auto trunk = Cylinder("PineTrunk" + std::to_string(l), 0.28f, 0.16f, 3.2f, levels[l].sides, barkLow, barkHigh);
+      // Closed underneath, so a felled pine lying on its side shows no hollow cones.
+      auto trunk = Cylinder("PineTrunk" + std::to_string(l), 0.28f, 0.16f, 3.2f, levels[l].sides, barkLow, barkHigh, 0,
+                            true);
       auto crown = std::make_shared<Mesh>("PineCrown" + std::to_string(l));
       for (int t = 0; t < levels[l].tiers; ++t) {
         float f = levels[l].tiers == 1 ? 0.f : static_cast<float>(t) / (levels[l].tiers - 1);
@@ -180,7 +182,7 @@ TemplateRef TreeTemplate(std::uint64_t seed) {
           height = 7.5f;
         }
         auto cone = Cylinder("Tier", radius, 0, height, levels[l].sides + 2, Color::Lerp(deep, light, f * 0.5f),
-                             Color::Lerp(deep, light, 0.6f + f * 0.4f), y0);
+                             Color::Lerp(deep, light, 0.6f + f * 0.4f), y0, true);
         Merge(*crown, *cone);
       }
       crown->RecalculateBounds();

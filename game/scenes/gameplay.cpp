@@ -1,5 +1,6 @@
 #include "game/scenes/gameplay.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/audio_utils.h"
@@ -8,11 +9,13 @@
 #include "game/content/grass.h"
 #include "game/content/item_icons.h"
 #include "game/content/item_models.h"
+#include "game/content/meshes.h"
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
 #include "game/scenes/levels_scene.h"
 #include "game/scenes/gameplay_survival.h"
 #include "game/scenes/data_errors.h"
+#include "game/scenes/death_and_revive.h"
 #include "game/scenes/crafting_world.h"
 #include "game/scenes/player_template.h"
 #include "game/scenes/world_clock.h"
@@ -27,6 +30,8 @@
 #include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
@@ -44,6 +49,7 @@
 #include "player/raycast_manager.h"
 #include "player/tree_manager.h"
 #include "player/world_bounds.h"
+#include "progression/level_model_handler.h"
 #include "world/footstep_player.h"
 #include "world/surface_database.h"
 
@@ -139,11 +145,38 @@ Interface BuildInterface(Scene& scene, PlayerParts& parts) {
 }
 
 // The terrain's sides are the world's edge; a fall below its lowest ground ends on the ground.
+// Past the edge lie lowlands to look at only, a little below the lowest point of the rim, so the
+// view from the rim meets land fading into the haze instead of the sky's dark underside.
 void BoundTheWorld(Scene& scene, const Content::World& world) {
   const Vector3 origin = world.terrainObject->transform()->position(), size = world.data->size();
   auto* bounds = scene.CreateGameObject("World Bounds")->AddComponent<WorldBounds>();
   bounds->m_Area.SetMinMax(origin + Vector3{0, -10, 0}, origin + size + Vector3{0, 60, 0});
   bounds->m_FloorHeight = origin.y - 20;
+
+  const int n = world.data->heightmapResolution();
+  float lowest = size.y;
+  for (int i = 0; i < n; ++i)
+    for (float h : {world.data->GetHeight(i, 0), world.data->GetHeight(i, n - 1), world.data->GetHeight(0, i),
+                    world.data->GetHeight(n - 1, i)})
+      lowest = std::min(lowest, h);
+  const float top = origin.y + lowest - 1, far = 800, depth = 10;
+  auto material = Material::Create("Thornvale/Lit", "Lowlands");
+  const Color grass{0.30f, 0.45f, 0.22f};
+  const Vector3 centre = origin + Vector3{size.x * 0.5f, 0, size.z * 0.5f};
+  struct Piece {
+    Vector3 offset, extent;
+  };
+  // Four slabs around the square: north and south full width, east and west between them.
+  const Piece pieces[] = {{{0, 0, (size.z + far) * 0.5f}, {size.x + 2 * far, depth, far}},
+                          {{0, 0, -(size.z + far) * 0.5f}, {size.x + 2 * far, depth, far}},
+                          {{(size.x + far) * 0.5f, 0, 0}, {far, depth, size.z}},
+                          {{-(size.x + far) * 0.5f, 0, 0}, {far, depth, size.z}}};
+  for (const Piece& piece : pieces) {
+    GameObject* go = scene.CreateGameObject("Lowlands", bounds->transform());
+    go->transform()->SetPosition(centre + piece.offset + Vector3{0, top - depth * 0.5f, 0});
+    go->AddComponent<MeshFilter>()->sharedMesh = Content::Box("Lowlands", piece.extent, grass);
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  }
 }
 
 void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain* terrain) {
@@ -153,7 +186,9 @@ void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain
     int amount;
   };
   const Loose loose[] = {{"Axe", {0, 0, 2.5f}, 1},    {"Pickaxe", {-1.5f, 0, 3.5f}, 1}, {"Apple", {2.5f, 0, 5}, 3},
-                         {"Water Bottle", {-2.5f, 0, 5}, 1}, {"Stone", {0.5f, 0, 6}, 4},   {"Wood", {-0.5f, 0, 6.5f}, 5}};
+                         {"Water Bottle", {-2.5f, 0, 5}, 1}, {"Stone", {0.5f, 0, 6}, 4},   {"Wood", {-0.5f, 0, 6.5f}, 5},
+                         // By the camp's lantern: the first night comes with a light.
+                         {"Torch", {1.2f, 0, 1.2f}, 1}};
   for (const Loose& l : loose) {
     ItemDataPtr data = db.FindItem(l.item);
     if (!data || !data->WorldObject()) {
@@ -217,12 +252,14 @@ void BuildGameplayScene(Scene& scene) {
   // Feet on the ground: a drop at the start would already hurt.
   settings.position = world.spawnPoint;
   settings.position.y = world.terrain->SampleHeight(world.spawnPoint) + world.terrain->transform()->position().y + 0.02f;
+  const Vector3 start = settings.position;
   settings.position = GameplaySurvival::StartPosition(settings.position, *world.terrain);
   PlayerParts player = BuildPlayer(scene, settings);
   BuildPlayerParts(player);
   GameplaySurvival::TuneMeleeReach(BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel));
   Interface ui = BuildInterface(scene, player);
-  GameplaySurvival::WireSaveAndDeath(scene, player, ui.canvas);
+  GameplaySurvival::WireSaving(scene, player);
+  BuildDeathAndRevive(scene, player, ui.canvas, start);
   BuildWorldClock(scene, world, player);
   BuildCraftingAndStations(scene, ui.screen, world.terrain, world.spawnPoint);
   if (!items)
@@ -241,7 +278,11 @@ void BuildWorldEdgeScene(Scene& scene) {
   const Vector3 origin = terrain->transform()->position();
   Vector3 at{origin.x + terrain->terrainData->size().x * 0.5f, 0, origin.z + kWorldEdgeStartInside};
   at.y = terrain->SampleHeight(at) + origin.y + 0.02f;
-  player->transform()->SetPositionAndRotation(at, Quaternion::Euler(0, 180, 0));
+  const Quaternion out = Quaternion::Euler(0, 180, 0);
+  player->transform()->SetPositionAndRotation(at, out);
+  // The level that becomes active sets the player on its own spawn: every level's is moved here.
+  for (LevelModel_Handler* level : scene.FindObjectsOfType<LevelModel_Handler>(true))
+    if (Transform* spawn = level->spawnPos.get()) spawn->SetPositionAndRotation(at, out);
 }
 
 }  // namespace Thornvale

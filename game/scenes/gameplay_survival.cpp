@@ -19,7 +19,6 @@
 #include "platform/render/renderer.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/scene.h"
-#include "player/death_screen.h"
 #include "player/equipment_builder.h"
 #include "player/fp_melee.h"
 #include "player/item_pickup.h"
@@ -111,8 +110,8 @@ void RememberGroundPiles(Scene& scene) {
   }));
 }
 
-void WireSaveAndDeath(Scene& scene, const PlayerParts& player, Transform* canvas) {
-  scene.CreateGameObject("Save")->AddComponent<SaveTriggers>();
+void WireSaving(Scene& scene, const PlayerParts& player) {
+  scene.CreateGameObject("Save Triggers")->AddComponent<SaveTriggers>();
 
   PlayerEventHandler* hub = player.hub;
   GameSave::Writers().AddListener(hub, &PlayerEventHandler::WritePosition);
@@ -122,18 +121,6 @@ void WireSaveAndDeath(Scene& scene, const PlayerParts& player, Transform* canvas
       if (int index = hotbar->SelectedIndex(); index >= 0) Prefs::SetInt(kSelectedSlotKey, index);
     }));
   }
-
-  auto* death = player.root->AddComponent<DeathScreen>();
-  death->m_Panel = DeathScreen::BuildPanel(canvas);
-  death->m_BehavioursToDisable = {Ref<Component>(player.input), Ref<Component>(player.look)};
-  if (Hotbar* hotbar = scene.FindObjectOfType<Hotbar>(true)) death->m_BehavioursToDisable.emplace_back(hotbar);
-  // The inventory's on-screen buttons do not open it for the dead either.
-  Ref<DeathScreen> dead(death);
-  auto inner = PlayerControlHooks::TryChangeInventory;
-  PlayerControlHooks::TryChangeInventory = [inner, dead](bool open) {
-    if (open && dead && dead->IsDead()) return false;
-    return inner && inner(open);
-  };
 }
 
 }  // namespace Thornvale::GameplaySurvival

@@ -46,9 +46,9 @@ Vector3 StartPosition(Vector3 spawn, const Terrain& terrain);
 // The item piles lying in `scene` when it is built are part of the saved game: a continued game
 // puts back only what was not picked up (how much of each pile is left).
 void RememberGroundPiles(Scene& scene);
-// The save triggers, the writers of the player's place and of the selected hotbar slot (which
-// a continued game selects again), and the death panel over `canvas`.
-void WireSaveAndDeath(Scene& scene, const PlayerParts& player, Transform* canvas);
+// The save triggers and the writers of the player's place and of the selected hotbar slot (which
+// a continued game selects again).
+void WireSaving(Scene& scene, const PlayerParts& player);
 
 }  // namespace GameplaySurvival
 }  // namespace Thornvale

@@ -19,7 +19,11 @@
 #include "platform/scene/transform.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_input_feed.h"
+#include "platform/audio/audio_source.h"
+#include "platform/ui/canvas.h"
 #include "player/cc_driven_controller.h"
+#include "player/hud_builder.h"
+#include "player/player_vitals.h"
 #include "player/world_bounds.h"
 
 namespace Thornvale {
@@ -49,18 +53,23 @@ struct Yard {
 void BuildLight() {
   RenderSettings::Reset();
   RenderSettings::skybox = Content::SkyMaterial();
-  RenderSettings::fog = false;
+  // Haze like the world's, so the meadow around the yard fades into the sky's horizon.
+  RenderSettings::fog = true;
+  RenderSettings::fogMode = FogMode::ExponentialSquared;
+  RenderSettings::fogDensity = 0.0045f;
+  RenderSettings::fogColor = {0.68f, 0.77f, 0.88f, 1};
   RenderSettings::ambientLight = {0.45f, 0.47f, 0.52f, 1};
 }
 
-// Two rails and a rung every 30 cm, against the ledge's face; the trigger in front of it is what
-// the player climbs in. Its forward points the way a climber faces: into the ledge.
-void BuildLadder(Yard& yard) {
-  const float top = kLedgeHeight + 0.8f;
+// Two rails and a rung every 30 cm, against a face at `faceZ` (facing -z) of a block `height`
+// high; the trigger in front of it is what the player climbs in. Its forward points the way a
+// climber faces: into the block.
+void BuildLadder(Yard& yard, float x, float faceZ, float height) {
+  const float top = height + 0.8f;
   GameObject* ladder = yard.scene.CreateGameObject("Ladder");
   ladder->SetTag(CCDrivenController::kLadderTag);
   ladder->SetLayer(LayerMask::IgnoreRaycast);
-  ladder->transform()->SetPosition({0, top * 0.5f, kLedgeFaceZ - 0.45f});
+  ladder->transform()->SetPosition({x, top * 0.5f, faceZ - 0.45f});
   auto* volume = ladder->AddComponent<BoxCollider>();
   volume->SetSize({1.2f, top, 0.9f});
   volume->SetTrigger(true);
@@ -71,6 +80,16 @@ void BuildLadder(Yard& yard) {
   for (float y = 0.3f; y < top - 0.1f; y += 0.3f)
     Content::Merge(*mesh, *Content::Box("Ladder Rung", {0.8f, 0.05f, 0.05f}, wood, {0, y - top * 0.5f, 0.35f}));
   yard.Show(*ladder, mesh);
+}
+
+// The player's vitals, so falls hurt here as in the game, and the HUD that shows them.
+void BuildVitals(Scene& scene, PlayerParts& player) {
+  auto* vitals = player.root->AddComponent<PlayerVitals>();
+  vitals->m_AudioSource = player.root->AddComponent<AudioSource>();
+  SetPlayerFallDamage(*vitals);
+  GameObject* canvas = scene.CreateGameObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  BuildPlayerHud(canvas->transform(), player.hub);
 }
 
 // A roof on four posts whose underside is too low to stand under: only a crouching player fits.
@@ -114,6 +133,11 @@ void BuildMovementTestScene(Scene& scene) {
   events->AddComponent<UIInputFeed>();
 
   yard.Block("Ground", {0, -0.5f, 6}, {40, 1, 40}, {0.30f, 0.50f, 0.22f});
+  // A meadow to the horizon around it, to look at only: past the ground's edge the sky's dark
+  // underside would show as a band.
+  GameObject* meadow = scene.CreateGameObject("Meadow");
+  meadow->transform()->SetPosition({0, -0.55f, 6});
+  yard.Show(*meadow, Content::Box("Meadow", {1200, 1, 1200}, {0.36f, 0.52f, 0.26f}));
   // The ground's sides are the yard's edge.
   auto* bounds = scene.CreateGameObject("Yard Bounds")->AddComponent<WorldBounds>();
   bounds->m_Area = Bounds({0, 10, 6}, {40, 60, 40});
@@ -129,14 +153,17 @@ void BuildMovementTestScene(Scene& scene) {
   const float ledgeDepth = 6;
   yard.Block("Ledge", {0, kLedgeHeight * 0.5f, kLedgeFaceZ + ledgeDepth * 0.5f}, {8, kLedgeHeight, ledgeDepth},
              {0.48f, 0.44f, 0.40f});
-  BuildLadder(yard);
+  BuildLadder(yard, 0, kLedgeFaceZ, kLedgeHeight);
+  yard.Block("Tower", {kTowerX, kTowerHeight * 0.5f, kTowerFaceZ + 1.5f}, {3, kTowerHeight, 3}, {0.52f, 0.47f, 0.42f});
+  BuildLadder(yard, kTowerX, kTowerFaceZ, kTowerHeight);
   BuildLowCeiling(yard);
   BuildCrate(yard);
 
   PlayerSettings player;
   player.position = kPlayerStart;
   player.showControls = true;
-  BuildPlayer(scene, player);
+  PlayerParts parts = BuildPlayer(scene, player);
+  BuildVitals(scene, parts);
 }
 
 void RegisterMovementTestScene() { SceneManager::Register({"movement-test", -1, BuildMovementTestScene}); }

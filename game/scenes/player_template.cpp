@@ -48,7 +48,7 @@ PlayerParts BuildPlayer(GameObject& root, const PlayerSettings& settings) {
   parts.worldCamera = scene.CreateGameObject("World Camera", parts.lookRoot->transform());
   parts.worldCamera->SetTag("MainCamera");
   parts.camera = parts.worldCamera->AddComponent<Camera>();
-  parts.camera->fieldOfView = 60;
+  parts.camera->fieldOfView = PlayerTemplate::kFieldOfView;
   parts.camera->nearClipPlane = 0.05f;
   parts.camera->farClipPlane = 600;
   parts.listener = parts.worldCamera->AddComponent<AudioListener>();

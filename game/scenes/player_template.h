@@ -49,6 +49,8 @@ namespace PlayerTemplate {
 inline constexpr float kHeight = 2.f;
 inline constexpr float kRadius = 0.4f;
 inline constexpr float kEyeHeight = 1.7f;
+// The world camera's vertical field of view: the one normal view angle, to which aiming returns.
+inline constexpr float kFieldOfView = 60.f;
 // Falls, as landing speeds under the movement's gravity of 20. The speed sent is that of the
 // frame before the landing, so at 60 frames a second it reads a little under sqrt(2 x 20 x drop):
 // a jump lands at about 6, a 1.5 m step down at 6.7 to 7.7, both well below the threshold. From

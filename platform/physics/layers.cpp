@@ -23,6 +23,7 @@ std::array<std::string, LayerMask::kLayerCount>& Names() {
     n[LayerMask::Socket] = "Socket";
     n[LayerMask::Preview] = "Preview";
     n[LayerMask::Pickup] = "Pickup";
+    n[LayerMask::FirstPerson] = "First Person";
     return n;
   }();
   return names;

@@ -26,7 +26,8 @@ struct LayerMask {
   static constexpr int Creature = 14;
   static constexpr int Socket = 15;
   static constexpr int Preview = 16;
-  static constexpr int Pickup = 17;  // loose items lying in the world
+  static constexpr int Pickup = 17;       // loose items lying in the world
+  static constexpr int FirstPerson = 18;  // what the player holds, drawn by its own camera
 
   static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
   // What queries see unless told otherwise: everything but "Ignore Raycast".

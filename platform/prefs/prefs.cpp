@@ -66,6 +66,8 @@ bool TryOpen(const std::string& path, std::string& error) {
 
 void Write(const std::string& key, PrefValue v) {
   PrefsState& s = S();
+  // Writing what the key already holds changes nothing, so the next save need not carry it.
+  if (auto it = s.values.find(key); it != s.values.end() && it->second == v) return;
   s.values[key] = v;
   std::erase(s.pending.deleted, key);
   s.pending.written[key] = std::move(v);

@@ -7,6 +7,7 @@
 #include "crafting/recipe_inspector.h"
 #include "crafting/recipe_slot.h"
 #include "core/game_save.h"
+#include "core/level_events.h"
 #include "inventory/message_displayer.h"
 #include "platform/ui/text.h"
 #include "tests/crafting/craft_fixture.h"
@@ -142,11 +143,14 @@ TEST_F(CraftingTest, ARefundThatDoesNotFitGoesToTheHotbarThenTheGround) {
 
 TEST_F(CraftingTest, EachDeliveredUnitIsReportedToTheLevelHook) {
   std::vector<std::string> crafted;
-  CraftingHooks::CraftCompleted.Add([&](const std::string& name) { crafted.push_back(name); });
+  LevelEvents::Achieved().AddListener(Callback<void(LevelEvents::Kind, const std::string&, int)>(
+      screen.controller, [&](LevelEvents::Kind kind, const std::string& name, int amount) {
+        if (kind == LevelEvents::Kind::Craft) crafted.push_back(name + " x" + std::to_string(amount));
+      }));
   Give("Wood", 2);
   ASSERT_TRUE(Craft("Rope", 2));
   Step(3);
-  EXPECT_EQ(crafted, (std::vector<std::string>{"Rope", "Rope"}));
+  EXPECT_EQ(crafted, (std::vector<std::string>{"Rope x1", "Rope x1"}));
 }
 
 TEST_F(CraftingTest, WaitingRequestsAreSavedAndComeBackPaid) {
@@ -174,8 +178,9 @@ class InspectorTest : public CraftingTest {
  protected:
   RecipeInspector* inspector() { return crafting.inspector; }
   std::vector<std::string> panelMessages;
+  void TearDown() override { LevelEvents::Reset(); }
   void SetUp() override {
-    CraftingHooks::NotEnoughResources = [this](const std::string& m) { panelMessages.push_back(m); };
+    LevelEvents::NotEnoughResources = [this](const std::string& m) { panelMessages.push_back(m); };
   }
 };
 

@@ -58,16 +58,18 @@ TEST_F(BinaryTest, TheUIScaleIsRememberedForLaterRuns) {
 }
 
 TEST_F(BinaryTest, BadCommandLinesAreRefusedWithTheUsage) {
-  for (const char* args :
-       {"--frames -3", "--frames", "--fixed-dt 0", "--bogus", "--scene Nowhere --headless", "--log-level loud",
-        "--ui-scale 2"}) {
+  for (const char* args : {"--frames -3", "--frames", "--fixed-dt 0", "--bogus", "--scene Nowhere --headless",
+                           "--autosave -1", "--vitals 50,50", "--vitals 50,x,50", "--vitals 50,50,101",
+                           "--log-level loud", "--ui-scale 2"}) {
     auto r = RunBinary(std::string(args) + " " + DataDir());
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
   }
   // Values no frame count, seed or frame length can hold, and a screenshot a headless run would
   // only fail to take after playing: refused before anything runs, with the usage.
-  for (const char* args : {"--frames 1e10", "--seed 1e30", "--seed nan", "--fixed-dt nan", "--headless --screenshot s.png"}) {
-    auto r = RunBinary(std::string(args) + " " + DataDir());
+  // (Headless and one frame long, so a value wrongly accepted shows as a short run, not a hang.)
+  for (const char* args : {"--frames 1e10", "--seed 1e30 --frames 1", "--seed nan --frames 1", "--fixed-dt nan --frames 1",
+                           "--screenshot s.png --frames 1"}) {
+    auto r = RunBinary("--headless " + std::string(args) + " " + DataDir());
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
     EXPECT_NE(r.output.find("Usage: thornvale"), std::string::npos) << args << "\n" << r.output;
     EXPECT_EQ(r.output.find("frames of scene"), std::string::npos) << args << " played\n" << r.output;

@@ -205,8 +205,6 @@ TEST_F(PlayerSceneTest, TheYardsEdgeStopsThePlayerAndNoFallIsEndless) {
   Frames(10);
   auto* player = GameController::LocalPlayer();
   ASSERT_NE(player, nullptr);
-  auto* vitals = player->gameObject()->AddComponent<PlayerVitals>();
-  SetPlayerFallDamage(*vitals);
   auto* movement = player->GetComponent<CCDrivenController>();
   Transform* body = player->transform();
   movement->Warp({0, 0.02f, -10});

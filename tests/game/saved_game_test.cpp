@@ -17,7 +17,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
-#include "player/death_screen.h"
+#include "player/player_death_handler.h"
 #include "player/falling_tree.h"
 #include "player/item_pickup.h"
 #include "player/mineable_object.h"
@@ -141,12 +141,14 @@ TEST_F(SavedGameTest, DeathStopsTheControlsAndTheScreenSaysSo) {
   ASSERT_TRUE(Player()->ChangeHealth.Try(fatal));
   Step(1, kDt);
   EXPECT_EQ(deaths, 1);
-  auto* death = Player()->GetComponent<DeathScreen>();
+  auto* death = Player()->GetComponent<PlayerDeathHandler>();
   ASSERT_NE(death, nullptr);
-  ASSERT_TRUE(death->m_Panel);
-  EXPECT_TRUE(death->m_Panel->activeInHierarchy());
+  EXPECT_TRUE(death->IsDead());
+  GameObject* panel = scene().Find("Revive Panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->activeInHierarchy());
   bool says = false;
-  for (Text* t : death->m_Panel->GetComponentsInChildren<Text>()) says |= t->text() == DeathScreen::kTitle;
+  for (Text* t : panel->GetComponentsInChildren<Text>()) says |= t->text() == "You died";
   EXPECT_TRUE(says);
 
   const Vector3 at = Player()->transform()->position();
@@ -163,10 +165,12 @@ TEST_F(SavedGameTest, DeathStopsTheControlsAndTheScreenSaysSo) {
   EXPECT_FALSE(PlayerControlHooks::TryChangeInventory(true)) << "not from its on-screen button either";
   EXPECT_EQ(deaths, 1);
 
-  // Whoever brings the player back gives the controls back.
-  Player()->Health.Set(100);
-  Player()->Respawn.Send();
-  EXPECT_FALSE(death->m_Panel->activeInHierarchy());
+  // With no video to watch, the revive panel's countdown gets him up: 3.5 s of countdown,
+  // 3 s lying, 3 s before the controls come back, with full vitals.
+  Step(static_cast<int>(10.f / kDt), kDt);
+  EXPECT_FALSE(death->IsDead());
+  EXPECT_FALSE(panel->activeInHierarchy());
+  EXPECT_FLOAT_EQ(Player()->Health.Get(), 100.f);
   InputFeed::Key(KeyCode::W, true);
   Step(60, kDt);
   InputFeed::Key(KeyCode::W, false);

@@ -23,6 +23,7 @@
 #include "platform/input/input_driver.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
@@ -326,6 +327,39 @@ TEST_F(SurvivalTest, PickUpEquipChopEatFallAndHearTheGround) {
   Seconds(2);
   EXPECT_LT(player->Health.Get(), before);
   EXPECT_NEAR(player->transform()->position().y, 0, 0.1f);
+}
+
+// The view has one normal angle: aiming narrows it and gives back exactly that one. What is held
+// is drawn by its own camera, at the angle the drawn object asks for.
+TEST_F(SurvivalTest, OneNormalFieldOfViewAndTheHeldObjectsOwnCamera) {
+  const float normal = camera->fieldOfView;
+  ASSERT_NE(rig.fpCamera, nullptr);
+  EXPECT_EQ(rig.fpCamera->transform()->parent(), camera->transform());
+  const int fpLayer = 1 << LayerMask::FirstPerson;
+  EXPECT_EQ(rig.fpCamera->cullingMask, fpLayer);
+  EXPECT_EQ(camera->cullingMask & fpLayer, 0) << "the world camera leaves the held objects to it";
+  EXPECT_GT(rig.fpCamera->depth, camera->depth);
+  EXPECT_EQ(rig.fpCamera->clearFlags, CameraClearFlags::Depth);
+
+  FPObject* pistol = nullptr;
+  for (FPObject* o : rig.objects)
+    if (o->m_ObjectName == "Pistol") pistol = o;
+  ASSERT_NE(pistol, nullptr);
+  for (auto* r : pistol->GetComponentsInChildren<Renderer>(true)) EXPECT_EQ(r->gameObject()->layer(), LayerMask::FirstPerson);
+  pistol->m_TargetFOV = 52;
+  ASSERT_TRUE(player->ChangeEquippedItem.Try(SavableItem::Create(database->FindItem("Pistol")), true));
+  Seconds(1.5f);
+  ASSERT_EQ(rig.manager->EquippedObject(), pistol);
+  EXPECT_FLOAT_EQ(rig.fpCamera->fieldOfView, 52.f);
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(player->Aim.TryStart());
+    Seconds(2);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, rig.manager->m_AimFOV);
+    player->Aim.ForceStop();
+    Seconds(2);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, normal) << "after aim " << round + 1;
+  }
 }
 
 }  // namespace

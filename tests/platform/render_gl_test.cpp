@@ -2,10 +2,12 @@
 // read back and checked for what it shows, not for exact pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/device/screen.h"
+#include "platform/math/mathf.h"
 #include "platform/device/window.h"
 #include "platform/render/camera.h"
 #include "platform/render/devices.h"
@@ -40,7 +42,7 @@ std::shared_ptr<Mesh> Box(const std::string& name, Vector3 size) {
         n.push_back(nn);
       }
       // Clockwise seen from outside.
-      idx.insert(idx.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+      idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
   m->SetVertices(v);
   m->SetNormals(n);
@@ -174,6 +176,47 @@ TEST_F(GLRenderTest, SameSceneOnOpenGLES30) {
 }
 
 // A row of white quads on black, drawn as instances.
+// A thin slab lying on the ground under a low sun: its shadow starts right at its edge, on the
+// side away from the sun, and the ground around is lit.
+class GLShadowTest : public GLRenderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GLShadowTest, AThinThingLyingOnTheGroundMeetsItsShadow) {
+  Open(GetParam());
+  RenderSettings::fog = false;
+  RenderSettings::ambientLight = {0.3f, 0.3f, 0.3f, 1};
+  GameObject* sun = Create("Sun");
+  auto* light = sun->AddComponent<Light>();
+  light->type = LightType::Directional;
+  light->shadows = LightShadows::Soft;
+  sun->transform()->SetEulerAngles({30, 0, 0});  // 30 degrees up, shining toward +z
+  auto grey = Material::Create("Thornvale/Lit", "Ground");
+  grey->SetColor(Color(0.7f, 0.7f, 0.7f));
+  Object("Ground", Box("Ground", {200, 1, 200}), grey)->transform()->SetPosition({0, -0.5f, 0});
+  Object("Slab", Box("Slab", {0.4f, 0.08f, 0.4f}), grey)->transform()->SetPosition({0, 0.04f, 0});
+  // Straight down from 1.2 m: the picture's up is +z, 0.77 cm a pixel.
+  camera->transform()->SetPosition({0, 1.2f, 0});
+  camera->transform()->SetEulerAngles({90, 0, 0});
+  camera->fieldOfView = 60;
+  camera->nearClipPlane = 0.05f;
+  camera->clearFlags = CameraClearFlags::SolidColor;
+  Step(2);
+  Read();
+  const float cmPerPixel = 2 * 1.2f * std::tan(30 * Mathf::Deg2Rad) / h * 100;
+  auto ground = [&](float zCm) {  // brightness of the ground at z on the picture's middle column
+    Pixel p = At(0.5f, 0.5f - zCm / cmPerPixel / h);
+    return p.r + p.g + p.b;
+  };
+  const int lit = ground(-40), justPast = ground(23), beyond = ground(50);
+  // The shadow is 0.08 / tan 30 = 14 cm long from the slab's edge at z = 20 cm.
+  EXPECT_LT(justPast, lit * 0.85f) << "the shadow touches the slab";
+  EXPECT_GT(beyond, lit * 0.95f) << "and ends";
+  if (const char* out = std::getenv("THORNVALE_TEST_SHOTS"))
+    ImageIO::WritePNG(std::string(out) + (GetParam() ? "/gl_shadow_es.png" : "/gl_shadow.png"), pixels, w, h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GLShadowTest, ::testing::Values(false, true),
+                         [](const auto& context) { return context.param ? "ES30" : "GL33"; });
+
 struct QuadRow : Component {
   std::shared_ptr<Mesh> mesh;
   std::shared_ptr<Material> mat = Material::Create("Thornvale/Unlit", "White");

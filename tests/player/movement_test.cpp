@@ -419,6 +419,61 @@ TEST_F(MovementTest, LegendIsDrawnWhileShownAndItsQuitButtonQuitsOnceTheCursorIs
   EXPECT_TRUE(engine().quitRequested());
 }
 
+// Every line of the legend names a control the game's bindings have, with the keys bound to it.
+TEST(ControlsLegendTest, EveryLineShowsTheKeysTheBindingsGiveIt) {
+  auto data = InputSystem::InputData::LoadDefault();
+  ASSERT_TRUE(data);
+  auto button = [&](const char* name) {
+    for (const auto& b : data->m_Buttons)
+      if (b.m_ButtonName == name) return b.m_Key;
+    return KeyCode::None;
+  };
+  auto axis = [&](const char* name) -> const InputSystem::Axis* {
+    for (const auto& a : data->m_Axes)
+      if (a.m_AxisName == name) return &a;
+    return nullptr;
+  };
+  auto keyName = [](KeyCode k) -> std::string {
+    switch (k) {
+      case KeyCode::LeftShift: return "Left Shift";
+      case KeyCode::Mouse0: return "Left Click";
+      case KeyCode::Mouse1: return "Right Click";
+      case KeyCode::C: return "C";
+      case KeyCode::E: return "E";
+      default: return "?";
+    }
+  };
+  for (const std::string& line : PlayerInputHandler::ControlsLegend()) {
+    SCOPED_TRACE(line);
+    const size_t dash = line.find(" - ");
+    ASSERT_NE(dash, std::string::npos);
+    const std::string action = line.substr(0, dash), keys = line.substr(dash + 3);
+    if (action == "Move") {
+      EXPECT_TRUE(axis("Horizontal") && axis("Vertical"));
+      EXPECT_EQ(keys, "WASD");
+    } else if (action == "Hotbar") {
+      const InputSystem::Axis* wheel = axis("Mouse ScrollWheel");
+      ASSERT_NE(wheel, nullptr);
+      EXPECT_EQ(wheel->m_InputAxisName, "Mouse ScrollWheel");
+      EXPECT_EQ(keys, "Mouse Wheel");
+    } else if (action == "Rotate") {
+      const InputSystem::Axis* rotate = axis("Rotate Object");
+      ASSERT_NE(rotate, nullptr);
+      EXPECT_EQ(rotate->m_PositiveKey, KeyCode::RightArrow);
+      EXPECT_EQ(rotate->m_NegativeKey, KeyCode::LeftArrow);
+      EXPECT_EQ(keys, "Arrows");
+    } else if (action == "Inventory") {
+      EXPECT_EQ(keys, "TAB");  // read by key code, not through the bindings
+    } else if (action == "Unlock cursor") {
+      EXPECT_EQ(keys, "Escape");
+    } else {
+      const KeyCode bound = button(action.c_str());
+      ASSERT_NE(bound, KeyCode::None) << "no binding is called " << action;
+      EXPECT_EQ(keys, keyName(bound));
+    }
+  }
+}
+
 TEST_F(MovementTest, EscapeFreesTheCursorAndTheLockButtonTakesItBack) {
   GameObject* es = Create("EventSystem");
   es->AddComponent<EventSystem>();

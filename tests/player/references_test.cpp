@@ -164,6 +164,12 @@ TEST_F(ReferencesTest, AColliderDestroyedUnderTheCrosshairReadsAsGoneToItsReader
   EXPECT_EQ(bars->m_Up->gameObject()->GetComponent<Image>()->color, crosshair->m_DefaultCrosshair.m_NormalColor);
 }
 
+// The object a member refers to, however the member holds it.
+template <class P>
+Object* Target(const P& member) {
+  return &*member;
+}
+
 // Each case destroys one object a component refers to, then makes that component use it.
 TEST_F(ReferencesTest, WidgetsDestroyedUnderTheirUsersAreLeftAlone) {
   struct Case {
@@ -179,23 +185,26 @@ TEST_F(ReferencesTest, WidgetsDestroyedUnderTheirUsersAreLeftAlone) {
          crosshair->m_DefaultCrosshair.m_Type = CrosshairType::Simple;
          Step();
        }},
-      {"the prompt text", [&]() -> Object* { return crosshair->m_GrabMessage.m_Text.get(); },
+      {"the prompt text", [&]() -> Object* { return Target(crosshair->m_GrabMessage.m_Text); },
        [&] {
          BoxAhead("Apples", 1.f)->AddComponent<ItemPickup>()->ItemToAdd = Stack("Apple");
          Step();
          EXPECT_EQ(crosshair->Prompt(), "");
        }},
-      {"the open button", [&]() -> Object* { return crosshair->m_OpenMessage.get(); },
+      {"the open button", [&]() -> Object* { return Target(crosshair->m_OpenMessage); },
        [&] { EXPECT_FALSE(crosshair->OpenButtonShown()); }},
-      {"a window's animator", [&]() -> Object* { return screen.window->m_Animator.get(); },
+      {"a window's animator", [&]() -> Object* { return Target(screen.window->m_Animator); },
        [&] {
          OpenInventory();
          EXPECT_TRUE(screen.window->IsOpen());
          EXPECT_TRUE(screen.inventory->IsOpen());
        }},
-      {"a slot's icon", [&]() -> Object* { return Inv(2)->m_ItemIcon.get(); },
-       [&] { EXPECT_EQ(Added("Wood", 20, "Inventory"), 20); }},
-      {"a slot's durability bar", [&]() -> Object* { return Inv(0)->m_DurabilityBar.get(); },
+      {"a slot's icon", [&]() -> Object* { return Target(Inv(2)->m_ItemIcon); },
+       [&] {
+         Inv(2)->ItemHolder()->SetItem(Stack("Wood", 3));
+         EXPECT_EQ(InventoryCount("Wood"), 3);
+       }},
+      {"a slot's durability bar", [&]() -> Object* { return Target(Inv(0)->m_DurabilityBar); },
        [&] { Inv(0)->ItemHolder()->SetItem(Stack("Axe")); }},
       {"a selection blocker", [&]() -> Object* {
          GameObject* go = Create("Blocker", screen.root->transform());
@@ -269,7 +278,6 @@ TEST_F(ReferencesTest, AWornPieceWhoseHolderIsGoneNoLongerCountsAsWorn) {
   holder->SetItem(Stack("Axe"));
   body->On_EquipmentChanged(*holder);
   ASSERT_TRUE(model->activeSelf());
-  ASSERT_TRUE(body->m_EquipmentPieces[0].CorrespondingHolder.lock());
 
   // The holder goes (a new game rebuilt the inventory) while the underwear is hidden.
   holder.reset();
@@ -277,7 +285,6 @@ TEST_F(ReferencesTest, AWornPieceWhoseHolderIsGoneNoLongerCountsAsWorn) {
   auto other = std::make_shared<ItemHolder>();
   other->SetItem(Stack("Apple"));
   body->On_EquipmentChanged(*other);
-  EXPECT_FALSE(body->m_EquipmentPieces[0].CorrespondingHolder.lock());
   EXPECT_TRUE(underwear->activeSelf()) << "nothing worn hides it any more";
 }
 

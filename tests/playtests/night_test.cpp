@@ -10,19 +10,20 @@
 namespace Thornvale::Playtest {
 namespace {
 
-// Mean brightness (0..255) of the world part of a screenshot: the top three quarters, above the HUD.
-float WorldBrightness(const std::string& shot) {
+// Mean brightness (0..255) of a part of a screenshot, given in fractions of its size. The
+// default is the world above the HUD: the top three quarters.
+float Brightness(const std::string& shot, float x0 = 0, float y0 = 0, float x1 = 1, float y1 = 0.75f) {
   std::vector<Color32> px;
   int w = 0, h = 0;
   if (!ImageIO::DecodeFile(shot, px, w, h) || w == 0) return -1;
   double sum = 0;
-  const int rows = h * 3 / 4;
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < w; ++x) {
+  int n = 0;
+  for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+    for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x, ++n) {
       const Color32& c = px[static_cast<size_t>(y) * w + x];
       sum += 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
     }
-  return static_cast<float>(sum / (static_cast<double>(rows) * w));
+  return n ? static_cast<float>(sum / n) : -1;
 }
 
 }  // namespace
@@ -56,13 +57,29 @@ TEST(Night, NoonDuskAndMidnightLookLikeThemselvesAndMidnightIsNeverBlack) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.report["timeOfDay"]["state"].asString(""), m.state) << m.time;
     m.shot = r.shot;
-    if (!r.shot.empty()) m.brightness = WorldBrightness(r.shot);
+    if (!r.shot.empty()) m.brightness = Brightness(r.shot);
   }
   if (moments[0].shot.empty()) GTEST_SKIP() << "this build draws no pictures";
   EXPECT_GT(moments[0].brightness, moments[1].brightness + 20) << "dusk is darker than noon";
   EXPECT_GT(moments[0].brightness, moments[2].brightness + 40) << "midnight is much darker than noon";
   EXPECT_GT(moments[2].brightness, 12) << "the night is dark, not black: the ground stays visible";
   EXPECT_LT(moments[2].brightness, 70) << "and dark enough that a light matters";
+}
+
+TEST(Night, AtMidnightTheTorchInHandLightsTheGroundAhead) {
+  // Picks up the torch lying by the lantern, shift-clicks it onto the hotbar and takes it in hand
+  // with 1; the other run takes slot 2 (empty) instead and stays in the dark.
+  Result lit = Play({.replay = "torch_at_midnight.json", .frames = 160, .extra = "--time 00:00"});
+  Result dark = Play({.replay = "torch_stowed_at_midnight.json", .frames = 160, .extra = "--time 00:00"});
+  ASSERT_EQ(lit.exitCode, 0) << lit.output;
+  ASSERT_EQ(dark.exitCode, 0) << dark.output;
+  EXPECT_EQ(lit.report["player"]["held"]["name"].asString(""), "Torch") << lit.report.Dump(2);
+  EXPECT_TRUE(dark.report["player"]["held"].isNull());
+  if (lit.shot.empty()) GTEST_SKIP() << "this build draws no pictures";
+  // The ground left of the held torch, between the HUD and the horizon.
+  const float withTorch = Brightness(lit.shot, 0.05f, 0.55f, 0.55f, 0.8f);
+  const float without = Brightness(dark.shot, 0.05f, 0.55f, 0.55f, 0.8f);
+  EXPECT_GT(withTorch, without + 8) << withTorch << " against " << without;
 }
 
 }  // namespace Thornvale::Playtest

@@ -367,6 +367,36 @@ TEST_F(AnvilTest, TheScreenSaysWhatTheRepairTakes) {
   EXPECT_TRUE(anvil->Repairing.Active);
 }
 
+TEST_F(AnvilTest, StationScreensWhosePartsAreDestroyedStillOpen) {
+  // The parts a station screen refers to go first (a screen rebuilt, a panel closed for good).
+  Destroy(screens.anvil->m_RequiredItemsText->gameObject());
+  Destroy(screens.anvil->m_ProgressBar->gameObject());
+  Destroy(screens.campfire->m_ProgressBar->gameObject());
+  ItemContainer* products = screens.campfire->m_LootContainer;
+  ItemContainer* boxSlots = screens.loot->m_ItemContainer;
+  Destroy(products);
+  Destroy(boxSlots);
+  SmeltingStation* fire = Campfire();
+  LootObject* box = Box("Camp Box");
+  Step();
+
+  Settle();
+  ASSERT_TRUE(controller()->OpenAnvil.Try(anvil));
+  anvil->InputHolder()->SetItem(WornClub(5));
+  EXPECT_EQ(screens.anvil->CurrentAnvil(), anvil);
+  controller()->ForceClose();
+  Settle();
+  ASSERT_TRUE(controller()->OpenCampfire.Try(fire));
+  fire->FuelSlot()->SetItem(Stack("Wood", 1));
+  fire->InputSlot()->SetItem(Stack("Raw Meat", 1));
+  StepSeconds(0.2f);
+  EXPECT_EQ(screens.campfire->CurrentStation(), fire);
+  controller()->ForceClose();
+  Settle();
+  box->OnInteract(player);
+  EXPECT_EQ(screens.loot->CurrentLootObject(), box);
+}
+
 // ---- boxes, crates and their screens ----
 
 TEST_F(StationTest, OpeningABoxManyTimesListensToTheInventoryOnce) {

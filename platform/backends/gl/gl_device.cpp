@@ -116,6 +116,9 @@ class GLDevice final : public RenderDevice {
     glBindVertexArray(0);
     m_White = std::make_shared<Texture2D>(2, 2, false);
     m_White->name = "White";
+    EnsureShadowTarget(1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     if (!Link(m_SkyProgram, GLShaders::kSkyVertex, GLShaders::kSkyFragment, "", error)) return false;
     if (!Link(m_LineProgram, GLShaders::kLineVertex, GLShaders::kLineFragment, "", error)) return false;
     if (!Link(m_UIProgram, GLShaders::kUIVertex, GLShaders::kUIFragment, "", error)) return false;
@@ -608,8 +611,9 @@ class GLDevice final : public RenderDevice {
     }
     glUniform1f(p.U("u_UseShadows"), f.shadows ? 1.f : 0.f);
     glUniform1f(p.U("u_ShadowStrength"), l.shadowStrength);
+    glUniform1f(p.U("u_ShadowBias"), m_ShadowBias);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m_ShadowTex ? m_ShadowTex : TextureId(m_White.get()));
+    glBindTexture(GL_TEXTURE_2D, m_ShadowTex);
     glUniform1i(p.U("u_ShadowMap"), 1);
     glActiveTexture(GL_TEXTURE0);
   }
@@ -767,27 +771,34 @@ class GLDevice final : public RenderDevice {
     ++m_Stats.drawCalls;
   }
 
+  // The depth texture the sun's shadows are drawn into, compared and filtered when sampled. A view
+  // without shadows still has one bound (1 x 1), so the sampler always sees a depth texture.
+  void EnsureShadowTarget(int size) {
+    if (m_ShadowFbo && m_ShadowSize == size) return;
+    if (m_ShadowFbo) glDeleteFramebuffers(1, &m_ShadowFbo);
+    if (m_ShadowTex) glDeleteTextures(1, &m_ShadowTex);
+    glGenTextures(1, &m_ShadowTex);
+    glBindTexture(GL_TEXTURE_2D, m_ShadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m_ShadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_ShadowTex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    m_ShadowSize = size;
+  }
+
   // The sun's shadow map over the part of the view near the camera; returns world-to-shadow.
   Matrix4x4 RenderShadows(const ViewState& view, const ViewLighting& l, std::span<const DrawItem> items) {
     const int size = QualitySettings::current().shadowResolution;
-    if (!m_ShadowFbo || m_ShadowSize != size) {
-      if (m_ShadowFbo) glDeleteFramebuffers(1, &m_ShadowFbo);
-      if (m_ShadowTex) glDeleteTextures(1, &m_ShadowTex);
-      glGenTextures(1, &m_ShadowTex);
-      glBindTexture(GL_TEXTURE_2D, m_ShadowTex);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      glGenFramebuffers(1, &m_ShadowFbo);
-      glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFbo);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_ShadowTex, 0);
-      GLenum none = GL_NONE;
-      glDrawBuffers(1, &none);
-      glReadBuffer(GL_NONE);
-      m_ShadowSize = size;
-    }
+    EnsureShadowTarget(size);
     const float radius = std::max(10.f, view.shadowDistance * 0.5f);
     Vector3 fwd = Quaternion::Inverse(Quaternion{}) * Vector3::forward();
     Matrix4x4 invView = view.view.inverse();
@@ -804,6 +815,8 @@ class GLDevice final : public RenderDevice {
     centre = rot * ls;
     Matrix4x4 lightView = Matrix4x4::View(centre - dir * (radius * 3), rot);
     Matrix4x4 lightProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, radius * 6);
+    // Half a centimetre in the world, against the depth texture's rounding.
+    m_ShadowBias = 0.005f / (radius * 6 - 0.1f);
     Matrix4x4 lightVP = lightProj * lightView;
     glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFbo);
     glViewport(0, 0, size, size);
@@ -811,9 +824,14 @@ class GLDevice final : public RenderDevice {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    // The map keeps the sides of things turned away from the sun (double-sided materials keep
+    // both): a lit surface is then compared against the far side of its own body, never against
+    // itself, so a tiny bias is enough and a thin thing lying on the ground still shades it right
+    // up to its edge.
+    glFrontFace(GL_CW);
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.f);
+    glPolygonOffset(1.1f, 2.f);
     FrameState saved = m_Frame;
     m_Frame.viewProj = lightVP;
     m_LastProgram = 0;
@@ -827,6 +845,7 @@ class GLDevice final : public RenderDevice {
       DrawOne(it.mesh, it.subMesh, *it.material, it.properties, 1, it.matrices, nullptr, 0, nullptr, true);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
     m_Frame = saved;
     m_LastProgram = 0;
     m_LastMaterial = nullptr;
@@ -854,6 +873,7 @@ class GLDevice final : public RenderDevice {
   GLuint m_Fbo = 0, m_ColorRb = 0, m_DepthRb = 0;
   GLuint m_ShadowFbo = 0, m_ShadowTex = 0;
   int m_ShadowSize = 0;
+  float m_ShadowBias = 0;
   int m_Width = 0, m_Height = 0;
   GLuint m_EmptyVao = 0, m_InstanceVbo = 0, m_StreamVbo = 0, m_StreamIbo = 0, m_ArgsBuffer = 0, m_StreamVao = 0;
   GLuint m_SkyVao = 0, m_SkyVbo = 0;

@@ -61,7 +61,9 @@ uniform vec4 u_FogParams;  // mode, density, start, end
 uniform int u_PointCount;
 uniform vec4 u_PointPos[8];    // xyz, range
 uniform vec3 u_PointColor[8];
-uniform sampler2D u_ShadowMap;
+// A depth texture compared in the sampler: each tap is already filtered between its texels.
+uniform highp sampler2DShadow u_ShadowMap;
+uniform float u_ShadowBias;  // in depth units
 uniform float u_ShadowStrength;
 uniform float u_UseShadows;
 #ifdef TERRAIN
@@ -87,10 +89,7 @@ float ShadowAt() {
   float lit = 0.0;
   vec2 texel = 1.0 / vec2(textureSize(u_ShadowMap, 0));
   for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y) {
-      float d = texture(u_ShadowMap, p.xy + vec2(x, y) * texel).r;
-      lit += (p.z - 0.0015 > d) ? 0.0 : 1.0;
-    }
+    for (int y = -1; y <= 1; ++y) lit += texture(u_ShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - u_ShadowBias));
   return mix(1.0, lit / 9.0, u_ShadowStrength);
 }
 

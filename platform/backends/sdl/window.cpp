@@ -15,6 +15,23 @@ namespace Thornvale {
 
 namespace {
 
+// Focus and pause as the game hears them: the window losing or regaining the keyboard, and the
+// app going to the background (a phone) or the window being minimised (a desk) and back.
+void ForwardApplicationEvent(const SDL_Event& e) {
+  Engine* engine = Engine::Instance();
+  if (!engine) return;
+  if (e.type == SDL_APP_WILLENTERBACKGROUND) engine->SetPaused(true);
+  if (e.type == SDL_APP_DIDENTERFOREGROUND) engine->SetPaused(false);
+  if (e.type != SDL_WINDOWEVENT) return;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: engine->SetFocused(false); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: engine->SetFocused(true); break;
+    case SDL_WINDOWEVENT_MINIMIZED: engine->SetPaused(true); break;
+    case SDL_WINDOWEVENT_RESTORED: engine->SetPaused(false); break;
+    default: break;
+  }
+}
+
 struct ListenerEntry {
   int id;
   SdlEventListener fn;
@@ -51,6 +68,7 @@ class SdlWindow final : public GameWindow, public DisplayBackend {
         Screen::NotifySize(w, h);
       }
       if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) Screen::SetFullScreen(!fullScreen());
+      ForwardApplicationEvent(e);
       for (auto& l : Listeners()) l.fn(e);
     }
     return open;
