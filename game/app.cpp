@@ -26,6 +26,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/text/format.h"
 #include "platform/time/time.h"
+#include "platform/ui/canvas.h"
 
 namespace Thornvale {
 namespace {
@@ -104,6 +105,16 @@ void RunWindowed(Engine& engine, const Options& o) {
       std::this_thread::sleep_until(next);
     }
   }
+}
+
+// The player's interface size: given on the command line it is also remembered for later runs.
+constexpr const char* kUIScaleKey = "UIScale";
+void ApplyUIScale(const Options& options) {
+  if (options.uiScale) {
+    Prefs::SetFloat(kUIScaleKey, *options.uiScale);
+    Prefs::Save();
+  }
+  Canvas::SetUIScale(Prefs::GetFloat(kUIScaleKey, 1.f));
 }
 
 // `--vitals`: the player starts hungry, thirsty or hurt, so what follows can be tried at once.
@@ -205,6 +216,7 @@ int RunGame(const Options& options) {
   if (fileLog.ok()) Log::AddSink(&fileLog);
   if (!rotated) Log::Warning("The logs of earlier runs in '" + dataDir + "' could not all be moved aside; this run appends");
   Prefs::Open(dataDir + "/prefs.db");
+  ApplyUIScale(options);
   Random::InitState(options.seed.value_or(20261222ull));
   RegisterScenes();
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/ui/canvas.h"
+
 namespace Thornvale {
 
 const char* UsageText() {
@@ -29,6 +31,7 @@ const char* UsageText() {
          "                      default: the stored setting, 120)\n"
          "  --vitals H,F,W      start with health H, hunger F and thirst W (0-100)\n"
          "  --log-level L       lowest level shown and written: debug, info (default), warning, error\n"
+         "  --ui-scale S        size of the HUD (bars, messages, hotbar), 0.75 to 1.25 (default 1); remembered\n"
          "  --help              show this text\n";
 }
 
@@ -134,6 +137,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         error = "--log-level needs debug, info, warning or error, not '" + v + "'";
         return false;
       }
+    } else if (a == "--ui-scale") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || n < Canvas::kMinUIScale || n > Canvas::kMaxUIScale) {
+        error = "--ui-scale needs a size between 0.75 and 1.25, not '" + v + "'";
+        return false;
+      }
+      out.uiScale = static_cast<float>(n);
     } else if (a == "--replay") {
       if (!value(out.replay)) return false;
     } else if (a == "--record") {

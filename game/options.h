@@ -26,6 +26,7 @@ struct Options {
   // Health, hunger and thirst the player starts with (trying survival without the wait).
   std::optional<std::vector<float>> vitals;
   LogLevel logLevel = LogLevel::Info;  // lowest level the terminal and the log file show
+  std::optional<float> uiScale;        // sets (and remembers) the size of the HUD
   bool help = false;
 };
 

@@ -47,7 +47,7 @@ Task Hotbar::C_Start() {
   GameObject* frame = scene()->CreateGameObject("Frame", transform());
   RectTransform::Of(frame);
   m_Frame = frame->AddComponent<Image>();
-  m_Frame->sprite = m_FrameSprite;
+  m_Frame->sprite = m_FrameSprite ? m_FrameSprite : DefaultFrameSprite();
   m_Frame->color = m_FrameColor;
   m_Frame->raycastTarget = false;
   frame->SetActive(false);
@@ -56,6 +56,15 @@ Task Hotbar::C_Start() {
   // Slots made after set-up (the inventory binds its holders at its own start) count too.
   if (m_HotbarContainer) m_HotbarSlots = m_HotbarContainer->Slots;
   TrySelectSlot(m_FirstSelected);
+}
+
+SpriteRef Hotbar::DefaultFrameSprite() {
+  static const SpriteRef frame = [] {
+    SpriteShape outline;
+    outline.kind = SpriteShape::Kind::Frame;
+    return Sprite::FromShape("Hotbar Frame", outline);
+  }();
+  return frame;
 }
 
 int Hotbar::SelectedIndex() const {
@@ -81,7 +90,11 @@ void Hotbar::TrySelectSlot(int index) {
   if (m_Frame) {
     m_Frame->gameObject()->SetActive(true);
     m_Frame->transform()->SetParent(slot->transform(), false);
-    RectTransform::Of(m_Frame->gameObject())->StretchToParent();
+    RectTransform* rt = RectTransform::Of(m_Frame->gameObject());
+    rt->StretchToParent();
+    rt->SetSizeDelta({2 * kFrameOutset, 2 * kFrameOutset});
+    // Over the slot's icon and count, which show through the outline's open middle.
+    m_Frame->transform()->SetAsLastSibling();
   }
 }
 

@@ -24,7 +24,13 @@ class Hotbar : public GUIBehaviour {
   bool m_SelectByDigits = true;
   float m_SelectedSlotScale = 1.f;
   Color m_FrameColor{0, 1, 1, 1};
+  // An outline drawn around the selected slot; none: a plain outline of the frame colour (a
+  // filled picture here would hide the item in the slot).
   SpriteRef m_FrameSprite;
+
+  static SpriteRef DefaultFrameSprite();
+  // How far the frame reaches past the slot on each side, in canvas units.
+  static constexpr float kFrameOutset = 4;
 
   ItemContainer* HotbarContainer() const { return m_HotbarContainer.get(); }
   Slot* SelectedSlot() const { return m_SelectedSlot.get(); }

@@ -247,6 +247,10 @@ void InventoryController::ForceClose() {
   GUIController::ClearSelection();
 }
 
+bool InventoryController::ChangedStateThisFrame() const {
+  return m_HasToggled && m_LastTimeToggledInventory == Time::time();
+}
+
 bool InventoryController::TryChange_State(ET::InventoryState state) {
   float now = Time::time();
   // The first change of a scene is never held back by the time the scene started at.

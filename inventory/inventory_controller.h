@@ -47,6 +47,9 @@ class InventoryController : public MonoSingleton<InventoryController> {
 
   const ItemDatabasePtr& Database() const { return m_ItemDatabase; }
   bool IsClosed() const { return State.Is(ET::InventoryState::Closed); }
+  // The screen opened or closed during this frame: the key that closed it (Esc) is spent and
+  // must not also open the pause menu.
+  bool ChangedStateThisFrame() const;
 
   bool AddItemToCollection(const std::string& itemName, int amount, const std::string& collection, int& added);
   bool AddItemToCollection(int itemId, int amount, const std::string& collection, int& added);

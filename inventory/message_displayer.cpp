@@ -27,8 +27,15 @@ void MessageDisplayer::PushMessage(const std::string& message, Color color, floa
   text->color = color.a <= 0 ? m_BaseMessageColor : color;
   text->SetAlpha(1);
 
-  std::erase_if(m_Lines, [](const Ref<Text>& t) { return !t; });
+  std::erase_if(m_Lines, [](const Ref<Text>& t) { return !t || !t->gameObject()->IsAlive(); });
   m_Lines.emplace_back(text);
+  while (m_MaxLines > 0 && static_cast<int>(m_Lines.size()) > m_MaxLines) {
+    // The line object is the text's own or an ancestor of it under this displayer.
+    Transform* oldest = m_Lines.front()->transform();
+    while (oldest->parent() && oldest->parent() != transform()) oldest = oldest->parent();
+    scene()->Destroy(oldest->gameObject());
+    m_Lines.erase(m_Lines.begin());
+  }
   StartCoroutine(C_FadeAndDestroy(line, text), "C_FadeAndDestroy");
 }
 

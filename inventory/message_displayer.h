@@ -19,6 +19,9 @@ class MessageDisplayer : public MonoSingleton<MessageDisplayer> {
   Color m_BaseMessageColor = Color::white();
   float m_FadeDelay = 2.f;
   float m_FadeSpeed = 1.f;
+  // Lines shown at most; a new line beyond them takes the oldest away at once, so a burst of
+  // pickups or a long chop never stacks up the screen.
+  int m_MaxLines = 4;
 
   // A fully transparent colour (the default) means the base colour.
   void PushMessage(const std::string& message, Color color = Color::clear(), float lineHeight = 16);

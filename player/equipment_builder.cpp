@@ -17,6 +17,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -206,6 +207,10 @@ InteractionHud BuildInteractionHud(Transform* canvas, const InventoryScreen& scr
   if (screen.hotbar) {
     hud.hotbar = screen.hotbar->gameObject()->AddComponent<Hotbar>();
     hud.hotbar->m_SelectedSlotScale = 1.1f;
+    // A bright outline round the selected slot; its item stays in view.
+    hud.hotbar->m_FrameSprite = Hotbar::DefaultFrameSprite();
+    // Always on screen, so it grows with the player's UI scale (about its bottom middle).
+    RectTransform::Of(screen.hotbar->gameObject())->SetLocalScale(Canvas::uiScale());
   }
 
   // The details panel, under the inventory grid while the inventory is open.

@@ -7,6 +7,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
 #include "platform/text/format.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
@@ -18,9 +19,13 @@
 namespace Thornvale {
 namespace {
 
+// Sized on a 1280x720 screen (two thirds of the canvas' reference size) so that the labels and
+// numbers stay readable on a 5-inch phone; the player's UI scale makes them larger still, and
+// bars, messages and the hotbar keep clear of each other up to Canvas::kMaxUIScale.
 constexpr float kMargin = 24;
-constexpr float kBarWidth = 360, kBarHeight = 32, kBarSpacing = 8;
-constexpr float kMessageFontSize = 20, kMessageLineHeight = 16;
+constexpr float kBarWidth = 400, kBarHeight = 40, kBarSpacing = 8;
+constexpr float kLabelFontSize = 24;
+constexpr float kMessageFontSize = 24, kMessageLineHeight = 16;
 
 GameObject* Child(Transform* parent, const char* name) { return parent->scene()->CreateGameObject(name, parent); }
 
@@ -42,8 +47,9 @@ Text* Label(GameObject* go, const std::string& text, float size, TextAnchor alig
   return label;
 }
 
-// One bar: a dark back, the coloured fill the vitals move, and its name on top.
-Image* Bar(Transform* panel, const char* name, int row, Color color, float value) {
+// One bar: a dark back, the coloured fill the vitals move, its name on the left and its value
+// as a number on the right (a phone has no pointer to hover with).
+Image* Bar(Transform* panel, const char* name, int row, Color color, float value, Text*& number) {
   GameObject* bar = Child(panel, name);
   RectTransform::Place(bar, {0, 0}, {0, 0}, {0, static_cast<float>(row) * (kBarHeight + kBarSpacing)}, {kBarWidth, kBarHeight});
   Picture(bar, Color{0.05f, 0.05f, 0.06f, 0.65f});
@@ -59,7 +65,11 @@ Image* Bar(Transform* panel, const char* name, int row, Color color, float value
   GameObject* labelGo = Child(bar->transform(), "Label");
   RectTransform::Of(labelGo)->StretchToParent();
   RectTransform::Of(labelGo)->SetSizeDelta({-16, 0});
-  Label(labelGo, name, 18, TextAnchor::MiddleLeft)->color = Color{1, 1, 1, 0.9f};
+  Label(labelGo, name, kLabelFontSize, TextAnchor::MiddleLeft)->color = Color{1, 1, 1, 0.95f};
+  GameObject* numberGo = Child(bar->transform(), "Value");
+  RectTransform::Of(numberGo)->StretchToParent();
+  RectTransform::Of(numberGo)->SetSizeDelta({-16, 0});
+  number = Label(numberGo, PlayerVitalsGUI::ValueText(value), kLabelFontSize, TextAnchor::MiddleRight);
   return fill;
 }
 
@@ -104,43 +114,51 @@ PlayerHud BuildPlayerHud(Transform* canvas, PlayerEventHandler* player) {
   hud.damage->m_IndicatorFader.m_Image = hud.hitArrow;
   hud.damage->m_IndicatorRT = RectTransform::Of(arrow);
 
-  // Bottom left: health on top, then stamina, thirst and hunger, the defense above them.
+  // Bottom left: health on top, then stamina, thirst and hunger, the defense above them, all
+  // grown by the player's UI scale about the bottom left corner.
+  const float scale = Canvas::uiScale();
   GameObject* vitals = Child(root, "Vitals");
   const float panelHeight = 4 * kBarHeight + 3 * kBarSpacing;
-  RectTransform::Place(vitals, {0, 0}, {0, 0}, {kMargin, kMargin}, {kBarWidth, panelHeight});
+  RectTransform::Place(vitals, {0, 0}, {0, 0}, {kMargin, kMargin}, {kBarWidth, panelHeight})->SetLocalScale(scale);
   PlayerEventHandler* shown = player ? player : GameController::LocalPlayer();
   auto value = [shown](Value<float> PlayerEventHandler::*meter) { return shown ? (shown->*meter).Get() : 100.f; };
-  hud.hungerBar =
-      Bar(vitals->transform(), "Hunger", 0, Color{0.86f, 0.52f, 0.16f, 1}, value(&PlayerEventHandler::Hunger));
-  hud.thirstBar =
-      Bar(vitals->transform(), "Thirst", 1, Color{0.2f, 0.56f, 0.95f, 1}, value(&PlayerEventHandler::Thirst));
-  hud.staminaBar =
-      Bar(vitals->transform(), "Stamina", 2, Color{0.9f, 0.82f, 0.22f, 1}, value(&PlayerEventHandler::Stamina));
-  hud.healthBar =
-      Bar(vitals->transform(), "Health", 3, Color{0.82f, 0.14f, 0.14f, 1}, value(&PlayerEventHandler::Health));
+  hud.hungerBar = Bar(vitals->transform(), "Hunger", 0, Color{0.86f, 0.52f, 0.16f, 1},
+                      value(&PlayerEventHandler::Hunger), hud.hungerValue);
+  hud.thirstBar = Bar(vitals->transform(), "Thirst", 1, Color{0.2f, 0.56f, 0.95f, 1},
+                      value(&PlayerEventHandler::Thirst), hud.thirstValue);
+  hud.staminaBar = Bar(vitals->transform(), "Stamina", 2, Color{0.9f, 0.82f, 0.22f, 1},
+                       value(&PlayerEventHandler::Stamina), hud.staminaValue);
+  hud.healthBar = Bar(vitals->transform(), "Health", 3, Color{0.82f, 0.14f, 0.14f, 1},
+                      value(&PlayerEventHandler::Health), hud.healthValue);
   hud.vitals = vitals->AddComponent<PlayerVitalsGUI>();
   hud.vitals->SetPlayer(player);
   hud.vitals->m_HealthBar = hud.healthBar;
   hud.vitals->m_StaminaBar = hud.staminaBar;
   hud.vitals->m_ThirstBar = hud.thirstBar;
   hud.vitals->m_HungerBar = hud.hungerBar;
+  hud.vitals->m_HealthValue = hud.healthValue;
+  hud.vitals->m_StaminaValue = hud.staminaValue;
+  hud.vitals->m_ThirstValue = hud.thirstValue;
+  hud.vitals->m_HungerValue = hud.hungerValue;
 
   GameObject* defense = Child(root, "Defense");
-  RectTransform::Place(defense, {0, 0}, {0, 0}, {kMargin, kMargin + panelHeight + kBarSpacing}, {kBarWidth, 28});
+  RectTransform::Place(defense, {0, 0}, {0, 0}, {kMargin, kMargin + (panelHeight + kBarSpacing) * scale}, {kBarWidth, 32})
+      ->SetLocalScale(scale);
   GameObject* caption = Child(defense->transform(), "Caption");
   RectTransform::Of(caption)->StretchToParent();
-  Label(caption, "Defense", 18, TextAnchor::MiddleLeft);
+  Label(caption, "Defense", kLabelFontSize, TextAnchor::MiddleLeft);
   GameObject* defenseValue = Child(defense->transform(), "Value");
-  RectTransform::Place(defenseValue, {0, 0.5f}, {0, 0.5f}, {90, 0}, {120, 28});
-  hud.defenseText = Label(defenseValue, Format("{0}%", shown ? shown->Defense.Get() : 0), 20, TextAnchor::MiddleLeft);
+  RectTransform::Place(defenseValue, {0, 0.5f}, {0, 0.5f}, {120, 0}, {120, 32});
+  hud.defenseText =
+      Label(defenseValue, Format("{0}%", shown ? shown->Defense.Get() : 0), kLabelFontSize, TextAnchor::MiddleLeft);
   hud.stats = defense->AddComponent<PlayerStatsGUI>();
   hud.stats->SetPlayer(player);
   hud.stats->m_DefenseText = hud.defenseText;
 
   // Above the vitals, newest line at the bottom.
   GameObject* messages = Child(root, "Messages");
-  const float messagesBottom = kMargin + panelHeight + kBarSpacing + 28 + 16;
-  RectTransform::Place(messages, {0, 0}, {0, 0}, {kMargin, messagesBottom}, {720, 260});
+  const float messagesBottom = kMargin + (panelHeight + kBarSpacing + 32 + 16) * scale;
+  RectTransform::Place(messages, {0, 0}, {0, 0}, {kMargin, messagesBottom}, {720, 260})->SetLocalScale(scale);
   auto* column = messages->AddComponent<VerticalLayoutGroup>();
   column->spacing = 10;
   column->childForceExpandCross = true;

@@ -24,6 +24,10 @@ struct PlayerHud {
   Image* staminaBar = nullptr;
   Image* thirstBar = nullptr;
   Image* hungerBar = nullptr;
+  Text* healthValue = nullptr;  // each bar's value as a number
+  Text* staminaValue = nullptr;
+  Text* thirstValue = nullptr;
+  Text* hungerValue = nullptr;
   Text* defenseText = nullptr;
   Image* bloodOverlay = nullptr;
   Image* hitArrow = nullptr;

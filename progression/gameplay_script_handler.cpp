@@ -5,6 +5,7 @@
 
 #include "core/game_save.h"
 #include "core/level_events.h"
+#include "inventory/inventory_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -138,13 +139,20 @@ void GameplayScript_Handler::hideButtons() {
   for (const Ref<GameObject>& b : gpButtons) Show(b, false);
 }
 
+namespace {
+// The inventory or a station screen is open, or closed in this very frame (by this Esc).
+bool ScreenTakesEscape() {
+  InventoryController* inventory = InventoryController::Instance();
+  return inventory && (!inventory->IsClosed() || inventory->ChangedStateThisFrame());
+}
+}  // namespace
+
 void GameplayScript_Handler::Update() {
   Engine::SetTargetFrameRate(60);
   if (m_Leaving) return;
-  // Keys for the panels, so every one of them closes from the keyboard too.
-  // While the inventory is open its own keys come first.
-  const bool pauseKey = (Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape)) &&
-                        !PlayerControlHooks::IsInventoryOpen();
+  // Keys for the panels, so every one of them closes from the keyboard too. Esc closes an open
+  // screen first (the inventory, a station); only in play does it pause.
+  const bool pauseKey = Input::GetKeyDown(KeyCode::P) || (Input::GetKeyDown(KeyCode::Escape) && !ScreenTakesEscape());
   if (m_Result == Result::Playing) {
     if (pauseKey) m_Paused ? resumeGameplay() : pauseGameDialoug();
     else if (m_Paused && Input::GetKeyDown(KeyCode::R)) restartGame();

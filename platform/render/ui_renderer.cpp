@@ -30,6 +30,11 @@ std::vector<std::uint8_t> ShapeCoverage(SpriteShape::Kind kind) {
           inside = r - std::sqrt(qx * qx + qy * qy);
           break;
         }
+        case SpriteShape::Kind::Frame: {
+          const float edge = half - std::fmax(std::fabs(dx), std::fabs(dy));
+          inside = std::fmin(edge, kShapeSize * SpriteShape::kFrameThickness - edge);
+          break;
+        }
         default: inside = half - std::fmax(std::fabs(dx), std::fabs(dy)); break;
       }
       px[static_cast<size_t>(y) * kShapeSize + x] = static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(inside + 0.5f) * 255));
@@ -223,8 +228,8 @@ void UIRenderer::Polygon(const Vector2* positions, const Vector2* uvs, int count
 }
 
 Rect UIRenderer::ShapeRegion(SpriteShape::Kind kind) {
-  static const char* kKeys[] = {"shape:rect", "shape:rect", "shape:rounded", "shape:circle", "shape:diamond"};
-  int k = std::clamp(static_cast<int>(kind), 0, 4);
+  static const char* kKeys[] = {"shape:rect", "shape:rect", "shape:rounded", "shape:circle", "shape:diamond", "shape:frame"};
+  int k = std::clamp(static_cast<int>(kind), 0, 5);
   if (const Rect* known = m_Font->FindImage(kKeys[k])) return *known;
   return m_Font->AddImage(kKeys[k], kShapeSize, kShapeSize, ShapeCoverage(kind));
 }

@@ -52,6 +52,10 @@ float Canvas::scaleFactor() const {
   return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
 }
 
+void Canvas::SetUIScale(float scale) {
+  s_UIScale = std::isfinite(scale) ? std::clamp(scale, kMinUIScale, kMaxUIScale) : 1.f;
+}
+
 Vector2 Canvas::canvasSize() const {
   float sf = scaleFactor();
   Vector2 screen = screenSize();

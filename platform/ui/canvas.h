@@ -33,6 +33,13 @@ class Canvas final : public Component {
   // Back to the device's screen.
   static void ResetScreenSize() { s_ScreenSizeSet = false; }
 
+  // The player's UI scale (a setting; 1 is the layout as designed). What is always on screen
+  // (the HUD's bars, messages and hotbar) is built this much larger, about its corner; screens
+  // laid out to fill the reference size (inventory, stations) keep their size so they still fit.
+  static constexpr float kMinUIScale = 0.75f, kMaxUIScale = 1.25f;
+  static void SetUIScale(float scale);  // clamped to kMinUIScale..kMaxUIScale
+  static float uiScale() { return s_UIScale; }
+
   float scaleFactor() const;
   Vector2 canvasSize() const;  // the screen in canvas units
   bool isRootCanvas() const;
@@ -53,6 +60,7 @@ class Canvas final : public Component {
 
  private:
   static inline Vector2 s_ScreenSize{1280, 720};
+  static inline float s_UIScale = 1;
   static inline bool s_ScreenSizeSet = false;
   static inline std::vector<Canvas*> s_Enabled;
   static inline std::vector<Canvas*> s_Sorted;

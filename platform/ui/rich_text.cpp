@@ -60,7 +60,12 @@ void Walk(std::string_view text, const TextStyle& base, F&& emit) {
   int bold = 0, italic = 0;
   auto style = [&] {
     TextStyle s = base;
-    if (!colors.empty()) s.color = colors.back();
+    // A tag picks the colour; how visible the text is stays the text's, so fading a line
+    // fades its tagged words too.
+    if (!colors.empty()) {
+      s.color = colors.back();
+      s.color.a *= base.color.a;
+    }
     if (!sizes.empty()) s.size = sizes.back();
     s.bold = base.bold || bold > 0;
     s.italic = base.italic || italic > 0;

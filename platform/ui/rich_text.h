@@ -22,7 +22,8 @@ struct TextSpan {
   TextStyle style;
 };
 
-// Splits `text` into runs of one style; neighbouring runs of equal style are merged.
+// Splits `text` into runs of one style; neighbouring runs of equal style are merged. A colour
+// tag's alpha is multiplied by the base colour's, so the text's alpha fades every run.
 std::vector<TextSpan> ParseRichText(std::string_view text, const TextStyle& base);
 // The text without its tags.
 std::string StripRichText(std::string_view text);

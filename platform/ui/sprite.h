@@ -12,7 +12,10 @@
 namespace Thornvale {
 
 struct SpriteShape {
-  enum class Kind { None, Rectangle, RoundedRectangle, Circle, Diamond };
+  // Frame: the outline of a rectangle (kFrameThickness of its size on every side), see-through
+  // inside, for selection marks that must not hide what they surround.
+  enum class Kind { None, Rectangle, RoundedRectangle, Circle, Diamond, Frame };
+  static constexpr float kFrameThickness = 0.08f;
   Kind kind = Kind::None;
   Color fill = Color::white();
   std::string letter;  // UTF-8, usually one or two characters

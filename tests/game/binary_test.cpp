@@ -13,6 +13,7 @@
 
 #include "game/options.h"
 #include "platform/render/image_io.h"
+#include "platform/prefs/prefs.h"
 #include "tests/game/run_binary.h"
 
 using namespace Thornvale;
@@ -114,7 +115,7 @@ TEST_F(BinaryTest, GameplayOnOpenGLES30ShowsSkyGroundAndHud) {
   EXPECT_GT(sky[2], sky[0] + 40) << "blue sky at the top";
   EXPECT_GT(ground[1], ground[0] + 30) << "green ground below";
   EXPECT_GT(ground[1], ground[2] + 30);
-  Color32 health = at(0.05f, 0.85f);  // the health bar, bottom left
+  Color32 health = at(0.15f, 0.826f);  // the health bar, bottom left, between its label and its number
   EXPECT_GT(health.r, 150) << "the HUD is drawn over the world";
   EXPECT_LT(health.g, 100);
 }
@@ -128,9 +129,18 @@ TEST_F(BinaryTest, DamagedSaveDoesNotStopTheGame) {
   EXPECT_TRUE(fs::exists(dir / "prefs.db.damaged-1"));
 }
 
+TEST_F(BinaryTest, TheUIScaleIsRememberedForLaterRuns) {
+  auto r = RunBinary("--headless --frames 2 --ui-scale 1.2 " + DataDir());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_TRUE(Prefs::Open((dir / "prefs.db").string()));
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("UIScale"), 1.2f);
+  Prefs::Close();
+}
+
 TEST_F(BinaryTest, BadCommandLinesAreRefusedWithTheUsage) {
   for (const char* args : {"--frames -3", "--frames", "--fixed-dt 0", "--bogus", "--scene Nowhere --headless",
-                           "--autosave -1", "--vitals 50,50", "--vitals 50,x,50", "--vitals 50,50,101"}) {
+                           "--autosave -1", "--vitals 50,50", "--vitals 50,x,50", "--vitals 50,50,101",
+                           "--log-level loud", "--ui-scale 2"}) {
     auto r = RunBinary(std::string(args) + " " + DataDir());
     EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
   }
@@ -190,8 +200,8 @@ TEST(OptionsTest, NumbersOutOfRangeAreRefused) {
 TEST(OptionsTest, ParsesEveryOption) {
   Options o;
   std::string error;
-  ASSERT_TRUE(ParseOptions({"--frames", "5", "--fixed-dt", "0.02", "--scene", "movement-test",
-                            "--replay", "r.json", "--screenshot", "s.png", "--seed", "7"},
+  ASSERT_TRUE(ParseOptions({"--frames", "5", "--fixed-dt", "0.02", "--scene", "movement-test", "--replay", "r.json",
+                            "--screenshot", "s.png", "--seed", "7", "--log-level", "debug"},
                            o, error))
       << error;
   EXPECT_EQ(o.frames, 5);
@@ -200,6 +210,8 @@ TEST(OptionsTest, ParsesEveryOption) {
   EXPECT_EQ(o.replay, "r.json");
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(*o.seed, 7u);
+  EXPECT_EQ(o.logLevel, LogLevel::Debug);
+  EXPECT_EQ(Options{}.logLevel, LogLevel::Info) << "developer texts stay out of normal play";
   Options headless;
   ASSERT_TRUE(ParseOptions({"--headless", "--gles"}, headless, error)) << error;
   EXPECT_TRUE(headless.headless);

@@ -143,6 +143,14 @@ TEST_F(HotbarTest, StartsOnTheFirstSlotWithItsFrame) {
   EXPECT_TRUE(hotbar->Frame()->gameObject()->activeSelf());
   EXPECT_EQ(hotbar->Frame()->transform()->parent(), Bar(0)->transform());
   EXPECT_EQ(hotbar->Frame()->color, (Color{0, 1, 1, 1}));
+  // An outline round the slot, drawn over its icon: the selected item stays in view.
+  ASSERT_TRUE(hotbar->Frame()->sprite);
+  EXPECT_EQ(hotbar->Frame()->sprite->shape().kind, SpriteShape::Kind::Frame);
+  EXPECT_EQ(hotbar->Frame()->transform()->GetSiblingIndex(), Bar(0)->transform()->childCount() - 1);
+  const Rect slot = RectTransform::Of(Bar(0)->gameObject())->screenRect();
+  const Rect frame = hotbar->Frame()->rectTransform()->screenRect();
+  EXPECT_LT(frame.x, slot.x);
+  EXPECT_GT(frame.xMax(), slot.xMax()) << "a frame around the slot, not inside it";
 }
 
 TEST_F(HotbarTest, ScrollingStepsOnceTheThresholdIsReachedAndWraps) {

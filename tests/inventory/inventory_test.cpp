@@ -171,7 +171,7 @@ TEST_F(InventoryTest, DraggingSplitsMergesSwapsAndRefuses) {
   EXPECT_EQ(Count(Inv(0)), 4);
   EXPECT_EQ(Count(Inv(5)), 3);
   EXPECT_FALSE(screen.dragHandler->IsDragging());
-  EXPECT_TRUE(log.Contains("Slot beign drag"));
+  EXPECT_TRUE(log.Contains("Slot beign drag", LogLevel::Debug)) << "a developer's text, kept quiet";
 
   // Merge 3 onto 9 of 10 with the source emptied: the target fills to 10, the source gets 2.
   Put(Inv(6), "Wood", 9);
@@ -325,7 +325,7 @@ TEST_F(InventoryTest, SavesAndLoadsTheStoredKeys) {
   ASSERT_EQ(NameIn(Bar(0)), "Axe");
   EXPECT_FLOAT_EQ(Bar(0)->CurrentItem()->GetPropertyValue("Durability")->Float().Current(), 50) << "fresh properties";
   EXPECT_EQ(NameIn(screen.equipment[0]->Slots[0]), "Helmet");
-  EXPECT_TRUE(log.Contains("HotbarEsyalar_: Axe"));
+  EXPECT_TRUE(log.Contains("HotbarEsyalar_: Axe", LogLevel::Debug));
 
   // A game never saved starts with an empty hotbar.
   Prefs::SetInt("firstTime", 0);

@@ -156,6 +156,27 @@ TEST_F(UIRenderTest, TextQuadsAndShapesShareOneBatchUntilTheClipChanges) {
   EXPECT_EQ(out.vertices[4 + 7 * 4].color, (Color32{255, 255, 255, 255}));
 }
 
+// A selection frame is an outline: covered along its edges, see-through in the middle, so the
+// icon it surrounds stays in view.
+TEST_F(UIRenderTest, AFrameShapeIsOpenInTheMiddle) {
+  SpriteShape outline;
+  outline.kind = SpriteShape::Kind::Frame;
+  UIDrawItem frame = Box(10, 10, 96, 96);
+  frame.sprite = Sprite::FromShape("Frame", outline);
+  std::vector<UIDrawItem> items{frame};
+  ui.Build(items, kW, kH, out);
+  ASSERT_EQ(out.vertices.size(), 4u);
+  // Corners in order bottom-left, top-left, top-right, bottom-right: (s, t) over the quad.
+  const Vector2 uv0 = out.vertices[0].uv, uv2 = out.vertices[2].uv;
+  auto coverage = [&](float s, float t) {
+    return font->atlas()->GetPixelBilinear(uv0.x + (uv2.x - uv0.x) * s, uv0.y + (uv2.y - uv0.y) * t).a;
+  };
+  EXPECT_LT(coverage(0.5f, 0.5f), 0.05f) << "the middle shows what lies below";
+  EXPECT_LT(coverage(0.3f, 0.7f), 0.05f);
+  for (Vector2 edge : {Vector2{0.03f, 0.5f}, Vector2{0.97f, 0.5f}, Vector2{0.5f, 0.03f}, Vector2{0.5f, 0.97f}})
+    EXPECT_GT(coverage(edge.x, edge.y), 0.9f) << edge.x << ", " << edge.y;
+}
+
 TEST_F(UIRenderTest, SlicedSpriteKeepsItsCornersAtPixelSize) {
   auto frame = std::make_shared<Texture2D>(32, 32);
   TextureLibrary::Register("Frame", frame);
@@ -237,6 +258,18 @@ TEST_F(UIRenderSystemTest, CanvasesReachTheDeviceWithRichTextColoursAndMasks) {
   EXPECT_EQ(red, 1) << "the tagged letter is red";
   EXPECT_EQ(white, 1);
   EXPECT_EQ(ui.batches[1].clip, (Rect{10, kH - 60.f, 100, 50})) << "the scroll content is clipped to its viewport";
+
+  // Fading the text fades its tagged letters with it: a half-faded line is half-faded throughout.
+  text->SetAlpha(0.5f);
+  Step();
+  red = white = 0;
+  for (std::uint32_t i = 0; i < device->ui().batches[0].indexCount; i += 6) {
+    Color32 c = device->ui().vertices[device->ui().indices[i]].color;
+    red += c.r == 255 && c.g == 0 && c.a == 128;
+    white += c.r == 255 && c.g == 255 && c.a == 128;
+  }
+  EXPECT_EQ(red, 1) << "the tagged letter fades with the line";
+  EXPECT_EQ(white, 1);
 }
 
 TEST_F(UIRenderSystemTest, AnUnchangedUIKeepsItsListAndAChangedOneIsBuiltAgain) {

@@ -118,6 +118,16 @@ TEST_F(UITest, CanvasScalesToItsReferenceResolution) {
   EXPECT_NEAR(canvas->canvasSize().x, 1920, 1e-2f);
   auto* full = Widget("Full", 0, 0, 1920, 1080);
   EXPECT_NEAR(full->rectTransform()->screenRect().width, 1280, 1e-2f);
+
+}
+
+TEST_F(UITest, TheUIScaleSettingStaysInItsRange) {
+  struct Case { float asked, kept; };
+  for (Case c : {Case{1.2f, 1.2f}, Case{3, Canvas::kMaxUIScale}, Case{0.1f, Canvas::kMinUIScale}, Case{NAN, 1}}) {
+    Canvas::SetUIScale(c.asked);
+    EXPECT_FLOAT_EQ(Canvas::uiScale(), c.kept) << c.asked;
+  }
+  Canvas::SetUIScale(1);
 }
 
 TEST_F(UITest, ImageFillAmountIsClampedToZeroOne) {

@@ -318,6 +318,15 @@ TEST_F(InteractionTest, MessagesFadeOutAndGo) {
   EXPECT_TRUE(messages->Lines().empty());
   messages->PushMessage("Plain");
   EXPECT_EQ(messages->Lines()[0]->color, messages->m_BaseMessageColor);
+
+  // A burst of pickups: the newest lines stay, the oldest go at once.
+  for (int i = 1; i <= messages->m_MaxLines + 2; ++i) messages->PushMessage("Picked up " + std::to_string(i));
+  Step();
+  std::vector<Text*> lines = messages->Lines();
+  ASSERT_EQ(static_cast<int>(lines.size()), messages->m_MaxLines);
+  EXPECT_EQ(lines.front()->text(), "Picked up 3");
+  EXPECT_EQ(lines.back()->text(), "Picked up " + std::to_string(messages->m_MaxLines + 2));
+  EXPECT_EQ(static_cast<int>(messages->transform()->childCount()), messages->m_MaxLines) << "the others are gone";
 }
 
 class CrosshairTest : public InteractionTest {

@@ -341,7 +341,44 @@ TEST_F(MovementTest, TabSwitchesControlsOffOnlyWhenInventoryOpens) {
   Frames(3);
   EXPECT_EQ(controlsOff, 1);
   EXPECT_TRUE(open);
-  EXPECT_TRUE(log.Contains("close"));
+  EXPECT_TRUE(log.Contains("close", LogLevel::Debug));
+}
+
+TEST_F(MovementTest, TabAndEscCloseTheInventoryAndGiveTheViewBack) {
+  bool open = false, refuse = false;
+  int controlsOn = 0;
+  PlayerControlHooks::InventoryIsOpen = [&] { return open; };
+  PlayerControlHooks::TryChangeInventory = [&](bool wantOpen) {
+    if (refuse) return false;
+    open = wantOpen;
+    PlayerControlHooks::InventoryStateChanged.Invoke();
+    return true;
+  };
+  PlayerControlHooks::GameControlONN = [&] { ++controlsOn; };
+  Play(R"({"events": [{"frame": 0, "press": ["Tab"]}, {"frame": 1, "release": ["Tab"]},
+                      {"frame": 3, "press": ["Escape"]}, {"frame": 4, "release": ["Escape"]},
+                      {"frame": 6, "press": ["Tab"]}, {"frame": 7, "release": ["Tab"]},
+                      {"frame": 9, "press": ["Tab"]}, {"frame": 10, "release": ["Tab"]}]})");
+  Frames(2);
+  ASSERT_TRUE(open);
+  EXPECT_NE(Cursor::lockState(), CursorLockMode::Locked) << "the pointer is free while the inventory is open";
+  Frames(2);
+  EXPECT_FALSE(open) << "Esc closes it";
+  EXPECT_EQ(Cursor::lockState(), CursorLockMode::Locked) << "the Esc that closed the inventory leaves the view locked";
+  EXPECT_EQ(controlsOn, 1);
+  Frames(3);
+  ASSERT_TRUE(open) << "Tab opens it again";
+
+  // The inventory refuses to change so soon: the close waits and goes through once it may.
+  refuse = true;
+  Frames(3);
+  EXPECT_TRUE(open);
+  EXPECT_TRUE(input->closeRequested());
+  refuse = false;
+  Frames(1);
+  EXPECT_FALSE(open) << "Tab closes it, late but without a second press";
+  EXPECT_FALSE(input->closeRequested());
+  EXPECT_EQ(controlsOn, 2);
 }
 
 TEST_F(MovementTest, MissingLookRootAndInputManagerDisableTheComponents) {

@@ -51,6 +51,7 @@ class HudBuilderTest : public Testing::EngineTest {
 TEST_F(HudBuilderTest, BarsAndDefenseFollowTheHubFromTheStart) {
   ASSERT_EQ(GameController::LocalPlayer(), decoy);
   EXPECT_FLOAT_EQ(hud.thirstBar->fillAmount(), 0.8f);
+  EXPECT_EQ(hud.thirstValue->text(), "80") << "each bar shows its value as a number";
   EXPECT_EQ(hud.defenseText->text(), "7%");
 
   ASSERT_TRUE(Hit(-50));  // 50 × 0.93 × 0.9
@@ -63,6 +64,33 @@ TEST_F(HudBuilderTest, BarsAndDefenseFollowTheHubFromTheStart) {
   EXPECT_FLOAT_EQ(hud.hungerBar->fillAmount(), 0.1f);
   EXPECT_FLOAT_EQ(hud.thirstBar->fillAmount(), 0.8f);
   EXPECT_EQ(hud.defenseText->text(), "12%");
+  EXPECT_EQ(hud.healthValue->text(), "58");
+  EXPECT_EQ(hud.staminaValue->text(), "25");
+  EXPECT_EQ(hud.hungerValue->text(), "10");
+  // Rounded to whole numbers, and a meter not quite empty never reads as empty.
+  player->Hunger.Set(0.3f);
+  EXPECT_EQ(hud.hungerValue->text(), "1");
+  player->Hunger.Set(0);
+  EXPECT_EQ(hud.hungerValue->text(), "0");
+}
+
+TEST_F(HudBuilderTest, TheUIScaleGrowsBarsAndMessagesWhichStayInOrder) {
+  Canvas::SetUIScale(1.25f);
+  GameObject* canvas = Create("Larger Canvas");
+  canvas->AddComponent<Canvas>();
+  PlayerHud larger = BuildPlayerHud(canvas->transform(), player);
+  Canvas::SetUIScale(1);
+  larger.messages->PushMessage("Picked up Wood x 5");
+  Step();
+  const Rect bar = RectTransform::Of(hud.healthBar->gameObject())->screenRect();
+  const Rect big = RectTransform::Of(larger.healthBar->gameObject())->screenRect();
+  EXPECT_NEAR(big.width, bar.width * 1.25f, 0.5f);
+  EXPECT_NEAR(big.height, bar.height * 1.25f, 0.5f);
+  EXPECT_NEAR(big.x, bar.x, 0.5f) << "grown from the bottom left corner";
+  const Rect defense = RectTransform::Of(larger.defenseText->gameObject())->screenRect();
+  const Rect line = larger.messages->Lines().at(0)->rectTransform()->screenRect();
+  EXPECT_GT(defense.y, big.yMax()) << "the defense above the bars";
+  EXPECT_GT(line.y, defense.yMax()) << "the messages above the defense";
 }
 
 TEST_F(HudBuilderTest, HitsBleedAndPointWhileTheHudLetsThePointerThrough) {
