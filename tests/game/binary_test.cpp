@@ -87,6 +87,12 @@ TEST_F(BinaryTest, GeneratedContentIsCachedAndDamagedEntriesAreMadeAgain) {
 // The phone's path: the game itself on an OpenGL ES 3.0 context (Mesa, offscreen), its gameplay
 // picture checked for what it shows: sky above, grass below, the HUD over them.
 TEST_F(BinaryTest, GameplayOnOpenGLES30ShowsSkyGroundAndHud) {
+#if defined(__SANITIZE_ADDRESS__)
+  // A sanitized binary reports the GL driver's own allocations as leaks when it exits (the test
+  // programs keep the driver loaded for their suppressions; the game does not). The ES device is
+  // still checked under the sanitizers in-process by the GL render tests.
+  GTEST_SKIP() << "the sanitized game binary does not draw";
+#endif
   const fs::path shot = dir / "gles.png";
   // Mesa offers a later ES unless told; phones' floor is 3.0.
   ::setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
