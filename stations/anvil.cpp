@@ -12,6 +12,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
 #include "stations/storage_names.h"
+#include "stations/stored_slot.h"
 
 namespace Thornvale {
 
@@ -142,28 +143,15 @@ void Anvil::On_RepairFinished() {
 
 void Anvil::SaveGame() {
   if (!StorageSave) return;
-  auto save = [](const std::string& nameKey, const std::string& amountKey, const ItemHolderPtr& h) {
-    if (h->HasItem() && h->CurrentItem()->CurrentInStack() > 0) {
-      Prefs::SetString(nameKey, h->CurrentItem()->Name());
-      Prefs::SetInt(amountKey, h->CurrentItem()->CurrentInStack());
-    } else {
-      Prefs::DeleteKey(nameKey);
-      Prefs::DeleteKey(amountKey);
-    }
-  };
-  save(m_SaveName + "AnvilInputSlot", m_SaveName + "AnvilInputAmount", m_InputHolder);
-  save(m_SaveName + "AnvilResultSlot", m_SaveName + "AnvilResultAmount", m_ResultHolder);
+  StoredSlot::Save(m_SaveName + "AnvilInputSlot", m_SaveName + "AnvilInputAmount", m_InputHolder);
+  StoredSlot::Save(m_SaveName + "AnvilResultSlot", m_SaveName + "AnvilResultAmount", m_ResultHolder);
 }
 
 void Anvil::LoadGame() {
   auto db = GameController::ItemDatabase();
   if (!db) return;
-  auto load = [&db](const std::string& nameKey, const std::string& amountKey, const ItemHolderPtr& h) {
-    ItemDataPtr data;
-    if (db->FindItemByName(Prefs::GetString(nameKey), data)) h->SetItem(SavableItem::Create(data, Prefs::GetInt(amountKey)));
-  };
-  load(m_SaveName + "AnvilInputSlot", m_SaveName + "AnvilInputAmount", m_InputHolder);
-  load(m_SaveName + "AnvilResultSlot", m_SaveName + "AnvilResultAmount", m_ResultHolder);
+  StoredSlot::Load(*db, m_SaveName + "AnvilInputSlot", m_SaveName + "AnvilInputAmount", m_InputHolder);
+  StoredSlot::Load(*db, m_SaveName + "AnvilResultSlot", m_SaveName + "AnvilResultAmount", m_ResultHolder);
 }
 
 }  // namespace Thornvale

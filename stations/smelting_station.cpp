@@ -14,6 +14,7 @@
 #include "platform/scene/game_object.h"
 #include "stations/firelight.h"
 #include "stations/storage_names.h"
+#include "stations/stored_slot.h"
 
 namespace Thornvale {
 
@@ -215,24 +216,14 @@ void SmeltingStation::ForEachSlot(const std::function<void(const std::string&, c
 
 void SmeltingStation::SaveGame() {
   if (!StorageSave) return;
-  ForEachSlot([](const std::string& nameKey, const std::string& amountKey, const ItemHolderPtr& h) {
-    if (h->HasItem() && h->CurrentItem()->CurrentInStack() > 0) {
-      Prefs::SetString(nameKey, h->CurrentItem()->Name());
-      Prefs::SetInt(amountKey, h->CurrentItem()->CurrentInStack());
-    } else {
-      Prefs::DeleteKey(nameKey);
-      Prefs::DeleteKey(amountKey);
-    }
-  });
+  ForEachSlot(StoredSlot::Save);
 }
 
 void SmeltingStation::LoadGame() {
   auto db = GameController::ItemDatabase();
   if (!db) return;
   ForEachSlot([&db](const std::string& nameKey, const std::string& amountKey, const ItemHolderPtr& h) {
-    ItemDataPtr data;
-    if (!db->FindItemByName(Prefs::GetString(nameKey), data)) return;
-    h->SetItem(SavableItem::Create(data, Prefs::GetInt(amountKey)));
+    StoredSlot::Load(*db, nameKey, amountKey, h);
   });
 }
 
