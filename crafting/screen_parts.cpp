@@ -9,7 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
-#include "player/player_input_handler.h"
+#include "player/movement/player_input_handler.h"
 
 namespace Thornvale::ScreenParts {
 

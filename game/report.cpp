@@ -18,7 +18,7 @@
 #include "progression/level_keys.h"
 #include "progression/level_model_handler.h"
 #include "progression/show_golden_path.h"
-#include "player/player_death_handler.h"
+#include "player/lifecycle/player_death_handler.h"
 #include "world/time_of_day.h"
 #include "stations/anvil.h"
 #include "stations/loot_object.h"

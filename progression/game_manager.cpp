@@ -8,7 +8,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/tween.h"
-#include "player/player_input_handler.h"
+#include "player/movement/player_input_handler.h"
 #include "progression/gameplay_script_handler.h"
 #include "progression/level_flow_hooks.h"
 #include "progression/level_keys.h"

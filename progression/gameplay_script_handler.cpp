@@ -16,7 +16,7 @@
 #include "platform/time/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "player/player_input_handler.h"
+#include "player/movement/player_input_handler.h"
 #include "progression/level_flow_hooks.h"
 #include "progression/level_keys.h"
 #include "progression/level_model_handler.h"

@@ -9,7 +9,7 @@
 #include "core/message.h"
 #include "core/value.h"
 #include "items/item_holder.h"
-#include "player/interactable_object.h"
+#include "player/interaction/interactable_object.h"
 
 namespace Thornvale {
 

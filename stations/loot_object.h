@@ -8,7 +8,7 @@
 #include "items/item_holder.h"
 #include "items/item_to_generate.h"
 #include "platform/ui/ui_event.h"
-#include "player/interactable_object.h"
+#include "player/interaction/interactable_object.h"
 
 namespace Thornvale {
 

@@ -20,7 +20,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
-#include "player/player_input_handler.h"
+#include "player/movement/player_input_handler.h"
 #include "stations/anvil.h"
 #include "stations/loot_object.h"
 

@@ -15,7 +15,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
-#include "player/item_pickup.h"
+#include "player/interaction/item_pickup.h"
 
 namespace Thornvale::Content {
 

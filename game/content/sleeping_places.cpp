@@ -8,8 +8,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/render/light.h"
 #include "platform/scene/scene.h"
-#include "player/lamp.h"
-#include "player/sleeping_bag.h"
+#include "player/interaction/lamp.h"
+#include "player/lifecycle/sleeping_bag.h"
 
 namespace Thornvale::Content {
 namespace {

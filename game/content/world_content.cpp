@@ -11,7 +11,7 @@
 #include "platform/render/lod_group.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
-#include "player/falling_tree.h"
+#include "player/interaction/falling_tree.h"
 
 namespace Thornvale::Content {
 

@@ -10,11 +10,11 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "player/cc_driven_controller.h"
-#include "player/mouse_look.h"
-#include "player/player_death_handler.h"
-#include "player/player_input_handler.h"
-#include "player/revive_timer.h"
+#include "player/movement/cc_driven_controller.h"
+#include "player/movement/mouse_look.h"
+#include "player/lifecycle/player_death_handler.h"
+#include "player/movement/player_input_handler.h"
+#include "player/lifecycle/revive_timer.h"
 #include "progression/level_flow_hooks.h"
 
 namespace Thornvale {

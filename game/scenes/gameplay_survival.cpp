@@ -19,13 +19,13 @@
 #include "platform/render/renderer.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/scene.h"
-#include "player/equipment_builder.h"
-#include "player/fp_melee.h"
-#include "player/item_pickup.h"
-#include "player/mouse_look.h"
-#include "player/player_input_handler.h"
-#include "player/player_vitals.h"
-#include "player/tree_manager.h"
+#include "player/equipment/equipment_builder.h"
+#include "player/equipment/fp_melee.h"
+#include "player/interaction/item_pickup.h"
+#include "player/movement/mouse_look.h"
+#include "player/movement/player_input_handler.h"
+#include "player/vitals/player_vitals.h"
+#include "player/interaction/tree_manager.h"
 
 namespace Thornvale::GameplaySurvival {
 

@@ -25,7 +25,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
-#include "player/item_pickup.h"
+#include "player/interaction/item_pickup.h"
 #include "progression/game_manager.h"
 #include "progression/gameplay_script_handler.h"
 #include "progression/level_data.h"

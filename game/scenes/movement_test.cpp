@@ -21,10 +21,10 @@
 #include "platform/ui/ui_input_feed.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/canvas.h"
-#include "player/cc_driven_controller.h"
-#include "player/hud_builder.h"
-#include "player/player_vitals.h"
-#include "player/world_bounds.h"
+#include "player/movement/cc_driven_controller.h"
+#include "player/vitals/hud_builder.h"
+#include "player/vitals/player_vitals.h"
+#include "player/movement/world_bounds.h"
 
 namespace Thornvale {
 

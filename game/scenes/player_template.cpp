@@ -9,12 +9,12 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
-#include "player/cc_driven_controller.h"
-#include "player/entity_vitals.h"
-#include "player/input_manager.h"
-#include "player/mouse_look.h"
-#include "player/player_input_handler.h"
-#include "player/root_height_handler.h"
+#include "player/movement/cc_driven_controller.h"
+#include "player/vitals/entity_vitals.h"
+#include "player/movement/input_manager.h"
+#include "player/movement/mouse_look.h"
+#include "player/movement/player_input_handler.h"
+#include "player/movement/root_height_handler.h"
 
 namespace Thornvale {
 

@@ -18,7 +18,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
-#include "player/player_input_handler.h"
+#include "player/movement/player_input_handler.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale::Testing {

@@ -28,7 +28,7 @@
 #include "platform/render/image_io.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
-#include "player/item_pickup.h"
+#include "player/interaction/item_pickup.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {

@@ -14,7 +14,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
-#include "player/player_input_handler.h"
+#include "player/movement/player_input_handler.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {

@@ -14,10 +14,10 @@
 #include "platform/scene/transform.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_manager.h"
-#include "player/item_pickup.h"
-#include "player/mineable_object.h"
-#include "player/player_input_handler.h"
-#include "player/tree_manager.h"
+#include "player/interaction/item_pickup.h"
+#include "player/interaction/mineable_object.h"
+#include "player/movement/player_input_handler.h"
+#include "player/interaction/tree_manager.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {

@@ -20,12 +20,12 @@
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
-#include "player/cc_driven_controller.h"
-#include "player/mouse_look.h"
-#include "player/player_vitals.h"
-#include "player/player_input_handler.h"
-#include "player/root_height_handler.h"
-#include "player/world_bounds.h"
+#include "player/movement/cc_driven_controller.h"
+#include "player/movement/mouse_look.h"
+#include "player/vitals/player_vitals.h"
+#include "player/movement/player_input_handler.h"
+#include "player/movement/root_height_handler.h"
+#include "player/movement/world_bounds.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {

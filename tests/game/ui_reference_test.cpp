@@ -21,7 +21,7 @@
 #include "platform/render/ui_font.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
-#include "player/player_input_handler.h"
+#include "player/movement/player_input_handler.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {

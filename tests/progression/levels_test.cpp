@@ -12,7 +12,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
-#include "player/player_input_handler.h"
+#include "player/movement/player_input_handler.h"
 #include "progression/game_manager.h"
 #include "progression/gameplay_script_handler.h"
 #include "progression/level_data.h"
