@@ -93,11 +93,12 @@ TimeOfDay* BuildWorldClock(Scene& scene, Content::World& world, PlayerParts& pla
   sleep->m_BehavioursToDisable = {Ref<Component>(player.movement), Ref<Component>(player.input),
                                   Ref<Component>(player.look)};
 
-  // A bag just right of the start and a bed a little further on, both in reach of a newcomer.
+  // A bag and a lantern just outside the ring of the camp, ahead and to the right, and a bed to
+  // the left: a few steps from the start, clear of the stations.
   const Vector3 spawn = player.root->transform()->position();
-  PlaceOnGround(scene.Instantiate(*Content::SleepingBagTemplate()), world, spawn + Vector3(1.8f, 0, 0), 0);
+  PlaceOnGround(scene.Instantiate(*Content::SleepingBagTemplate()), world, spawn + Vector3(4.0f, 0, 1.2f), 0);
   PlaceOnGround(scene.Instantiate(*Content::BedTemplate()), world, spawn + Vector3(-4.5f, 0, 2.5f), 0);
-  PlaceOnGround(scene.Instantiate(*Content::LanternPostTemplate()), world, spawn + Vector3(2.2f, 0, 2.2f), 200);
+  PlaceOnGround(scene.Instantiate(*Content::LanternPostTemplate()), world, spawn + Vector3(3.2f, 0, 3.0f), 200);
   return clock;
 }
 

@@ -29,7 +29,8 @@ float Brightness(const std::string& shot, float x0 = 0, float y0 = 0, float x1 =
 }  // namespace
 
 TEST(Night, SleepingInTheBagAtTenWakesAtEightBackOnHisFeetWithTheBagAsRespawnPoint) {
-  Result r = Play({.replay = "sleep_in_the_bag.json", .frames = 900, .extra = "--time 22:00"});
+  // Walks a few steps ahead and to the right, past the camp's anvil, to the bag and uses it.
+  Result r = Play({.replay = "sleep_in_the_bag.json", .frames = 950, .extra = "--time 22:00"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const JsonValue& time = r.report["timeOfDay"];
   EXPECT_EQ(time["hour"].asInt(), 8) << r.report.Dump(2);
@@ -38,9 +39,10 @@ TEST(Night, SleepingInTheBagAtTenWakesAtEightBackOnHisFeetWithTheBagAsRespawnPoi
   const JsonValue& respawn = r.report["sleep"]["respawnPoint"];
   ASSERT_TRUE(respawn.isArray()) << "the bag is his place to come back to";
   const JsonValue& at = r.report["player"]["position"];
-  EXPECT_NEAR(at.items()[0].asFloat(), 0.f, 0.05f) << "he gets up where he stood";
-  EXPECT_NEAR(at[2].asFloat(), -20.f, 0.05f);
-  EXPECT_NEAR(respawn.items()[0].asFloat(), 2.8f, 0.1f) << "beside the bag, which lies 1.8 m to his right";
+  EXPECT_NEAR(at.items()[0].asFloat(), 1.81f, 0.1f) << "he gets up where he stood";
+  EXPECT_NEAR(at[2].asFloat(), -18.3f, 0.1f);
+  EXPECT_NEAR(respawn.items()[0].asFloat(), 5.0f, 0.1f) << "beside the bag, which lies 4 m right of the start";
+  EXPECT_NEAR(respawn[2].asFloat(), -18.8f, 0.1f);
   EXPECT_TRUE(r.report["player"]["alive"].asBool());
 }
 
