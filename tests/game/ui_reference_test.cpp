@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "game/scenes/scenes.h"
 #include "inventory/inventory_controller.h"
 #include "platform/device/window.h"
 #include "platform/input/input.h"
 #include "platform/input/input_driver.h"
+#include "platform/nav/nav_mesh_surface.h"
 #include "platform/render/camera.h"
 #include "platform/render/devices.h"
 #include "platform/render/image_io.h"
@@ -59,6 +62,13 @@ class UIReferenceTest : public Testing::EngineTest {
     // Only the overlay: the world behind it is other code's business and changes on its own.
     for (Camera* c : scene().FindObjectsOfType<Camera>(true)) c->SetEnabled(false);
     Step(20, kDt);
+    // The level's line shows the navigation mesh's build progress, which runs on a worker
+    // thread: wait for it, so the picture does not depend on how busy the machine is.
+    if (auto* nav = scene().FindObjectOfType<NavMeshSurface>(true))
+      for (int i = 0; i < 6000 && !nav->isReady() && !nav->failed(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Step(1, kDt);
+      }
   }
   void TearDown() override {
     InputFeed::Reset();
