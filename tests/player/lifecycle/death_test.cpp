@@ -5,10 +5,13 @@
 #include "core/game_save.h"
 #include "core/player_event_handler.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "player/lifecycle/player_death_handler.h"
+#include "player/lifecycle/ragdoll.h"
 #include "player/lifecycle/revive_timer.h"
 #include "player/lifecycle/sleeping_bag.h"
 #include "tests/support/fixture.h"
@@ -158,6 +161,37 @@ TEST_F(DeathTest, TheReviveCountdownRunsAgainOnEverySecondShowing) {
     EXPECT_FALSE(button->interactable()) << "off 3.5 s after the panel appeared";
     panel->SetActive(false);
     Step();
+  }
+}
+
+}  // namespace
+}  // namespace Thornvale
+
+namespace Thornvale {
+namespace {
+
+TEST_F(DeathTest, ARagdollGoesLimpAtDeathAndStiffAgainWhenHeGetsUp) {
+  scene().BeginBuild();  // the ragdoll wakes once its pelvis is set
+  GameObject* body = Create("Body", player->transform());
+  auto* pelvis = body->AddComponent<Rigidbody>();
+  auto* arm = Create("Arm", body->transform())->AddComponent<Rigidbody>();
+  auto* ragdoll = body->AddComponent<Ragdoll>();
+  ragdoll->m_Pelvis = pelvis;
+  ragdoll->m_RagdollLayer = "Ragdoll";
+  scene().EndBuild();
+  death->m_EnableRagdoll = true;
+  death->m_Ragdoll = ragdoll;
+  ASSERT_EQ(ragdoll->Bones().size(), 2u);
+  for (Rigidbody* bone : {pelvis, arm}) EXPECT_TRUE(bone->isKinematic());
+  Kill();
+  for (Rigidbody* bone : {pelvis, arm}) {
+    EXPECT_FALSE(bone->isKinematic()) << "limp while dead";
+    EXPECT_EQ(bone->gameObject()->layer(), LayerMask::Ragdoll);
+  }
+  Wait(13.5f);
+  for (Rigidbody* bone : {pelvis, arm}) {
+    EXPECT_TRUE(bone->isKinematic()) << "following the body again";
+    EXPECT_EQ(bone->gameObject()->layer(), LayerMask::Default);
   }
 }
 
