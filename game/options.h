@@ -25,6 +25,8 @@ struct Options {
   // Health, hunger and thirst the player starts with (trying survival without the wait).
   std::optional<std::vector<float>> vitals;
   LogLevel logLevel = LogLevel::Info;  // lowest level the terminal and the log file show
+  std::string plan;          // print the plan for the planning problem in this file, then quit
+  bool planBench = false;    // with --plan: also measure plans per second
   bool help = false;
 };
 
