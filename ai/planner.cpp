@@ -20,14 +20,22 @@ bool MeetsOneFact(const StateData& goalState, const StateData& effects) {
 
 void Planner::FindActionThatMatchesState(const StateData& goalState, std::vector<Action*>& actions,
                                          std::vector<Action*>& related) {
-  // An action is taken at most once: after its removal, position i holds the next action, which
-  // is not examined at this level (the deeper searches start from the front again).
-  for (std::size_t i = 0; i < actions.size(); ++i) {
+  // An action is taken at most once and its scan ends there. Its removal shifts the actions after
+  // it, which are examined rather than skipped: skipping one would leave out an action that meets
+  // another of the goal's facts (the second precondition of an attack, say).
+  std::size_t i = 0;
+  while (i < actions.size()) {
     Action* action = actions[i];
-    if (!MeetsOneFact(goalState, action->Effects())) continue;
+    if (!MeetsOneFact(goalState, action->Effects())) {
+      ++i;
+      continue;
+    }
     related.push_back(action);
     actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(i));
     FindActionThatMatchesState(action->Preconditions(), actions, related);
+    // The deeper search may have taken actions before i as well, so the scan starts over; the
+    // actions before i did not match and are passed over again quickly.
+    i = 0;
   }
 }
 

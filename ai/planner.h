@@ -22,7 +22,8 @@ class Planner {
                    AIBrain& brain, std::deque<Action*>& plan, Goal*& selected);
 
   // Appends to `related` every action whose effects meet one fact of `goalState`, each followed by
-  // the actions found for its own preconditions, and removes what it takes from `actions`.
+  // the actions found for its own preconditions, and removes what it takes from `actions`. Every
+  // action is examined, and taken at most once.
   // Preconditions are compared with other actions' effects only, never with the world state.
   static void FindActionThatMatchesState(const StateData& goalState, std::vector<Action*>& actions,
                                          std::vector<Action*>& related);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "ai/ai_brain.h"
@@ -58,7 +59,7 @@ int RunPlanCommand(const Options& options) {
   for (Action* a : brain.ActionQueue()) plan.push_back(a->Name());
   out.Set("plan", std::move(plan));
   out.Set("fallback", goal == nullptr);
-  if (options.planBench) out.Set("plans_per_second", std::round(PlansPerSecond(brain)));
+  if (options.planBench) out.Set("plans_per_second", static_cast<std::int64_t>(std::llround(PlansPerSecond(brain))));
   std::printf("%s\n", out.Dump().c_str());
   return 0;
 }

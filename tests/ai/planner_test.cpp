@@ -72,11 +72,11 @@ TEST(Planner, TheStandardActionsChainBackwardsFromEachGoal) {
 }
 
 TEST(Planner, AnActionMeetingTwoFactsOfTheGoalIsTakenOnce) {
-  // "Fed" and "Safe" are both brought about by Rest; Graze brings "Safe" about as well and must
-  // not be taken in Rest's place once Rest has left the list.
+  // "Fed" and "Safe" are both brought about by Rest. Graze, which follows it, meets neither and
+  // must not be taken in Rest's place once Rest has left the list.
   Problem p;
   Action* rest = p.Add(ActionDef("Rest", {}, {{"Fed", true}, {"Safe", true}}));
-  p.Add(ActionDef("Graze", {{"Hungry", true}}, {{"Safe", true}}));
+  p.Add(ActionDef("Graze", {{"Hungry", true}}, {{"Full", true}}));
   StateData goal = MakeFacts({{"Fed", true}, {"Safe", true}});
   std::vector<Action*> actions = p.Actions(), related;
   Planner::FindActionThatMatchesState(goal, actions, related);
@@ -89,6 +89,18 @@ TEST(Planner, AnActionMeetingTwoFactsOfTheGoalIsTakenOnce) {
   Planner::FindActionThatMatchesState(goal, only, related);
   EXPECT_EQ(Names(related), (std::vector<std::string>{"Rest"}));
   EXPECT_TRUE(only.empty());
+}
+
+TEST(Planner, EveryActionMeetingAFactOfTheGoalIsExamined) {
+  // Strike needs the target close and a spear; Fetch Spear sits right behind Approach, so taking
+  // Approach moves it into Approach's place, where it must still be found.
+  Problem p;
+  p.Add(ActionDef("Strike", {{"Close", true}, {"Armed", true}}, {{"Is Player Dead", true}}));
+  p.Add(ActionDef("Approach", {}, {{"Close", true}}));
+  p.Add(ActionDef("Fetch Spear", {}, {{"Armed", true}}));
+  std::vector<Action*> actions = p.Actions(), related;
+  Planner::FindActionThatMatchesState(MakeFacts({{"Is Player Dead", true}}), actions, related);
+  EXPECT_EQ(Names(related), (std::vector<std::string>{"Strike", "Approach", "Fetch Spear"}));
 }
 
 TEST(Planner, GoalsThatCannotStartOrHaveNoActionsAreSkipped) {
