@@ -44,6 +44,10 @@ constexpr float kDt = 1.f / 60.f;
 
 enum class UIShown { None, Hud, Inventory };
 
+// One measured frame, kept out of line so that an instruction count can be limited to it:
+//   valgrind --tool=callgrind --toggle-collect='*SteadyFrame*' bench_gameplay --benchmark_filter=...
+[[gnu::noinline]] void SteadyFrame(Engine& engine) { engine.Frame(kDt); }
+
 void GameplayFrame(benchmark::State& state, UIShown ui) {
   Log::SetTerminalEnabled(false);
   Prefs::OpenInMemory();
@@ -74,7 +78,7 @@ void GameplayFrame(benchmark::State& state, UIShown ui) {
   long long frames = 0;
   const long long before = g_Allocations.load();
   for (auto _ : state) {
-    engine.Frame(kDt);
+    SteadyFrame(engine);
     ++frames;
   }
   state.counters["allocs/frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);

@@ -1,7 +1,9 @@
 #pragma once
 // Runs the registered benchmarks and, for every benchmark named "<case>/baseline" and its partner
 // "<case>/<anything>", prints how many times slower the partner is than the baseline measured in
-// the same run. Use THORNVALE_BENCH_MAIN() in place of BENCHMARK_MAIN().
+// the same run. Use THORNVALE_BENCH_MAIN() in place of BENCHMARK_MAIN(). The ratio is of CPU
+// time, or of wall-clock time for benchmarks labelled "wall clock" (state.SetLabel): what waits
+// on the disk costs the player time without costing the CPU.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,7 +19,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      m_Times[r.benchmark_name()] = r.GetAdjustedCPUTime();
+      // Benchmarks that use the real clock (work spread over threads, waits on the disk) compare by it.
+      const std::string name = r.benchmark_name();
+      const bool wall = r.report_label == "wall clock" || name.find("/real_time") != std::string::npos;
+      m_Times[CaseName(name)] = wall ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
     }
   }
   void Finalize() override {
@@ -34,6 +39,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // The name as registered: without the run settings Google Benchmark appends to it.
+  static std::string CaseName(std::string name) {
+    for (const char* suffix : {"/iterations:", "/min_time:", "/repeats:", "/threads:", "/real_time", "/manual_time"}) {
+      size_t at = name.find(suffix);
+      if (at != std::string::npos) name.erase(at);
+    }
+    return name;
+  }
   std::map<std::string, double> m_Times;
 };
 

@@ -6,6 +6,11 @@ target_compile_options(thornvale_options INTERFACE -Wall -Wextra -Wno-unused-par
 if(THORNVALE_WERROR)
   target_compile_options(thornvale_options INTERFACE -Werror)
 endif()
+# GCC 12's flow warnings misfire inside libstdc++'s own string and vector code once -O2/-O3
+# inline it (memcpy sizes "of 2^63 bytes" on paths that cannot run); in optimised builds they
+# are noise, not findings. The debug and sanitizer builds keep them.
+target_compile_options(thornvale_options INTERFACE
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow>)
 # float-cast-overflow is not part of GCC's "undefined" group; huge values read from files are
 # exactly what it catches.
 set(THORNVALE_SANITIZERS address,undefined,float-cast-overflow)

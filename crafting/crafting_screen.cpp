@@ -92,8 +92,10 @@ RequiredItemRow* Row(GameObject* parent, int i) {
   auto* row = go->AddComponent<RequiredItemRow>();
   row->m_Amount = Label(go, "Amount", "", {0, 0.5f}, {0, 0.5f}, {0, 0}, {36, 30}, 22, TextAnchor::MiddleRight);
   row->m_Type = Label(go, "Type", "", {0, 0.5f}, {0, 0.5f}, {44, 0}, {150, 30}, 22);
-  row->m_Have = Label(go, "Have", "", {0, 0.5f}, {0, 0.5f}, {196, 0}, {44, 30}, 22, TextAnchor::MiddleRight);
-  row->m_Total = Label(go, "Total", "", {0, 0.5f}, {0, 0.5f}, {244, 0}, {46, 30}, 22);
+  // "have / needed" for the chosen amount.
+  row->m_Have = Label(go, "Have", "", {0, 0.5f}, {0, 0.5f}, {190, 0}, {44, 30}, 22, TextAnchor::MiddleRight);
+  row->m_Of = Label(go, "Of", "", {0, 0.5f}, {0, 0.5f}, {238, 0}, {12, 30}, 22, TextAnchor::MiddleCenter);
+  row->m_Total = Label(go, "Total", "", {0, 0.5f}, {0, 0.5f}, {254, 0}, {40, 30}, 22);
   return row;
 }
 

@@ -23,12 +23,13 @@
 namespace Thornvale {
 
 void RequiredItemRow::Set(int amount, const std::string& type, int total, int have) {
-  Text* texts[] = {m_Amount, m_Type, m_Total, m_Have};
+  Text* texts[] = {m_Amount, m_Type, m_Total, m_Have, m_Of};
   if (type.empty()) {
     for (Text* t : texts)
       if (t) t->SetText("");
     return;
   }
+  if (m_Of) m_Of->SetText("/");
   if (m_Amount) m_Amount->SetText(std::to_string(amount));
   if (m_Type) m_Type->SetText(type);
   if (m_Total) m_Total->SetText(std::to_string(total));

@@ -28,6 +28,7 @@ class RequiredItemRow : public Component {
   Ref<Text> m_Type;
   Ref<Text> m_Total;
   Ref<Text> m_Have;
+  Ref<Text> m_Of;  // optional: the "/" between have and total, blank on an empty row
 
   void Set(int amount, const std::string& type, int total, int have);
 };

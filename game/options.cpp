@@ -11,6 +11,8 @@ namespace Thornvale {
 const char* UsageText() {
   return "Usage: thornvale [options]\n"
          "  --headless          run without a window or sound card\n"
+         "  --gles              draw with OpenGL ES 3.0, the phones' API (the default is desktop\n"
+         "                      OpenGL 3.3, and ES 3.0 when that cannot be had)\n"
          "  --frames N          stop after N frames\n"
          "  --fixed-dt S        length of every frame in seconds (headless runs; default 1/60)\n"
          "  --replay FILE       play recorded input from FILE\n"
@@ -68,6 +70,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     double n = 0;
     if (a == "--headless") {
       out.headless = true;
+    } else if (a == "--gles") {
+      out.gles = true;
     } else if (a == "--help" || a == "-h") {
       out.help = true;
     } else if (a == "--frames") {

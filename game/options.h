@@ -10,6 +10,7 @@ namespace Thornvale {
 
 struct Options {
   bool headless = false;
+  bool gles = false;          // OpenGL ES 3.0 instead of desktop OpenGL 3.3
   int frames = -1;           // <0: until quit
   float fixedDt = -1;        // frame length in headless runs; <=0: 1/60 s
   std::string replay;        // scripted input to play

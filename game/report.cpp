@@ -13,6 +13,11 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene.h"
 #include "platform/time/time.h"
+#include "platform/nav/nav_mesh.h"
+#include "progression/gameplay_script_handler.h"
+#include "progression/level_keys.h"
+#include "progression/level_model_handler.h"
+#include "progression/show_golden_path.h"
 #include "player/player_death_handler.h"
 #include "world/time_of_day.h"
 #include "stations/anvil.h"
@@ -130,6 +135,35 @@ void AddTimeOfDay(JsonValue& report) {
   }
 }
 
+// The level being played, how far it got and how it ended, with the keys that pick the next one.
+void AddLevel(JsonValue& report) {
+  GameplayScript_Handler* flow = GameplayScript_Handler::gsh();
+  LevelModel_Handler* model = flow ? flow->returnLevelModelHandler() : nullptr;
+  if (!model) return;
+  JsonValue l = JsonValue::MakeObject();
+  l.Set("number", model->m_LevelNumber);
+  l.Set("name", model->m_LevelName);
+  l.Set("tutorial", model->m_LevelNumber == 0);
+  l.Set("tasksDone", model->tasksDone());
+  l.Set("tasksTotal", static_cast<int>(model->levelTasks.size()));
+  const LevelTasks* current = model->currentTask();
+  l.Set("currentTask", current ? JsonValue(current->RowText()) : JsonValue(nullptr));
+  const float left = flow->timeLeft();
+  l.Set("timeLeft", left < 0 ? JsonValue(nullptr) : JsonValue(left));
+  l.Set("result", GameplayScript_Handler::ResultName(flow->result()));
+  l.Set("paused", flow->paused());
+  ShowGoldenPath* guide = ShowGoldenPath::goldenPath();
+  l.Set("guidanceShown", guide && guide->showing());
+  l.Set("guidancePoint", model->currentTargetPoint());
+  l.Set("navMeshPolygons", NavMesh::polygonCount());
+  JsonValue keys = JsonValue::MakeObject();
+  for (const char* key : {LevelKeys::kTutLevel, LevelKeys::kSelectedLevel, LevelKeys::kTotalLevelsUnlocked})
+    keys.Set(key, Prefs::GetInt(key));
+  keys.Set("levelTaskCount", Prefs::GetInt(LevelKeys::TaskCount(model->m_LevelNumber)));
+  l.Set("keys", std::move(keys));
+  report.Set("level", std::move(l));
+}
+
 // The world's stations and containers with their slots, and the crafting queue.
 void AddCrafting(Engine& engine, JsonValue& report) {
   Scene& scene = engine.scene();
@@ -191,6 +225,7 @@ JsonValue BuildReport(Engine& engine) {
   AddPlayer(report);
   AddInventory(engine, report);
   AddTimeOfDay(report);
+  AddLevel(report);
   AddCrafting(engine, report);
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());

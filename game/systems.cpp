@@ -38,7 +38,18 @@ bool InstallSystems(Engine& engine, const Options& options, std::string& error) 
     return true;
   }
   WindowOptions wo;
+  wo.gles = options.gles;
   s_Window = CreateGameWindow(wo, error);
+  if (!s_Window && !wo.gles) {
+    // Phones and some desktops only offer OpenGL ES; the same shaders run on it.
+    std::string desktopError = error;
+    wo.gles = true;
+    s_Window = CreateGameWindow(wo, error);
+    if (s_Window)
+      Log::Warning("Desktop OpenGL 3.3 is not available (" + desktopError + "); drawing with OpenGL ES 3.0");
+    else
+      error = desktopError + "; OpenGL ES 3.0 neither: " + error;
+  }
   if (!s_Window) return false;
   auto device = CreateGLDevice(*s_Window, {}, error);
   if (!device) {

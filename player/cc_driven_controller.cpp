@@ -35,7 +35,11 @@ void CCDrivenController::OnStop_Sleep() { m_CurrentVelocity = {}; }
 void CCDrivenController::Warp(Vector3 position) {
   m_CurrentVelocity = m_SlideVelocity = m_AppliedSlide = {};
   transform()->SetPosition(position);
-  if (PlayerEventHandler* p = Player()) p->Velocity.Set({});
+  if (PlayerEventHandler* p = Player()) {
+    p->Velocity.Set({});
+    // A jump that was under way ends here: left running, it would keep the body from walking.
+    if (p->Jump.Active) p->Jump.ForceStop();
+  }
   // Set down, not landed: the next frame that touches the ground sends no Land.
   m_PreviouslyGrounded = true;
 }

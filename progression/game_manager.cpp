@@ -27,6 +27,12 @@ void GameManager::Awake() {
   LevelEvents::NotEnoughResources = [self](const std::string& message) {
     if (self) self->NotEnoughResources(message);
   };
+  // The inventory also closes by its own key or button; the controls come back then too.
+  PlayerControlHooks::InventoryStateChanged.Add(Callback<void()>(this, &GameManager::OnChanged_InventoryState));
+}
+
+void GameManager::OnChanged_InventoryState() {
+  if (!m_ControlsOn && !PlayerControlHooks::IsInventoryOpen()) GameControlONN();
 }
 
 void GameManager::OnDestroy() {

@@ -33,6 +33,7 @@ class GameManager : public Component {
   void CloseInfoPanel();
 
  private:
+  void OnChanged_InventoryState();
   bool m_ControlsOn = true;
   static inline Ref<GameManager> s_Instance;
 };

@@ -8,12 +8,14 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/nav/nav_mesh_surface.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "player/player_input_handler.h"
 #include "progression/level_flow_hooks.h"
 #include "progression/level_keys.h"
 #include "progression/level_model_handler.h"
@@ -53,6 +55,7 @@ void GameplayScript_Handler::Awake() {
   const std::string selected = std::to_string(Prefs::GetInt(LevelKeys::kSelectedLevel));
   Log::Debug("Selected level " + selected);
   ScreenView("Gameplay_" + selected);
+  GameSave::Writers().AddListener(this, &GameplayScript_Handler::SaveGame);
   Ref<GameplayScript_Handler> self(this);
   LevelEvents::HideButtons = [self] {
     if (self) self->hideButtons();
@@ -68,6 +71,14 @@ void GameplayScript_Handler::OnDestroy() {
     s_Gsh = nullptr;
   }
 }
+
+void GameplayScript_Handler::SaveGame() {
+  // A won level hands over to the next one, which starts at its own spawn.
+  const LevelModel_Handler* model = currentLevelModel.get();
+  Prefs::SetInt(LevelKeys::kSavedInLevel, !model || m_Result == Result::Won ? -1 : model->m_LevelNumber);
+}
+
+void GameplayScript_Handler::StartFresh() { Prefs::SetInt(LevelKeys::kSavedInLevel, -1); }
 
 int GameplayScript_Handler::ValidLevel(int stored) const {
   const int count = numberedLevelCount();
@@ -131,7 +142,9 @@ void GameplayScript_Handler::Update() {
   Engine::SetTargetFrameRate(60);
   if (m_Leaving) return;
   // Keys for the panels, so every one of them closes from the keyboard too.
-  const bool pauseKey = Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape);
+  // While the inventory is open its own keys come first.
+  const bool pauseKey = (Input::GetKeyDown(KeyCode::P) || Input::GetKeyDown(KeyCode::Escape)) &&
+                        !PlayerControlHooks::IsInventoryOpen();
   if (m_Result == Result::Playing) {
     if (pauseKey) m_Paused ? resumeGameplay() : pauseGameDialoug();
     else if (m_Paused && Input::GetKeyDown(KeyCode::R)) restartGame();
@@ -167,6 +180,12 @@ void GameplayScript_Handler::UpdateHudLine() {
   Text* text = currentTaskText.get();
   const LevelModel_Handler* model = currentLevelModel.get();
   if (!text || !model) return;
+  const LevelTasks* task = model->currentTask();
+  HudLineKey key{model->m_LevelNumber, static_cast<int>(m_Result), model->levelTaskCount,
+                 static_cast<int>(model->levelTasks.size()), task ? task->subTaskCounter : -1,
+                 task ? task->totalSubTaskCounter : -1, task, task && task->showCounter};
+  if (key == m_HudLineKey && text->text() == m_HudLine) return;
+  m_HudLineKey = key;
   std::string line = model->m_LevelNumber == 0 ? std::string("Tutorial") : "Level " + std::to_string(model->m_LevelNumber);
   const int total = static_cast<int>(model->levelTasks.size());
   if (m_Result == Result::Won || m_Result == Result::Ending)
@@ -175,10 +194,18 @@ void GameplayScript_Handler::UpdateHudLine() {
     line += ": failed";
   else if (const LevelTasks* t = model->currentTask())
     line += " - task " + std::to_string(model->levelTaskCount + 1) + "/" + std::to_string(total) + ": " + t->RowText();
+  if (const NavMeshSurface* nav = navigation.get(); nav && !nav->isReady() && !nav->failed())
+    line += " (finding paths " + std::to_string(static_cast<int>(nav->progress() * 100)) + "%)";
   if (line != m_HudLine) {
     m_HudLine = line;
     text->SetText(line);
   }
+}
+
+void GameplayScript_Handler::FreeCursor(bool freed) {
+  // A panel's buttons need the pointer; play takes it back.
+  Cursor::SetLockState(freed ? CursorLockMode::None : CursorLockMode::Locked);
+  Cursor::SetVisible(freed);
 }
 
 void GameplayScript_Handler::playButtonSound() {
@@ -199,6 +226,7 @@ void GameplayScript_Handler::pauseGameDialoug() {
   if (Prefs::GetInt(LevelKeys::kTutLevel) == 1) GameSave::SaveAll("pause");
   Show(pauseScreen, true);
   hideButtons();
+  FreeCursor();
   Time::SetTimeScale(kPausedTimeScale);
   m_Paused = true;
   Interstitial("Pause");
@@ -208,6 +236,7 @@ void GameplayScript_Handler::resumeGameplay() {
   playButtonSound();
   Show(pauseScreen, false);
   showButtons();
+  FreeCursor(false);
   Time::SetTimeScale(1);
   m_Paused = false;
 }
@@ -218,6 +247,7 @@ void GameplayScript_Handler::restartGame() {
   Show(loadingScreen, true);
   Time::SetTimeScale(1);
   m_Leaving = true;
+  StartFresh();
   StartCoroutine(C_ReloadScene(), "C_ReloadScene");
   Interstitial("Restart_Game");
 }
@@ -236,6 +266,7 @@ Task GameplayScript_Handler::C_ReloadScene() {
 
 void GameplayScript_Handler::ReloadNow() {
   m_Leaving = true;
+  StartFresh();
   if (const SceneInfo* active = SceneManager::GetActiveScene()) SceneManager::LoadScene(active->name);
 }
 
@@ -297,6 +328,7 @@ Task GameplayScript_Handler::levelFail_CompleteStatus(bool temp) {
     screen = "FailPanel";
   }
   ScreenView(screen + std::to_string(Prefs::GetInt(LevelKeys::kSelectedLevel)));
+  FreeCursor();
 }
 
 void GameplayScript_Handler::levelCompleteDialoug() {
@@ -350,6 +382,7 @@ void GameplayScript_Handler::OpenExtraTimeOffer() {
     rewardedAdText->SetText("Out of time! Watch a video for " +
                             std::to_string(static_cast<int>(timeToBeAlotedAfterRewardedVideo)) + " more seconds (V), or give up (G).");
   Show(rewardedAd, true);
+  FreeCursor();
 }
 
 void GameplayScript_Handler::WatchVideoForTime() {
@@ -379,11 +412,17 @@ void GameplayScript_Handler::VideoRewarded() {
   timer->stopTimer = timer->stopSpinner = false;
   timer->StartCoundownTimer();
   Show(rewardedAd, false);
+  FreeCursor(false);
   if (spinnerImage) spinnerImage->SetFillAmount(0);
 }
 
 void GameplayScript_Handler::ObjectiveDialoug() {
-  if (primaryObjectives || !currentLevelModel) return;
+  if (!currentLevelModel) return;
+  // The text is filled in once; after that the key shows and hides the dialogue.
+  if (primaryObjectives) {
+    Show(objDialoug, objDialoug && !objDialoug->activeSelf());
+    return;
+  }
   primaryObjectives = true;
   Show(objDialoug, true);
   if (objText) objText->SetText(currentLevelModel->primaryObjective);

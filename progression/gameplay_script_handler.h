@@ -13,6 +13,7 @@ namespace Thornvale {
 class GameObject;
 class Image;
 class LevelModel_Handler;
+class NavMeshSurface;
 class Text;
 struct AsyncOperation;
 
@@ -45,6 +46,7 @@ class GameplayScript_Handler : public Component {
   Ref<GameObject> player;
   std::vector<Ref<GameObject>> environment;  // Env1, Env2, sceneObjects, terrain, gameUiCanvas
   Ref<Text> currentTaskText;  // the HUD line with the task the player is on
+  Ref<NavMeshSurface> navigation;  // while it builds, the HUD line says how far
 
   static GameplayScript_Handler* gsh() { return s_Gsh.get(); }
 
@@ -98,6 +100,11 @@ class GameplayScript_Handler : public Component {
   void Interstitial(const std::string& placement);
   void ScreenView(const std::string& screen);
   void UpdateHudLine();
+  // Writes which level the saved place belongs to (a writer of the global save).
+  void SaveGame();
+  // The next start of a level is at its spawn, whatever was saved.
+  void StartFresh();
+  void FreeCursor(bool freed = true);
 
   Ref<LevelModel_Handler> currentLevelModel;
   int totalCoins = 0;
@@ -106,6 +113,15 @@ class GameplayScript_Handler : public Component {
   bool m_Leaving = false;
   Result m_Result = Result::Playing;
   std::string m_HudLine;
+  // What the HUD line was last built from: it is built again (a few strings) only when one of
+  // these changed, not every frame.
+  struct HudLineKey {
+    int level = -1, result = -1, taskCount = -1, total = -1, counter = -1, counterTotal = -1;
+    const void* task = nullptr;
+    bool showCounter = false;
+    bool operator==(const HudLineKey&) const = default;
+  };
+  HudLineKey m_HudLineKey;
   static inline Ref<GameplayScript_Handler> s_Gsh;
 };
 

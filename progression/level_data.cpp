@@ -47,11 +47,14 @@ struct Reader {
       return Fail("\"count\" must be a whole number from 1 to 999");
     out.count = count.asInt(1);
     out.showCounter = t["showCounter"].asBool(out.count > 1);
+    const JsonValue& guide = t["guide"];
+    if (!guide.isNull()) {
+      Vector2 g;
+      if (!Point(guide, g, "\"guide\"")) return false;
+      out.guide = g;
+    }
     if (out.kind == LevelEvents::Kind::Reach) {
-      const JsonValue& point = t["point"];
-      if (!point.isInteger() || point.asInt() < 0 || point.asInt() >= static_cast<int>(level.points.size()))
-        return Fail("a reach task needs \"point\": the index of one of the level's points");
-      out.point = point.asInt();
+      if (!out.guide) return Fail("a reach task needs \"guide\": the [east, north] to reach");
       out.radius = t["radius"].asFloat(3);
       if (!(out.radius > 0.5f && out.radius < 50)) return Fail("\"radius\" must be between 0.5 and 50 metres");
       out.count = 1;
@@ -66,15 +69,6 @@ struct Reader {
     out.primaryObjective = l["objective"].asString(out.description);
     if (!l["spawn"].isNull() && !Point(l["spawn"], out.spawn, "\"spawn\"")) return false;
     out.spawnYaw = l["yaw"].asFloat(0);
-    const JsonValue& points = l["points"];
-    if (!points.isNull() && !points.isArray()) return Fail("\"points\" must be a list of [east, north]");
-    for (size_t i = 0; i < points.size(); ++i) {
-      Vector2 p;
-      if (!Point(points[i], p, ("point " + std::to_string(i)).c_str())) return false;
-      out.points.push_back(p);
-    }
-    out.pathOn = l["guidance"].asBool(!out.points.empty());
-    if (out.pathOn && out.points.empty()) return Fail("has guidance but no points to guide to");
     const JsonValue& time = l["time"];
     if (!time.isNull()) {
       if (!time.isNumber() || !(time.asFloat() >= 10) || time.asFloat() > 3600)
@@ -106,6 +100,22 @@ struct Reader {
       if (!Task(tasks[i], out, task)) return false;
       out.tasks.push_back(task);
       where = outer;
+    }
+    // The guidance moves on one point per sub-step: each task leads to its guide once per sub-step
+    // (a task without one keeps the guide before it, or takes the first one after it).
+    out.pathOn = l["guidance"].asBool(true);
+    std::optional<Vector2> guide;
+    for (const LevelTaskData& t : out.tasks)
+      if (t.guide) {
+        guide = t.guide;
+        break;
+      }
+    if (!guide) out.pathOn = false;
+    for (LevelTaskData& t : out.tasks) {
+      if (t.guide) guide = t.guide;
+      if (!guide) continue;
+      if (t.kind == LevelEvents::Kind::Reach) t.point = static_cast<int>(out.points.size());
+      out.points.insert(out.points.end(), static_cast<size_t>(t.count), *guide);
     }
     return true;
   }

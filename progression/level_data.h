@@ -20,7 +20,8 @@ struct LevelTaskData {
   std::string item;  // what is gathered, picked up, equipped, eaten, crafted or built ("" = anything)
   int count = 1;     // sub-steps needed
   bool showCounter = false;
-  int point = -1;    // reach tasks: the guidance point to reach
+  std::optional<Vector2> guide;  // where the guidance leads while the task is current
+  int point = -1;    // the guidance point of a reach task (set from the guides)
   float radius = 3;  // reach tasks: how close counts as there
 };
 
@@ -37,7 +38,7 @@ struct LevelData {
   std::string primaryObjective;
   Vector2 spawn;  // metres east and north of the world's start point
   float spawnYaw = 0;
-  std::vector<Vector2> points;  // guidance points in visiting order
+  std::vector<Vector2> points;  // guidance points in visiting order, one per sub-step
   bool pathOn = false;          // the guidance line leads through the points
   bool timed = false;
   float timeAllowed = 0;  // seconds

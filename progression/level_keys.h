@@ -8,6 +8,8 @@ inline constexpr const char* kTutLevel = "tut_level";
 inline constexpr const char* kSelectedLevel = "SelectedLevel";
 inline constexpr const char* kTotalLevelsUnlocked = "TotalLevelsUnlocked";
 inline constexpr const char* kComingFromGP = "ComingFromGP";
+// The level the saved place belongs to (-1: none; the next start is at the level's spawn).
+inline constexpr const char* kSavedInLevel = "SavedInLevel";
 
 inline std::string TaskCount(int level) { return "levelTaskCount" + std::to_string(level); }
 inline std::string TargetPoint(int level) { return "currentTargetPoint" + std::to_string(level); }

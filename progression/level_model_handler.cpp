@@ -19,6 +19,8 @@ namespace Thornvale {
 
 namespace {
 const Color kDoneColour{0, 1, 0, 1};
+// Dark on the bright green of a done row, so it stays readable.
+const Color kDoneTextColour{0.02f, 0.12f, 0.03f, 1};
 }
 
 bool LevelModel_Handler::Numbered() const { return Prefs::GetInt(LevelKeys::kTutLevel) == 1; }
@@ -26,7 +28,10 @@ bool LevelModel_Handler::Numbered() const { return Prefs::GetInt(LevelKeys::kTut
 void LevelModel_Handler::Awake() {
   if (!s_Instance) s_Instance = this;
   GameplayScript_Handler* gsh = GameplayScript_Handler::gsh();
-  if (gsh && gsh->player && spawnPos)
+  // Saves from before the level was recorded keep their place, as they always did.
+  const bool savedHere = m_KeepSavedPlace && (!Prefs::HasKey(LevelKeys::kSavedInLevel) ||
+                                              Prefs::GetInt(LevelKeys::kSavedInLevel) == m_LevelNumber);
+  if (gsh && gsh->player && spawnPos && !savedHere)
     gsh->player->transform()->SetPositionAndRotation(spawnPos->position(), spawnPos->rotation());
 }
 
@@ -134,6 +139,8 @@ void LevelModel_Handler::MarkRowDone(int index) {
       image->color = kDoneColour;
       Tweens::FillAmount(image, 1, 0.5f);
     }
+    if (row->childCount() > 1)
+      if (Text* text = row->childAt(1)->GetComponent<Text>()) text->color = kDoneTextColour;
   }
   if (Toggle* toggle = levelTasks[static_cast<size_t>(index)].taskToggle.get()) toggle->SetIsOn(true);
 }

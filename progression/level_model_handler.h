@@ -44,6 +44,8 @@ class LevelModel_Handler : public Component {
   std::string m_LevelName;
   std::string m_Description;
   int m_RewardCoins = 0;
+  // A continued game: the player stays at his saved place when it was saved in this level.
+  bool m_KeepSavedPlace = false;
 
   static LevelModel_Handler* instance() { return s_Instance.get(); }
 

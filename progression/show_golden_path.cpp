@@ -71,6 +71,14 @@ void ShowGoldenPath::BuildStrip() {
     }
   }
   if (!path.corners.empty()) samples.push_back(path.corners.back());
+  // The first stretch under the player's feet is left out.
+  float skipped = 0;
+  size_t first = 0;
+  while (first + 1 < samples.size() && skipped < m_StripStart) {
+    skipped += Vector3::Distance(samples[first], samples[first + 1]);
+    ++first;
+  }
+  if (first + 1 < samples.size()) samples.erase(samples.begin(), samples.begin() + static_cast<long>(first));
   std::vector<Vector3> vertices;
   std::vector<Vector3> normals;
   std::vector<std::uint32_t> triangles;

@@ -26,6 +26,7 @@ class ShowGoldenPath : public Component {
   Ref<MeshFilter> m_Strip;
   float m_StripWidth = 0.4f;
   float m_StripStep = 1.f;  // metres between the strip's samples of the ground
+  float m_StripStart = 1.2f;  // metres ahead of the player where the strip begins (his feet stay clear)
 
   static ShowGoldenPath* goldenPath() { return s_Instance.get(); }
 

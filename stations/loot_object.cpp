@@ -7,6 +7,7 @@
 #include "core/game_save.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_database.h"
+#include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
@@ -102,6 +103,7 @@ void LootObject::SaveGame() {
       Prefs::DeleteKey(m_SaveName + "StorageAmount_" + index);
     }
   }
+  Log::Debug("Storage Is Save...............", this);
 }
 
 void LootObject::LoadGame() {

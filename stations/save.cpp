@@ -23,8 +23,6 @@ void Save::WriteMarkers() {
   Prefs::SetInt("ContinueBtn", 1);
 }
 
-void Save::OnApplicationQuit() { SaveGame("quit"); }
-
 bool Save::SaveGame(const std::string& reason) { return GameSave::SaveAll(reason); }
 
 }  // namespace Thornvale

@@ -22,8 +22,6 @@ class Save : public Component {
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
-  // Quitting saves: nothing of this run is lost to a closed window.
-  void OnApplicationQuit() override;
 
  private:
   // Written with everything else, before the single flush: a game killed right after a save

@@ -302,6 +302,8 @@ GameObject* StatePanel(GameObject* parent, const char* name, const char* title, 
   auto* window = panel->gameObject()->AddComponent<Window>();
   window->m_OpenTrigger = Window::OpenTrigger::SpecificState;
   window->m_StateTrigger = state;
+  // Shown at once rather than scaled in: a press right after opening lands where the button is drawn.
+  window->m_ShowSpeed = 0;
   auto* keys = panel->gameObject()->AddComponent<ScreenCloseKeys>();
   keys->m_States = {state};
   return panel->gameObject();

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "items/item_database.h"
+#include "platform/data/content_cache.h"
 #include "platform/math/mathf.h"
 #include "platform/ui/sprite.h"
 
@@ -160,15 +162,33 @@ void AssignItemIcons(ItemDatabase& database, int cell) {
   atlas->wrapMode = TextureWrapMode::Clamp;
   atlas->ignoreTextureLimit = true;
   const Vector2 atlasSize{static_cast<float>(atlas->width()), static_cast<float>(atlas->height())};
+  // The whole atlas comes from the content cache when a run before photographed the same items
+  // with the same code; the key hashes the generating code, the cell size and every item.
+  std::uint64_t key = ContentCache::Hash(THORNVALE_CONTENT_GENERATOR);
+  key = ContentCache::Hash("icons rgba8 " + std::to_string(cell), key);
+  for (size_t i = 0; i < items.size(); ++i) key = ContentCache::Hash(items[i]->Name() + '\n' + categories[i] + '\n', key);
+  static_assert(sizeof(Color32) == 4, "the cached atlas is RGBA bytes");
+  std::vector<std::uint8_t> cached;
+  const size_t bytes = atlas->pixels().size() * sizeof(Color32);
+  const bool hit = ContentCache::Load("icons", key, cached) && cached.size() == bytes;
+  if (hit) {
+    std::vector<Color32> px(atlas->pixels().size());
+    std::memcpy(px.data(), cached.data(), bytes);
+    atlas->SetPixels32(std::move(px));
+  }
   for (size_t i = 0; i < items.size(); ++i) {
-    auto icon = RenderItemIcon(items[i]->Name(), categories[i], cell);
     int cx = static_cast<int>(i % columns) * cell, cy = (rows - 1 - static_cast<int>(i / columns)) * cell;
-    for (int y = 0; y < cell; ++y)
-      for (int x = 0; x < cell; ++x) atlas->SetPixel32(cx + x, cy + y, icon->GetPixel32(x, y));
+    if (!hit) {
+      auto icon = RenderItemIcon(items[i]->Name(), categories[i], cell);
+      for (int y = 0; y < cell; ++y)
+        for (int x = 0; x < cell; ++x) atlas->SetPixel32(cx + x, cy + y, icon->GetPixel32(x, y));
+    }
     items[i]->m_Icon = Sprite::FromTexture("Icon " + items[i]->Name(), atlas->name, atlasSize,
                                            Rect{static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(cell),
                                                 static_cast<float>(cell)});
   }
+  if (!hit)
+    ContentCache::Store("icons", key, std::span(reinterpret_cast<const std::uint8_t*>(atlas->pixels().data()), bytes));
   atlas->Apply();
   TextureLibrary::Register(atlas->name, atlas);
 }

@@ -2,10 +2,12 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 
 #include "items/item_database.h"
+#include "platform/data/content_cache.h"
 #include "platform/log/log.h"
 #include "platform/math/mathf.h"
 #include "platform/math/random.h"
@@ -344,18 +346,47 @@ void BindItemSounds(ItemDatabase& database) {
       }
 }
 
-AudioClipRef GeneratedClip(const std::string& name) {
-  static std::map<std::string, AudioClipRef> cache;
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
+namespace {
+// Made afresh: the same samples for a name every run.
+Samples MakeSamples(const std::string& name) {
   // Each name has its own seed, so "grass_footstep_1" and "_2" differ but never change.
   Random random(std::hash<std::string>{}(name) ^ 0x7468726eULL);
   std::string surface, kind;
   Samples samples = ParseSurfaceName(name, surface, kind) ? SurfaceSound(surface, kind, random) : Named(name, random);
-  if (samples.empty()) return nullptr;
+  if (samples.empty()) return samples;
   const bool loud = kind == "land" || kind == "bullet_impact" || name == "gunshot";
   const bool loops = name == "wind" || name == "birds" || name == "fire" || name == "crickets";
   Normalize(samples, loud ? 0.95f : 0.8f, loops);
+  return samples;
+}
+
+// From the content cache when a run before made it with this very code, else made and stored.
+// The key hashes the name, the rate and the generating code itself (its sources' hash).
+AudioClipRef CachedClip(const std::string& name) {
+  std::uint64_t key = ContentCache::Hash(THORNVALE_CONTENT_GENERATOR);
+  key = ContentCache::Hash("sound pcm16 mono " + std::to_string(kGeneratedSampleRate) + " " + name, key);
+  std::vector<std::uint8_t> bytes;
+  if (ContentCache::Load("sound", key, bytes) && !bytes.empty() && bytes.size() % sizeof(std::int16_t) == 0) {
+    std::vector<std::int16_t> pcm(bytes.size() / sizeof(std::int16_t));
+    std::memcpy(pcm.data(), bytes.data(), bytes.size());
+    return AudioClip::CreatePcm16(name, std::move(pcm), 1, kGeneratedSampleRate);
+  }
+  Samples samples = MakeSamples(name);
+  if (samples.empty()) return nullptr;
   AudioClipRef clip = AudioClip::Create(name, samples, 1, kGeneratedSampleRate);
+  if (clip)
+    ContentCache::Store("sound", key,
+                        std::span(reinterpret_cast<const std::uint8_t*>(clip->data().data()),
+                                  clip->data().size() * sizeof(std::int16_t)));
+  return clip;
+}
+}  // namespace
+
+AudioClipRef GeneratedClip(const std::string& name) {
+  static std::map<std::string, AudioClipRef> cache;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  AudioClipRef clip = CachedClip(name);
+  if (!clip) return nullptr;
   cache[name] = clip;
   return clip;
 }

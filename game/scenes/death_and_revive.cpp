@@ -104,7 +104,10 @@ PlayerDeathHandler* BuildDeathAndRevive(Scene& scene, const PlayerParts& player,
   Ref<Text> status(panel.status);
   death->onDeath.AddListener(Callback<void()>(death, [root, status] {
     if (status) status->SetText(kHint);
-    if (root) root->SetActive(true);
+    if (!root) return;
+    // Over everything else on the canvas, the level's lines included.
+    root->transform()->SetAsLastSibling();
+    root->SetActive(true);
   }));
   player.hub->Respawn.AddListener(Callback<void()>(death, [root] {
     if (root) root->SetActive(false);

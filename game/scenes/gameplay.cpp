@@ -125,15 +125,18 @@ Interface BuildInterface(Scene& scene, PlayerParts& parts) {
   PlayerControlHooks::TryChangeInventory = [inventory](bool open) {
     return inventory && inventory->SetState.Try(open ? ET::InventoryState::Normal : ET::InventoryState::Closed);
   };
-  screen.controller->State.AddChangeListener(Callback<void()>(screen.controller, [inventory] {
+  Ref<PlayerEventHandler> hub(parts.hub);
+  screen.controller->State.AddChangeListener(Callback<void()>(screen.controller, [inventory, hub] {
     PlayerControlHooks::InventoryStateChanged.Invoke();
     // The screens take the middle and the right of the view: the level's buttons and task list
     // make way while one is open, as the on-screen controls do.
     GameplayScript_Handler* level = GameplayScript_Handler::gsh();
     if (!level || !inventory) return;
+    // Death closes the screen too, and the dead get their buttons back only when they get up.
+    const bool dead = hub && hub->Health.Get() <= 0;
     if (!inventory->IsClosed())
       level->hideButtons();
-    else if (!level->levelEnded())
+    else if (!level->levelEnded() && !dead)
       level->showButtons();
   }));
   // The screen's close button closes it the way Tab and Esc do.

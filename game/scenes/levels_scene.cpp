@@ -1,5 +1,6 @@
 #include "game/scenes/levels_scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/player_event_handler.h"
@@ -222,11 +223,16 @@ GameObject* BuildLevelObject(Scene& scene, const LevelData& data, const World& w
   }
   GameObject* spawn = scene.CreateGameObject("Spawn", level->transform());
   spawn->transform()->SetPositionAndRotation(world.At(data.spawn, 0.02f), Quaternion::Euler({0, data.spawnYaw, 0}));
-  if (!world.parts.continued) model->spawnPos = spawn->transform();
+  model->spawnPos = spawn->transform();
+  model->m_KeepSavedPlace = world.parts.continued;
   for (size_t i = 0; i < data.points.size(); ++i) {
     GameObject* point = scene.CreateGameObject("Point " + std::to_string(i + 1), level->transform());
     point->transform()->SetPosition(world.At(data.points[i]));
-    Marker(point);
+    // Posts mark where to walk to; an item to take is its own mark.
+    const bool destination = std::any_of(data.tasks.begin(), data.tasks.end(), [i](const LevelTaskData& t) {
+      return t.kind == LevelEvents::Kind::Reach && t.point == static_cast<int>(i);
+    });
+    if (destination) Marker(point);
     model->targetPoint.push_back(point->transform());
   }
   GameObject* timerGo = scene.CreateGameObject("Timer", level->transform());
@@ -309,32 +315,34 @@ void BuildLevels(Scene& scene, const LevelSceneParts& parts) {
   hud.timeBar->SetActive(false);
   hud.taskPanel = TaskColumn(ui, "Task Panel", {1, 1}, {1, 1}, {-16, -230});
 
-  // Objective dialogue: the level's line and every task (the first task panel).
-  Panel objective = MakePanel(ui, "Objective", "Objective", "", {1000, 760});
-  hud.tasksParent = TaskColumn(objective.box, "Objective Tasks", {0.5f, 1}, {0.5f, 1}, {0, -250});
-
   GameObject* flowGo = scene.CreateGameObject("Level Flow");
   auto* flow = flowGo->AddComponent<GameplayScript_Handler>();
-  flow->timerText = hud.timer;
-  flow->timeBar = hud.timeBar;
-  flow->currentTaskText = hud.taskLine;
-  flow->player = parts.player;
-  flow->objDialoug = objective.root;
-  flow->objText = objective.body;
-  flow->timeToBeAlotedAfterRewardedVideo = file->extraTimeAfterVideo;
   Ref<GameplayScript_Handler> gsh(flow);
   auto Call = [gsh](void (GameplayScript_Handler::*fn)()) {
     return [gsh, fn] {
       if (gsh) (gsh.get()->*fn)();
     };
   };
-  MakeButton(objective.box, "Close", {0.5f, 0}, {0, 70}, {320, 72},
-             [root = Ref<GameObject>(objective.root)] { if (root) root->SetActive(false); });
-
   // On-screen gameplay buttons, hidden whenever a panel is up.
   flow->gpButtons.push_back(MakeButton(ui, "Pause (P)", {1, 1}, {-110, -150}, {190, 64}, Call(&GameplayScript_Handler::pauseGameDialoug))->gameObject());
   flow->gpButtons.push_back(MakeButton(ui, "Objective (O)", {1, 1}, {-330, -150}, {230, 64}, Call(&GameplayScript_Handler::ObjectiveDialoug))->gameObject());
   flow->gpButtons.push_back(hud.taskPanel->gameObject());
+
+  // Objective dialogue: the level's line and every task (the first task panel).
+  Panel objective = MakePanel(ui, "Objective", "Objective", "", {1000, 760});
+  hud.tasksParent = TaskColumn(objective.box, "Objective Tasks", {0.5f, 1}, {0.5f, 1}, {0, -250});
+
+  flow->timerText = hud.timer;
+  flow->timeBar = hud.timeBar;
+  flow->currentTaskText = hud.taskLine;
+  flow->navigation = surface;
+  flow->player = parts.player;
+  flow->objDialoug = objective.root;
+  flow->objText = objective.body;
+  flow->timeToBeAlotedAfterRewardedVideo = file->extraTimeAfterVideo;
+  MakeButton(objective.box, "Close (O)", {0.5f, 0}, {0, 70}, {320, 72},
+             [root = Ref<GameObject>(objective.root)] { if (root) root->SetActive(false); });
+
 
   Panel pause = MakePanel(ui, "Pause", "Paused", "The level waits for you.");
   MakeButton(pause.box, "Resume (P)", {0.5f, 0}, {-310, 80}, {280, 80}, Call(&GameplayScript_Handler::resumeGameplay));
@@ -401,14 +409,19 @@ void BuildLevels(Scene& scene, const LevelSceneParts& parts) {
   line->startColor = line->endColor = kGold;
   GameObject* strip = scene.CreateGameObject("Golden Path Strip", lineGo->transform());
   auto* stripFilter = strip->AddComponent<MeshFilter>();
-  strip->AddComponent<MeshRenderer>()->SetSharedMaterial(Unlit("Golden Path", kGold));
+  {
+    // See-through, so what lies on the trail still shows.
+    auto trail = Material::Create("Thornvale/UnlitTransparent", "Golden Path");
+    trail->SetColor(Color{1.f, 0.8f, 0.15f, 0.55f});
+    strip->AddComponent<MeshRenderer>()->SetSharedMaterial(trail);
+  }
   if (parts.player) {
     auto* golden = parts.player->AddComponent<ShowGoldenPath>();
     golden->Path = line;
     golden->m_Strip = stripFilter;
     // Just above the ground and the short grass, low enough to read as a trail.
-    golden->PathHeightOffset = 0.12f;
-    golden->m_StripWidth = 0.45f;
+    golden->PathHeightOffset = 0.06f;
+    golden->m_StripWidth = 0.3f;
     auto* overlay = parts.player->AddComponent<NavMeshDebugOverlay>();
     overlay->SetEnabled(false);
     parts.player->AddComponent<NavOverlayToggle>()->overlay = overlay;

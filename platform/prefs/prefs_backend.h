@@ -30,4 +30,8 @@ enum class PrefsOpenResult { Ok, Damaged, Failed };
 // Opens the SQLite store at `path` (":memory:" for a store that lives only in this process).
 std::unique_ptr<PrefsBackend> OpenSqlitePrefs(const std::string& path, std::string& error);
 
+// Opens the store read-only and steps through every row without keeping anything: the floor a
+// load is measured against. The number of rows, or -1 when the file cannot be read.
+long ReadSqliteRowsRaw(const std::string& path);
+
 }  // namespace Thornvale

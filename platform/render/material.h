@@ -71,6 +71,8 @@ class Material {
   bool IsKeywordEnabled(std::string_view keyword) const;
   const std::vector<int>& keywords() const { return m_Keywords; }
   std::vector<std::string> shaderKeywords() const;
+  // The same into `out`, reusing its storage.
+  void GetShaderKeywords(std::vector<std::string>& out) const;
 
  private:
   std::string m_Name;

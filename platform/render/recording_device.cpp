@@ -9,7 +9,9 @@ RecordingDevice::RecordingDevice() {
 }
 
 void RecordingDevice::BeginFrame(int, int) {
+  std::swap(m_Draws, m_Spare);
   m_Draws.clear();
+  m_SpareNext = 0;
   m_Views.clear();
   m_Lighting.clear();
   m_Lines.clear();
@@ -17,16 +19,18 @@ void RecordingDevice::BeginFrame(int, int) {
   m_Stats.Reset();
 }
 
-namespace {
-std::vector<std::string> KeywordsOf(const Material& m) { return m.shaderKeywords(); }
-}  // namespace
+RecordedDraw& RecordingDevice::NextDraw() {
+  if (m_SpareNext < m_Spare.size()) return m_Draws.emplace_back(std::move(m_Spare[m_SpareNext++]));
+  return m_Draws.emplace_back();
+}
 
 void RecordingDevice::RenderView(const ViewState& view, const ViewLighting& lighting, std::span<const DrawItem> items,
                                  std::span<const IndirectDrawItem> indirect, std::span<const LineVertex> lines) {
   m_Views.push_back(view);
   m_Lighting.push_back(lighting);
   ++m_Stats.views;
-  const std::string cameraName = view.camera ? view.camera->gameObject()->name() : std::string();
+  static const std::string kNoCamera;
+  const std::string& cameraName = view.camera ? view.camera->gameObject()->name() : kNoCamera;
   const Mesh* lastMesh = nullptr;
   const Material* lastMaterial = nullptr;
   auto account = [&](const Mesh* mesh, const Material* material, int subMesh, int instances) {
@@ -40,8 +44,8 @@ void RecordingDevice::RenderView(const ViewState& view, const ViewLighting& ligh
     lastMaterial = material;
   };
   // What every kind of draw records alike: mesh, material, camera, properties, shadows, layer.
-  auto record = [&](const auto& it) {
-    RecordedDraw r;
+  auto record = [&](const auto& it) -> RecordedDraw& {
+    RecordedDraw& r = NextDraw();
     r.mesh = it.mesh->name;
     r.meshPtr = it.mesh;
     r.material = it.material->name();
@@ -50,27 +54,32 @@ void RecordingDevice::RenderView(const ViewState& view, const ViewLighting& ligh
     r.camera = cameraName;
     r.cameraPtr = view.camera;
     r.subMesh = it.subMesh;
-    if (it.properties) r.properties = *it.properties;
-    r.keywords = KeywordsOf(*it.material);
+    if (it.properties)
+      r.properties = *it.properties;
+    else
+      r.properties.Clear();
+    it.material->GetShaderKeywords(r.keywords);
     r.shadows = it.shadows;
     r.receiveShadows = it.receiveShadows;
     r.layer = it.layer;
+    r.matrices.clear();
+    r.indirect = r.immediate = false;
+    r.lodFade = 1;
     return r;
   };
   for (const DrawItem& it : items) {
     if (it.material->shader()->kind() == ShaderKind::Null) continue;
-    RecordedDraw r = record(it);
+    RecordedDraw& r = record(it);
     r.instanceCount = static_cast<int>(it.matrices.size());
     r.indexCount = it.mesh->GetIndexCount(it.subMesh);
     if (m_CaptureMatrices) r.matrices.assign(it.matrices.begin(), it.matrices.end());
     r.immediate = it.immediate;
     r.lodFade = it.lodFade;
     account(it.mesh, it.material, it.subMesh, r.instanceCount);
-    m_Draws.push_back(std::move(r));
   }
   for (const IndirectDrawItem& it : indirect) {
     if (it.material->shader()->kind() == ShaderKind::Null) continue;
-    RecordedDraw r = record(it);
+    RecordedDraw& r = record(it);
     // The draw takes exactly as many instances as its arguments say (and no more than exist).
     const int first = it.argsOffset / 4;
     r.indexCount = it.arguments->Get<std::uint32_t>(first);
@@ -82,7 +91,6 @@ void RecordingDevice::RenderView(const ViewState& view, const ViewLighting& ligh
     r.indirect = true;
     r.immediate = true;
     account(it.mesh, it.material, it.subMesh, r.instanceCount);
-    m_Draws.push_back(std::move(r));
   }
   m_Lines.insert(m_Lines.end(), lines.begin(), lines.end());
 }

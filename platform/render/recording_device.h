@@ -59,6 +59,11 @@ class RecordingDevice final : public RenderDevice {
   bool m_CaptureMatrices = true;
   int m_Frames = 0;
   std::vector<RecordedDraw> m_Draws;
+  // The frame before's records: a new record takes one over, so its strings and lists keep their
+  // storage and a steady frame records without allocating.
+  std::vector<RecordedDraw> m_Spare;
+  size_t m_SpareNext = 0;
+  RecordedDraw& NextDraw();
   std::vector<ViewState> m_Views;
   std::vector<ViewLighting> m_Lighting;
   std::vector<LineVertex> m_Lines;

@@ -28,6 +28,9 @@ struct DeviceCaps {
   int version = 0;           // 33 for OpenGL 3.3, 30 for ES 3.0...
   bool indirectDraw = false;
   int maxTextureSize = 4096;
+  // Whether the device tells the driver the offscreen depth is not needed past the frame (what
+  // tile-based phone GPUs need to skip writing it back to memory).
+  bool invalidatesDepth = false;
 };
 
 struct PointLightState {

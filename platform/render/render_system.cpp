@@ -93,9 +93,12 @@ void RenderSystem::Render() {
   device.BeginFrame(w, h);
   ViewLighting lighting = GatherLighting();
 
-  std::vector<Camera*> cameras = Camera::allCameras();
-  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  for (Camera* c : cameras) RenderCamera(*c, lighting);
+  // By depth, equal depths in the order they were enabled (an insertion sort: a handful of
+  // cameras, and no buffer to allocate).
+  m_Cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+  for (size_t i = 1; i < m_Cameras.size(); ++i)
+    for (size_t j = i; j > 0 && m_Cameras[j]->depth < m_Cameras[j - 1]->depth; --j) std::swap(m_Cameras[j], m_Cameras[j - 1]);
+  for (Camera* c : m_Cameras) RenderCamera(*c, lighting);
   for (Renderer* r : Renderer::allRenderers())
     if (r->m_LodFrame != static_cast<int>(Time::frameCount())) r->m_Visible = false;
 

@@ -67,6 +67,7 @@ class RenderSystem final : public EngineSystem {
   FrameStats m_LastStats;
 
   // Per-view scratch, reused every frame.
+  std::vector<Camera*> m_Cameras;
   std::vector<Matrix4x4> m_Matrices;
   std::vector<DrawItem> m_Items;
   std::vector<std::pair<size_t, size_t>> m_ItemMatrices;  // offset, count into m_Matrices

@@ -83,8 +83,14 @@ bool Material::IsKeywordEnabled(std::string_view k) const {
 }
 std::vector<std::string> Material::shaderKeywords() const {
   std::vector<std::string> out;
-  for (int id : m_Keywords) out.push_back(Shader::IDToName(id));
+  GetShaderKeywords(out);
   return out;
+}
+
+void Material::GetShaderKeywords(std::vector<std::string>& out) const {
+  out.resize(m_Keywords.size());
+  size_t i = 0;
+  for (int id : m_Keywords) out[i++] = Shader::IDToName(id);
 }
 
 // ---- Texture ----

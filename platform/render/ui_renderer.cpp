@@ -127,10 +127,16 @@ UIFont* UIRenderer::GlyphFont(const UIDrawItem& item) {
 
 void UIRenderer::BuildFromCanvases(int width, int height, UIDrawList& out) {
   UISystem::CollectDrawItems(m_Items);
-  if (m_Reusable && width == m_BuiltWidth && height == m_BuiltHeight && &out == m_BuiltInto &&
-      out.vertices.size() == m_BuiltVertices && out.indices.size() == m_BuiltIndices && m_Items == m_Built)
-    return;
-  Build(m_Items, width, height, out);
+  const bool same = m_Reusable && width == m_BuiltWidth && height == m_BuiltHeight && &out == m_BuiltInto &&
+                    out.vertices.size() == m_BuiltVertices && out.indices.size() == m_BuiltIndices;
+  if (same && m_Items == m_Built) return;
+  // The last list becomes the source the unchanged items are copied from.
+  if (same) {
+    std::swap(out.vertices, m_Previous.vertices);
+    std::swap(out.indices, m_Previous.indices);
+    std::swap(out.batches, m_Previous.batches);
+  }
+  BuildItems(m_Items, width, height, out, same);
   std::swap(m_Items, m_Built);
   m_Reusable = true;
   m_BuiltWidth = width;
@@ -141,27 +147,55 @@ void UIRenderer::BuildFromCanvases(int width, int height, UIDrawList& out) {
 }
 
 void UIRenderer::Build(std::span<const UIDrawItem> items, int width, int height, UIDrawList& out) {
+  BuildItems(items, width, height, out, false);
+}
+
+bool UIRenderer::ClipFor(const UIDrawItem& item, const Rect& screen, int height) {
+  m_Clip = {};
+  if (!item.hasClip) return true;
+  // A clip that covers nothing hides the item (a zero-sized scissor would mean "no clip").
+  Rect c = Intersect(item.clip, screen);
+  if (c.width <= 0 || c.height <= 0) return false;
+  m_Clip = Rect{c.x, height - c.yMax(), c.width, c.height};
+  return true;
+}
+
+void UIRenderer::BuildItems(std::span<const UIDrawItem> items, int width, int height, UIDrawList& out, bool incremental) {
   m_Reusable = false;
   out.Clear();
   m_Out = &out;
   m_Height = height;
+  m_NewSpans.clear();
   const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
-  for (const UIDrawItem& item : items) {
-    if (item.color.a <= 0) continue;
-    m_Clip = {};
-    if (item.hasClip) {
-      // A clip that covers nothing hides the item (a zero-sized scissor would mean "no clip").
-      Rect c = Intersect(item.clip, screen);
-      if (c.width <= 0 || c.height <= 0) continue;
-      m_Clip = Rect{c.x, height - c.yMax(), c.width, c.height};
-    }
-    if (item.kind == UIDrawItem::Kind::Quad) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const UIDrawItem& item = items[i];
+    ItemSpan& span = m_NewSpans.emplace_back();
+    if (item.color.a <= 0 || !ClipFor(item, screen, height)) continue;
+    span.firstVertex = static_cast<std::uint32_t>(out.vertices.size());
+    span.firstIndex = static_cast<std::uint32_t>(out.indices.size());
+    if (incremental && i < m_Spans.size() && i < m_Built.size() && m_Spans[i].reusable && item == m_Built[i]) {
+      const ItemSpan& old = m_Spans[i];
+      Use(old.texture, old.alphaTexture);
+      out.vertices.insert(out.vertices.end(), m_Previous.vertices.begin() + old.firstVertex,
+                          m_Previous.vertices.begin() + old.firstVertex + old.vertexCount);
+      for (std::uint32_t k = 0; k < old.indexCount; ++k)
+        out.indices.push_back(m_Previous.indices[old.firstIndex + k] - old.firstVertex + span.firstVertex);
+      out.batches.back().indexCount += old.indexCount;
+    } else if (item.kind == UIDrawItem::Kind::Quad) {
       AddQuadItem(item);
     } else if (UIFont* f = GlyphFont(item)) {
       const FontMetrics& metrics = item.font ? *item.font : static_cast<const FontMetrics&>(*f);
       AddText(item.text, *f, item.color, item.origin, item.fontSize, item.bold, item.italic, metrics);
     }
+    span.vertexCount = static_cast<std::uint32_t>(out.vertices.size()) - span.firstVertex;
+    span.indexCount = static_cast<std::uint32_t>(out.indices.size()) - span.firstIndex;
+    if (span.indexCount > 0 && !out.batches.empty() && out.batches.back().firstIndex <= span.firstIndex) {
+      span.reusable = true;
+      span.texture = out.batches.back().texture;
+      span.alphaTexture = out.batches.back().alphaTexture;
+    }
   }
+  std::swap(m_Spans, m_NewSpans);
   m_Out = nullptr;
 }
 

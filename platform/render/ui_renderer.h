@@ -48,6 +48,18 @@ class UIRenderer {
   // This frame's items and the last built frame's: when they read the same, the list built from
   // them last time is still right and is kept as it is.
   std::vector<UIDrawItem> m_Items, m_Built;
+  // Where each item of the last build landed: an item that reads as it did is copied from there
+  // (its glyphs are not looked up again) when only some items changed.
+  struct ItemSpan {
+    bool reusable = false;  // added indices, all in one batch
+    const Texture* texture = nullptr;
+    bool alphaTexture = false;
+    std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+  };
+  std::vector<ItemSpan> m_Spans, m_NewSpans;
+  UIDrawList m_Previous;  // the last build, while the next one is made
+  void BuildItems(std::span<const UIDrawItem> items, int width, int height, UIDrawList& out, bool incremental);
+  bool ClipFor(const UIDrawItem& item, const Rect& screen, int height);
   bool m_Reusable = false;
   int m_BuiltWidth = 0, m_BuiltHeight = 0;
   const UIDrawList* m_BuiltInto = nullptr;

@@ -45,7 +45,8 @@ class GameObject final : public Object {
   T* GetComponent() const {
     return static_cast<T*>(Lookup<T>().found);
   }
-  // Calls `visit` with every live component of type T, without building a list.
+  // Calls `visit` with every live component of type T, without building a list; `visit` must not
+  // add or remove components of this object (GetComponents gives a list that allows it).
   template <class T, class F>
   void ForEachComponent(F&& visit) const {
     const LookupEntry& e = Lookup<T>();

@@ -2,6 +2,7 @@
 // A canvas is the root of a tree of user-interface elements drawn over the screen. It scales its
 // tree to a reference resolution so layouts look the same on every screen, and canvases draw in
 // order of their sorting order (higher on top).
+#include <algorithm>
 #include <vector>
 
 #include "platform/math/vector.h"
@@ -70,11 +71,23 @@ class CanvasGroup final : public Component {
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;
 
+  void OnEnable() override { s_Live.push_back(this); }
+  void OnDisable() override { std::erase(s_Live, this); }
+  // Whether an enabled group ignores its parents' (so a faded-out parent may hide it or not).
+  static bool AnyIgnoresParents() {
+    for (const CanvasGroup* g : s_Live)
+      if (g->ignoreParentGroups) return true;
+    return false;
+  }
+
   static float EffectiveAlpha(const GameObject* go);
   // The alpha below `go` given the alpha above it (what a walk down the tree carries along).
   static float ApplyGroups(const GameObject* go, float parentAlpha);
   static bool IsInteractable(const GameObject* go);
   static bool BlocksRaycasts(const GameObject* go);
+
+ private:
+  static inline std::vector<CanvasGroup*> s_Live;
 };
 
 }  // namespace Thornvale

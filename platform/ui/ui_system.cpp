@@ -18,7 +18,9 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return Rect{x0, y0, std::fmax(0.f, x1 - x0), std::fmax(0.f, y1 - y0)};
 }
 
-void Visit(GameObject* go, DrawContext ctx, const Canvas* owner,
+// `skipFaded`: a subtree faded out entirely is left out (only when no group anywhere ignores its
+// parents, which could bring a part of it back).
+void Visit(GameObject* go, DrawContext ctx, const Canvas* owner, bool skipFaded,
            const std::function<void(const Graphic&, const DrawContext&)>& visit) {
   if (!go->activeInHierarchy()) return;
   if (auto* c = go->GetComponent<Canvas>(); c && c != owner && (c->overrideSorting || !c->enabled())) return;
@@ -29,10 +31,11 @@ void Visit(GameObject* go, DrawContext ctx, const Canvas* owner,
   }
   // Canvas-group alpha is carried down the walk instead of being gathered up from every graphic.
   ctx.alpha = CanvasGroup::ApplyGroups(go, ctx.alpha);
+  if (skipFaded && ctx.alpha <= 0) return;
   go->ForEachComponent<Graphic>([&](const Graphic* g) {
     if (g->enabled()) visit(*g, ctx);
   });
-  for (Transform* child : go->transform()->children()) Visit(child->gameObject(), ctx, owner, visit);
+  for (Transform* child : go->transform()->children()) Visit(child->gameObject(), ctx, owner, skipFaded, visit);
 }
 
 }  // namespace
@@ -73,7 +76,8 @@ void UISystem::UpdateLayout() {
   }
 }
 
-void UISystem::ForEachGraphic(const std::function<void(const Graphic&, const DrawContext&)>& visit) {
+void UISystem::ForEachGraphic(const std::function<void(const Graphic&, const DrawContext&)>& visit, bool visibleOnly) {
+  const bool skipFaded = visibleOnly && !CanvasGroup::AnyIgnoresParents();
   for (Canvas* c : Canvas::SortedCanvases()) {
     DrawContext ctx;
     ctx.sortingOrder = c->renderOrder();
@@ -85,14 +89,20 @@ void UISystem::ForEachGraphic(const std::function<void(const Graphic&, const Dra
         ctx.clip = ctx.hasClip ? Intersect(ctx.clip, r) : r;
         ctx.hasClip = true;
       }
-    Visit(c->gameObject(), ctx, c, visit);
+    Visit(c->gameObject(), ctx, c, skipFaded, visit);
   }
 }
 
 void UISystem::CollectDrawItems(std::vector<UIDrawItem>& out) {
   UpdateLayout();
   UIDrawItemWriter writer(out);
-  ForEachGraphic([&](const Graphic& g, const DrawContext& ctx) { g.Populate(writer, ctx); });
+  // A graphic under a group faded out entirely would only add items the renderer drops (hidden
+  // screens are faded, not deactivated): they are not made at all.
+  ForEachGraphic(
+      [&](const Graphic& g, const DrawContext& ctx) {
+        if (ctx.alpha > 0) g.Populate(writer, ctx);
+      },
+      true);
 }
 
 }  // namespace Thornvale

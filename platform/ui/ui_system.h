@@ -20,7 +20,9 @@ class UISystem final : public EngineSystem {
   // Places the children of every layout group of every enabled canvas.
   static void UpdateLayout();
   // Every graphic of every enabled canvas, back to front, with its clip and sorting order.
-  static void ForEachGraphic(const std::function<void(const Graphic&, const DrawContext&)>& visit);
+  // `visibleOnly` leaves out what canvas groups fade out entirely (drawing; hit tests see all).
+  static void ForEachGraphic(const std::function<void(const Graphic&, const DrawContext&)>& visit,
+                             bool visibleOnly = false);
   // The whole user interface as draw items, back to front (`out` is overwritten; its items'
   // storage is reused).
   static void CollectDrawItems(std::vector<UIDrawItem>& out);

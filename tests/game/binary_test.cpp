@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <string>
 
 #include "game/options.h"
+#include "platform/render/image_io.h"
 #include "tests/game/run_binary.h"
 
 using namespace Thornvale;
@@ -37,6 +43,80 @@ TEST_F(BinaryTest, HeadlessRunPrintsASummaryAndExitsZero) {
   EXPECT_NE(r.output.find("player at ("), std::string::npos) << r.output;
   EXPECT_TRUE(fs::exists(dir / "prefs.db"));
   EXPECT_TRUE(fs::exists(dir / "thornvale.log"));
+}
+
+// Sounds and icons are made once and kept in the cache folder; a start with them cached plays the
+// same, and damaged entries are made again.
+TEST_F(BinaryTest, GeneratedContentIsCachedAndDamagedEntriesAreMadeAgain) {
+  const fs::path cache = dir / "cache";
+  struct CacheHome {
+    std::string before = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+    explicit CacheHome(const fs::path& p) { ::setenv("XDG_CACHE_HOME", p.c_str(), 1); }
+    ~CacheHome() { ::setenv("XDG_CACHE_HOME", before.c_str(), 1); }
+  } home(cache);
+  // The summary line without its wall-clock time.
+  auto summary = [](const std::string& out) {
+    size_t at = out.find("thornvale: ");
+    std::string line = at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+    return std::regex_replace(line, std::regex(" in [0-9.]+ s,"), ",");
+  };
+  auto entries = [&] {
+    std::map<std::string, std::uintmax_t> sizes;
+    for (auto& e : fs::directory_iterator(cache / "thornvale")) sizes[e.path().filename().string()] = e.file_size();
+    return sizes;
+  };
+  auto cold = RunBinary("--headless --frames 30 " + DataDir());
+  ASSERT_EQ(cold.exitCode, 0) << cold.output;
+  auto made = entries();
+  ASSERT_GT(made.size(), 20u);
+  EXPECT_EQ(std::count_if(made.begin(), made.end(), [](auto& e) { return e.first.rfind("icons-", 0) == 0; }), 1);
+
+  auto warm = RunBinary("--headless --frames 30 " + DataDir());
+  ASSERT_EQ(warm.exitCode, 0) << warm.output;
+  EXPECT_EQ(summary(warm.output), summary(cold.output));
+  EXPECT_EQ(entries(), made);
+
+  for (auto& [name, size] : made) fs::resize_file(cache / "thornvale" / name, size / 2);
+  auto repaired = RunBinary("--headless --frames 30 " + DataDir());
+  ASSERT_EQ(repaired.exitCode, 0) << repaired.output;
+  EXPECT_EQ(summary(repaired.output), summary(cold.output));
+  EXPECT_EQ(entries(), made) << "every damaged entry was written again whole";
+}
+
+// The phone's path: the game itself on an OpenGL ES 3.0 context (Mesa, offscreen), its gameplay
+// picture checked for what it shows: sky above, grass below, the HUD over them.
+TEST_F(BinaryTest, GameplayOnOpenGLES30ShowsSkyGroundAndHud) {
+  const fs::path shot = dir / "gles.png";
+  // Mesa offers a later ES unless told; phones' floor is 3.0.
+  ::setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
+  auto r = RunBinary("--gles --frames 20 --draw-last-only --fixed-dt 0.0166667 --screenshot " + shot.string() + " " +
+                     DataDir());
+  ::unsetenv("MESA_GLES_VERSION_OVERRIDE");
+  if (r.output.find("no display") != std::string::npos || r.output.find("could not create an OpenGL") != std::string::npos)
+    GTEST_SKIP() << "no GL context here: " << r.output;
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("OpenGL ES 3.0"), std::string::npos) << "the renderer runs on ES 3.0: " << r.output;
+  std::vector<Color32> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ImageIO::DecodeFile(shot.string(), px, w, h));
+  auto at = [&](float fx, float fy) { return px[static_cast<size_t>(fy * (h - 1)) * w + static_cast<size_t>(fx * (w - 1))]; };
+  // Averages over a band, so a tree or a blade of grass in the way does not decide.
+  auto band = [&](float y0, float y1) {
+    long red = 0, green = 0, blue = 0, n = 0;
+    for (float y = y0; y < y1; y += 0.02f)
+      for (float x = 0.02f; x < 0.98f; x += 0.02f) {
+        Color32 c = at(x, y);
+        red += c.r, green += c.g, blue += c.b, ++n;
+      }
+    return std::array<long, 3>{red / n, green / n, blue / n};
+  };
+  auto sky = band(0.12f, 0.2f), ground = band(0.7f, 0.8f);
+  EXPECT_GT(sky[2], sky[0] + 40) << "blue sky at the top";
+  EXPECT_GT(ground[1], ground[0] + 30) << "green ground below";
+  EXPECT_GT(ground[1], ground[2] + 30);
+  Color32 health = at(0.05f, 0.85f);  // the health bar, bottom left
+  EXPECT_GT(health.r, 150) << "the HUD is drawn over the world";
+  EXPECT_LT(health.g, 100);
 }
 
 TEST_F(BinaryTest, DamagedSaveDoesNotStopTheGame) {
@@ -121,6 +201,7 @@ TEST(OptionsTest, ParsesEveryOption) {
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(*o.seed, 7u);
   Options headless;
-  ASSERT_TRUE(ParseOptions({"--headless"}, headless, error)) << error;
+  ASSERT_TRUE(ParseOptions({"--headless", "--gles"}, headless, error)) << error;
   EXPECT_TRUE(headless.headless);
+  EXPECT_TRUE(headless.gles);
 }

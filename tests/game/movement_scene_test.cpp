@@ -218,7 +218,9 @@ TEST_F(PlayerSceneTest, TheYardsEdgeStopsThePlayerAndNoFallIsEndless) {
   Frames(10);
   const Vector3 stood = body->position();
 
-  // Through the ground, falling fast: back where he stood, at rest and unhurt.
+  // Through the ground, falling fast in a jump: back where he stood, at rest, unhurt, and able
+  // to walk on.
+  ASSERT_TRUE(player->Jump.TryStart());
   body->SetPosition({3, -30, 3});
   player->Velocity.Set({0, -40, 0});
   Frames(1);
@@ -227,8 +229,12 @@ TEST_F(PlayerSceneTest, TheYardsEdgeStopsThePlayerAndNoFallIsEndless) {
   EXPECT_NE(log.entries.back().text.find("The player fell out of the world"), std::string::npos);
   Frames(30);
   EXPECT_TRUE(player->IsGrounded.Get());
+  EXPECT_FALSE(player->Jump.Active);
   EXPECT_NEAR((body->position() - stood).magnitude(), 0.f, 0.05f);
   EXPECT_EQ(player->Health.Get(), 100.f);
+  Hold(R"(["W"])");
+  Frames(60);
+  EXPECT_GT(body->position().z, stood.z + 1.f);
 }
 
 // The ramp of the yard is steeper than the slide limit: a player left on it slides down to its

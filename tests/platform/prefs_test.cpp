@@ -91,6 +91,32 @@ TEST_F(PrefsTest, DeleteKeyAndDeleteAllReachTheFile) {
   EXPECT_EQ(Prefs::GetInt("C"), 3);
 }
 
+// Writers set every key on every save; only what differs from the store has to be written, and
+// whatever differs (a new value, a value put back, a deleted key set again) must reach the file.
+TEST_F(PrefsTest, ASaveWritesWhatChangedAndOnlyThat) {
+  ASSERT_TRUE(Prefs::Open(path));
+  Prefs::SetInt("Level", 3);
+  Prefs::SetString("Name", "Rowan");
+  Prefs::SetInt("Gone", 1);
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::SetInt("Level", 3);
+  Prefs::SetString("Name", "Rowan");
+  EXPECT_FALSE(Prefs::HasUnsavedChanges()) << "the same values again leave nothing to save";
+
+  Prefs::SetInt("Level", 4);
+  Prefs::SetInt("Level", 3);  // put back before the save: still written, and as 3
+  Prefs::SetFloat("Name", 2.5f);  // same key, another type
+  Prefs::DeleteKey("Gone");
+  Prefs::SetInt("Gone", 1);  // the value it had before it was deleted
+  EXPECT_TRUE(Prefs::HasUnsavedChanges());
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::Close();
+  ASSERT_TRUE(Prefs::Open(path));
+  EXPECT_EQ(Prefs::GetInt("Level"), 3);
+  EXPECT_FLOAT_EQ(Prefs::GetFloat("Name"), 2.5f);
+  EXPECT_EQ(Prefs::GetInt("Gone"), 1);
+}
+
 TEST_F(PrefsTest, DamagedFileIsMovedAsideAndTheGameStartsWithDefaults) {
   {
     std::ofstream junk(path, std::ios::binary);
@@ -120,6 +146,7 @@ TEST_F(PrefsTest, ATruncatedStoreIsDamagedNotSilentlyShort) {
   EXPECT_TRUE(Prefs::Open(path));
   ASSERT_EQ(log.Count(LogLevel::Error), 1) << "the damage is reported";
   EXPECT_NE(log.entries.back().text.find("could not be read (damaged: "), std::string::npos) << log.entries.back().text;
+  EXPECT_EQ(log.entries.back().text.find('\n'), std::string::npos) << "one log line";
   EXPECT_TRUE(fs::exists(path + ".damaged-1")) << "and the file kept for inspection";
   EXPECT_FALSE(Prefs::HasKey("key0")) << "the game starts fresh, not from half a store";
 }

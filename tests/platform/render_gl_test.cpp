@@ -149,6 +149,9 @@ class GLRenderTest : public Testing::EngineTest {
   int w = 0, h = 0;
 };
 
+class GLIndexSizeTest : public GLRenderTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(OpenGL33AndES30, GLIndexSizeTest, ::testing::Values(false, true));
+
 TEST_F(GLRenderTest, KnownSceneShowsSkyGroundTreeAndHud) {
   Open(false);
   BuildWorld();
@@ -301,6 +304,36 @@ TEST_P(GLIndirectTest, DrawsExactlyItsArgumentCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(IndirectAndFallback, GLIndirectTest, ::testing::Values(true, false));
+
+// Meshes are uploaded with 16-bit indices when their vertices fit and 32-bit ones otherwise; a
+// quad made of the last vertices of a mesh too big for 16 bits must still be drawn where it is.
+TEST_P(GLIndexSizeTest, SmallAndHugeMeshesAreBothDrawn) {
+  Open(GetParam());
+  camera->transform()->SetPosition({0, 2, -10});
+  auto quadMesh = [](const char* name, size_t vertices) {
+    auto m = std::make_shared<Mesh>(name);
+    std::vector<Vector3> v(vertices, Vector3{0, -100, 0});  // unused vertices far below the view
+    const auto n = static_cast<std::uint32_t>(vertices);
+    v[n - 4] = {-2, 0, 0}, v[n - 3] = {-2, 4, 0}, v[n - 2] = {2, 4, 0}, v[n - 1] = {2, 0, 0};
+    m->SetVertices(v);
+    m->SetTriangles({n - 4, n - 3, n - 2, n - 4, n - 2, n - 1, n - 4, n - 2, n - 3, n - 4, n - 1, n - 2});
+    return m;
+  };
+  auto red = Material::Create("Thornvale/Unlit", "Red");
+  red->SetColor(Color(1, 0, 0));
+  auto blue = Material::Create("Thornvale/Unlit", "Blue");
+  blue->SetColor(Color(0, 0, 1));
+  Object("Small", quadMesh("Small", 4), red)->transform()->SetPosition({-2.5f, 0, 0});
+  Object("Huge", quadMesh("Huge", 70000), blue)->transform()->SetPosition({2.5f, 0, 0});
+  Step(2);
+  Read();
+  Pixel left = At(0.3f, 0.5f), right = At(0.7f, 0.5f);
+  EXPECT_GT(left.r, 200) << "the small mesh (16-bit indices)";
+  EXPECT_LT(left.b, 60);
+  EXPECT_GT(right.b, 200) << "the huge mesh (32-bit indices)";
+  EXPECT_LT(right.r, 60);
+  EXPECT_EQ(device->caps().invalidatesDepth, true) << "both contexts can drop the frame's depth";
+}
 
 TEST_F(GLRenderTest, ScreenshotIsWrittenAsPng) {
   Open(false);

@@ -14,6 +14,7 @@
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {
@@ -236,6 +237,79 @@ TEST_F(UIRenderSystemTest, CanvasesReachTheDeviceWithRichTextColoursAndMasks) {
   EXPECT_EQ(red, 1) << "the tagged letter is red";
   EXPECT_EQ(white, 1);
   EXPECT_EQ(ui.batches[1].clip, (Rect{10, kH - 60.f, 100, 50})) << "the scroll content is clipped to its viewport";
+}
+
+TEST_F(UIRenderSystemTest, AnUnchangedUIKeepsItsListAndAChangedOneIsBuiltAgain) {
+  Canvas::SetScreenSize({kW, kH});
+  GameObject* root = Create("Canvas");
+  root->AddComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  GameObject* go = Create("Box", root->transform());
+  RectTransform::Place(go, {0, 0}, {0, 0}, {10, 10}, {50, 20});
+  auto* image = go->AddComponent<Image>();
+  UIRenderer renderer;
+  UIDrawList list;
+  renderer.BuildFromCanvases(kW, kH, list);
+  ASSERT_FALSE(list.vertices.empty());
+  const Color32 white = list.vertices[0].color;
+  list.vertices[0].color = Color32{1, 2, 3, 4};  // marks the list: a rebuild would overwrite it
+  renderer.BuildFromCanvases(kW, kH, list);
+  EXPECT_EQ(list.vertices[0].color, (Color32{1, 2, 3, 4})) << "nothing changed, the list was kept";
+  image->color = Color::red();
+  renderer.BuildFromCanvases(kW, kH, list);
+  EXPECT_NE(list.vertices[0].color, white);
+  EXPECT_EQ(list.vertices[0].color.r, 255);
+  EXPECT_EQ(list.vertices[0].color.g, 0);
+}
+
+TEST_F(UIRenderSystemTest, AListBuiltFromPartlyChangedItemsEqualsOneBuiltAfresh) {
+  Canvas::SetScreenSize({kW, kH});
+  GameObject* root = Create("Canvas");
+  root->AddComponent<Canvas>()->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  std::vector<Image*> bars;
+  std::vector<Text*> labels;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* bar = Create("Bar", root->transform());
+    RectTransform::Place(bar, {0, 0}, {0, 0}, {10, 10 + 40.f * i}, {100, 12});
+    bars.push_back(bar->AddComponent<Image>());
+    bars.back()->type = ImageType::Filled;
+    GameObject* label = Create("Label", root->transform());
+    RectTransform::Place(label, {0, 0}, {0, 0}, {120, 10 + 40.f * i}, {200, 20});
+    labels.push_back(label->AddComponent<Text>());
+    labels.back()->SetText("Thirst " + std::to_string(i));
+  }
+  UIRenderer incremental;
+  UIDrawList list;
+  auto expectSameAsAfresh = [&](const char* step) {
+    SCOPED_TRACE(step);
+    std::vector<UIDrawItem> items;
+    UISystem::CollectDrawItems(items);
+    UIDrawList expected;  // the same renderer, so glyphs sit at the same places of its atlas
+    incremental.Build(items, kW, kH, expected);
+    ASSERT_EQ(list.vertices.size(), expected.vertices.size());
+    for (size_t i = 0; i < expected.vertices.size(); ++i) {
+      EXPECT_EQ(list.vertices[i].position, expected.vertices[i].position) << i;
+      EXPECT_EQ(list.vertices[i].uv, expected.vertices[i].uv) << i;
+      EXPECT_EQ(list.vertices[i].color, expected.vertices[i].color) << i;
+    }
+    EXPECT_EQ(list.indices, expected.indices);
+    ASSERT_EQ(list.batches.size(), expected.batches.size());
+    for (size_t i = 0; i < expected.batches.size(); ++i) {
+      EXPECT_EQ(list.batches[i].texture, expected.batches[i].texture);
+      EXPECT_EQ(list.batches[i].firstIndex, expected.batches[i].firstIndex);
+      EXPECT_EQ(list.batches[i].indexCount, expected.batches[i].indexCount);
+    }
+  };
+  incremental.BuildFromCanvases(kW, kH, list);
+  // One bar drains, one label changes length, one bar disappears: what follows them moves in the
+  // list while reading as before.
+  bars[0]->SetFillAmount(0.4f);
+  labels[0]->SetText("Hunger");
+  bars[1]->color.a = 0;
+  incremental.BuildFromCanvases(kW, kH, list);
+  expectSameAsAfresh("some items changed");
+  bars[1]->color.a = 1;
+  incremental.BuildFromCanvases(kW, kH, list);
+  expectSameAsAfresh("a hidden item came back");
 }
 
 }  // namespace

@@ -528,5 +528,100 @@ TEST_F(UITest, DrawListFollowsSortingOrderThenHierarchy) {
   EXPECT_EQ(events->Raycast({5, 5}), overlay->gameObject());
 }
 
+// Rectangles, corners, layouts and text layouts are cached; every kind of change that moves an
+// element must still reach what is drawn and hit.
+TEST_F(UITest, CachedPlacementFollowsEveryChangeThatMovesAnElement) {
+  auto* panel = Widget("Panel", 100, 100, 200, 100);
+  auto* other = Widget("Other", 600, 400, 100, 50);
+  auto* child = RectTransform::Of(Create("Child", panel->transform()));
+  child->SetAnchors({0, 0}, {1, 1});
+  child->SetSizeDelta({-10, -10});
+  EXPECT_EQ(child->screenRect(), (Rect{105, 105, 190, 90}));
+
+  // The parent's own change reaches the child.
+  panel->rectTransform()->SetSizeDelta({300, 100});
+  EXPECT_EQ(child->screenRect(), (Rect{105, 105, 290, 90}));
+  panel->rectTransform()->SetLocalScale(2);
+  EXPECT_NEAR(child->screenRect().width, 580, 1e-3f);
+  panel->rectTransform()->SetLocalScale(1);
+  EXPECT_EQ(child->screenRect(), (Rect{105, 105, 290, 90}));
+
+  // A new parent.
+  child->transform()->SetParent(other->transform(), false);
+  EXPECT_EQ(child->screenRect(), (Rect{605, 405, 90, 40}));
+
+  // The screen.
+  Canvas::SetScreenSize({640, 360});
+  auto* centred = RectTransform::Of(Create("Centred", canvas->transform()));
+  centred->SetSizeDelta({10, 10});
+  EXPECT_EQ(centred->screenRect(), (Rect{315, 175, 10, 10}));
+  Canvas::SetScreenSize({1280, 720});
+  EXPECT_EQ(centred->screenRect(), (Rect{635, 355, 10, 10}));
+
+  // A canvas's scaling field, noticed by the next layout pass.
+  canvas->constantScaleFactor = 2;
+  UISystem::UpdateLayout();
+  EXPECT_EQ(centred->screenRect(), (Rect{630, 350, 20, 20}));
+}
+
+TEST_F(UITest, LayoutRunsAgainWhenAFieldAChildOrATextItSizesToChanges) {
+  auto* row = Widget<HorizontalLayoutGroup>("Row", 0, 0, 400, 50);
+  std::vector<RectTransform*> cells;
+  for (int i = 0; i < 3; ++i) {
+    cells.push_back(RectTransform::Of(Create("Cell", row->transform())));
+    cells.back()->SetSizeDelta({40, 40});
+  }
+  UISystem::UpdateLayout();
+  EXPECT_FLOAT_EQ(cells[2]->screenRect().x, 80);
+
+  row->spacing = 10;  // a plain field
+  UISystem::UpdateLayout();
+  EXPECT_FLOAT_EQ(cells[2]->screenRect().x, 100);
+
+  cells[1]->gameObject()->SetActive(false);  // a child leaves the row
+  UISystem::UpdateLayout();
+  EXPECT_FLOAT_EQ(cells[2]->screenRect().x, 50);
+
+  cells[0]->SetSizeDelta({60, 40});  // a child's own size
+  UISystem::UpdateLayout();
+  EXPECT_FLOAT_EQ(cells[2]->screenRect().x, 70);
+
+  auto* label = Widget<Text>("Label", 0, 100, 10, 20);
+  auto* fitter = label->gameObject()->AddComponent<ContentSizeFitter>();
+  fitter->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+  label->SetText("ab");
+  UISystem::UpdateLayout();
+  float two = label->rectTransform()->rect().width;
+  label->SetText("abcd");
+  UISystem::UpdateLayout();
+  EXPECT_NEAR(label->rectTransform()->rect().width, 2 * two, 1e-3f) << "the fitter follows the new text";
+}
+
+TEST_F(UITest, DrawItemsFollowChangesOfTextColourFillAndAlpha) {
+  auto* bar = Widget("Bar", 0, 0, 100, 10);
+  bar->type = ImageType::Filled;
+  auto* label = Widget<Text>("Label", 0, 20, 300, 20);
+  label->SetText("Health");
+  std::vector<UIDrawItem> items;
+  UISystem::CollectDrawItems(items);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].text, "Health");
+
+  label->SetText("Stamina");
+  bar->color = Color::red();
+  bar->SetFillAmount(0.25f);
+  bar->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  UISystem::CollectDrawItems(items);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].text, "Stamina");
+  EXPECT_FLOAT_EQ(items[0].fillAmount, 0.25f);
+  EXPECT_FLOAT_EQ(items[0].color.r, 1);
+  EXPECT_FLOAT_EQ(items[0].color.a, 0.5f);
+
+  label->alignment = TextAnchor::UpperRight;  // a plain field of the text
+  UISystem::CollectDrawItems(items);
+  EXPECT_GT(items[1].corners[0].x, 150) << "the text moved to the right edge";
+}
+
 }  // namespace
 }  // namespace Thornvale

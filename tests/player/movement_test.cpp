@@ -209,6 +209,27 @@ TEST_F(MovementTest, AirControlNeverSpeedsALongFallUpAcross) {
   EXPECT_LE(fastest, std::max(leaving, 4.f) + 1e-3f);
 }
 
+// Running down a slope just under the slide limit keeps the feet on the ground: no hops, so no
+// landings (each of which could hurt).
+TEST_F(MovementTest, RunningDownASteepSlopeNeverLeavesTheGround) {
+  GameObject* slope = Box("Slope", {0, 5, 10}, {6, 0.2f, 24});
+  slope->transform()->SetRotation(Quaternion::Euler(30, 0, 0));  // falls away toward +z
+  player->transform()->SetPosition({0, 9.5f, 3});
+  Frames(20);
+  ASSERT_TRUE(hub->IsGrounded.Get());
+  landings = 0;
+  Hold(R"(["W", "LeftShift"])");
+  int airborne = 0;
+  const float startY = position().y;
+  for (int i = 0; i < 120; ++i) {
+    Frames(1);
+    if (!hub->IsGrounded.Get()) ++airborne;
+  }
+  EXPECT_LT(position().y, startY - 3.f) << "he did go down";
+  EXPECT_EQ(landings, 0);
+  EXPECT_LE(airborne, 1);
+}
+
 TEST_F(MovementTest, SlidingAccumulatesOnFortyDegreeSlope) {
   GameObject* slope = Box("Slope", {0, 2, 8}, {6, 0.2f, 12});
   slope->transform()->SetRotation(Quaternion::Euler(-40, 0, 0));

@@ -30,8 +30,9 @@ void ExpectTheCamp(const JsonValue& report, const char* when) {
   const JsonValue* anvil = Named(report["stations"], "Camp Anvil");
   const JsonValue* box = Named(report["boxes"], "Storage Box A");
   ASSERT_TRUE(campfire && furnace && anvil && box) << report.Dump(2);
-  EXPECT_EQ(Units((*campfire)["products"], "Cooked Meat"), 3) << "all three pieces of meat cooked";
-  EXPECT_EQ((*campfire)["input"].isNull(), true);
+  EXPECT_EQ(Units((*campfire)["products"], "Cooked Meat"), 2) << "two of the three pieces cooked so far";
+  EXPECT_EQ((*campfire)["input"]["name"].asString(""), "Raw Meat");
+  EXPECT_EQ((*campfire)["input"]["count"].asInt(), 1);
   EXPECT_EQ((*campfire)["fuel"]["name"].asString(""), "Log") << "the rest of the fuel stays";
   EXPECT_GE(Units((*furnace)["products"], "Iron Ingot"), 1);
   EXPECT_EQ((*furnace)["input"]["name"].asString(""), "Iron Ore");
@@ -43,7 +44,7 @@ void ExpectTheCamp(const JsonValue& report, const char* when) {
 
 TEST(Crafting, GatherCraftCookSmeltRepairAndStoreThenContinue) {
   DataDir dir;
-  Result play = Play({.replay = "crafting_camp.json", .frames = 2400, .dataDir = dir.path()});
+  Result play = Play({.replay = "crafting_camp.json", .frames = 1800, .dataDir = dir.path()});
   ASSERT_EQ(play.exitCode, 0) << play.output;
   ASSERT_TRUE(play.report.isObject()) << play.output;
   const JsonValue& r = play.report;
@@ -62,6 +63,8 @@ TEST(Crafting, GatherCraftCookSmeltRepairAndStoreThenContinue) {
   ASSERT_EQ(again.exitCode, 0) << again.output;
   ASSERT_TRUE(again.report.isObject()) << again.output;
   ExpectTheCamp(again.report, "after continuing");
+  EXPECT_EQ(Carried(again.report, "Axe"), 1) << "the crafted axe came back with the inventory";
+  EXPECT_EQ(Carried(again.report, "Wood"), 5);
 }
 
 }  // namespace

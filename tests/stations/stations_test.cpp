@@ -10,6 +10,8 @@
 #include "inventory/window.h"
 #include "items/item_to_generate.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 #include "platform/input/scripted_input.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
@@ -367,6 +369,18 @@ TEST_F(AnvilTest, TheScreenSaysWhatTheRepairTakes) {
   EXPECT_TRUE(anvil->Repairing.Active);
 }
 
+TEST_F(AnvilTest, ThePlayerPressesTheRepairButton) {
+  Settle();
+  ASSERT_TRUE(controller()->OpenAnvil.Try(anvil));
+  anvil->InputHolder()->SetItem(WornClub(5));
+  StepSeconds(0.5f);  // the screen has shown itself
+  UISystem::UpdateLayout();
+  Vector2 at = RectTransform::Of(screens.anvil->m_RepairButton->gameObject())->screenRect().center();
+  EventSystem::current()->InjectPointerDown(at);
+  EventSystem::current()->InjectPointerUp(at);
+  EXPECT_TRUE(anvil->Repairing.Active);
+}
+
 TEST_F(AnvilTest, StationScreensWhosePartsAreDestroyedStillOpen) {
   // The parts a station screen refers to go first (a screen rebuilt, a panel closed for good).
   Destroy(screens.anvil->m_RequiredItemsText->gameObject());
@@ -508,6 +522,43 @@ TEST_F(StationTest, TheStationScreenShowsTheOpenStationsSlotsAndFire) {
   StepSeconds(0.25f);
   EXPECT_GT(screens.furnace->m_ProgressBar->fillAmount(), 0.3f);
   EXPECT_EQ(screens.furnace->m_LootContainer->Holders(), furnace->LootSlots());
+}
+
+TEST_F(StationTest, ShiftClickPutsFuelAndFoodIntoTheOpenStationAndWornToolsOnTheAnvil) {
+  SmeltingStation* fire = Campfire();
+  Anvil* anvil = Make<Anvil>("Camp Anvil");
+  Give("Wood", 4);
+  Give("Raw Meat", 2);
+  inventory()->Slots[2]->ItemHolder()->SetItem(Used("Club", 1, "Durability", 3));
+  auto shiftClick = [&](int slot, ItemContainer* in = nullptr) {
+    UISystem::UpdateLayout();
+    ItemContainer* c = in ? in : inventory();
+    Vector2 at = RectTransform::Of(c->Slots[static_cast<size_t>(slot)]->gameObject())->screenRect().center();
+    EventSystem::current()->SetKeyHeld(UIKey::LeftShift, true);
+    EventSystem::current()->InjectPointerDown(at);
+    EventSystem::current()->InjectPointerUp(at);
+    EventSystem::current()->SetKeyHeld(UIKey::LeftShift, false);
+  };
+  Settle();
+  fire->OnInteract(player);
+  StepSeconds(0.3f);
+  shiftClick(0);
+  shiftClick(1);
+  EXPECT_EQ(NameIn(fire->FuelSlot()), "Wood");
+  EXPECT_EQ(NameIn(fire->InputSlot()), "Raw Meat");
+  EXPECT_TRUE(fire->IsBurning.Get());
+  EXPECT_EQ(Has("Wood"), 0);
+  shiftClick(2);
+  EXPECT_EQ(NameIn(controller()->HotbarHolders()[0]), "Club") << "a club neither burns nor fuels: the usual move";
+
+  Settle();
+  ASSERT_TRUE(controller()->SetState.Try(ET::InventoryState::Closed));
+  Settle();
+  anvil->OnInteract(player);
+  StepSeconds(0.3f);
+  shiftClick(0, screen.hotbar);
+  EXPECT_EQ(NameIn(anvil->InputHolder()), "Club");
+  EXPECT_TRUE(anvil->InputItemReadyForRepair.Get());
 }
 
 TEST(ColorToHex, ClampsRoundsHalfToEvenAndDropsAlpha) {

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(THORNVALE_TEST_HOME "/data", ec);
   ::setenv("HOME", THORNVALE_TEST_HOME, 1);
   ::setenv("XDG_DATA_HOME", THORNVALE_TEST_HOME "/data", 1);
+  ::setenv("XDG_CACHE_HOME", THORNVALE_TEST_HOME "/cache", 1);
   KeepGraphicsDriversLoaded();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,6 +1,8 @@
 // The character controller's move: sweep the capsule up (step), across (slide) and down.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/backends/bullet/bullet_world.h"
 #include "platform/math/mathf.h"
@@ -18,6 +20,34 @@ struct SweepHit {
   float travel = 0;  // distance moved along the motion
   Vector3 point, normal;
   Collider* collider = nullptr;
+};
+
+// A few items kept inline (a move touches a handful of colliders), more on the heap: a move
+// allocates nothing in the usual case.
+template <class T, size_t N>
+class SmallList {
+ public:
+  void push_back(const T& v) {
+    if (m_Count < N)
+      m_Inline[m_Count++] = v;
+    else
+      m_More.push_back(v);
+  }
+  bool empty() const { return m_Count == 0; }
+  bool contains(const T& v) const {
+    return std::find(m_Inline.begin(), m_Inline.begin() + m_Count, v) != m_Inline.begin() + m_Count ||
+           std::find(m_More.begin(), m_More.end(), v) != m_More.end();
+  }
+  template <class F>
+  void ForEach(F&& f) const {
+    for (size_t i = 0; i < m_Count; ++i) f(m_Inline[i]);
+    for (const T& v : m_More) f(v);
+  }
+
+ private:
+  std::array<T, N> m_Inline{};
+  size_t m_Count = 0;
+  std::vector<T> m_More;
 };
 
 bool Blocks(const Impl& w, const btCollisionObject* self, Collider* selfCollider, int layer, const btCollisionObject* o) {
@@ -132,7 +162,7 @@ class Mover {
 struct MoveResult {
   Vector3 center;
   unsigned flags = CollisionNone;
-  std::vector<SweepHit> hits;
+  SmallList<SweepHit, 16> hits;
   Vector3 groundNormal;
   bool landedOnSteep = false;
 };
@@ -243,20 +273,21 @@ unsigned CharacterController::Move(Vector3 motion) {
 
   // Tell the object's components about every collider touched, once each.
   if (!r.hits.empty()) {
-    std::vector<Ref<Component>> receivers;
+    SmallList<Ref<Component>, 8> receivers;
     for (auto& comp : gameObject()->components())
-      if (dynamic_cast<ControllerColliderHitReceiver*>(comp.get())) receivers.emplace_back(comp.get());
-    std::vector<Collider*> told;
+      if (dynamic_cast<ControllerColliderHitReceiver*>(comp.get())) receivers.push_back(Ref<Component>(comp.get()));
+    SmallList<Collider*, 16> told;
     float length = motion.magnitude();
-    for (const SweepHit& h : r.hits) {
-      if (!h.collider || std::find(told.begin(), told.end(), h.collider) != told.end()) continue;
+    r.hits.ForEach([&](const SweepHit& h) {
+      if (!h.collider || told.contains(h.collider)) return;
       told.push_back(h.collider);
       ControllerColliderHit hit{this, h.collider, h.collider->attachedRigidbody(), h.point, h.normal,
                                 length > 0 ? motion / length : Vector3{}, length};
-      for (auto& ref : receivers)
+      receivers.ForEach([&](const Ref<Component>& ref) {
         if (Component* comp = ref.get(); comp && comp->isActiveAndEnabled() && h.collider->IsAlive())
           dynamic_cast<ControllerColliderHitReceiver*>(comp)->OnControllerColliderHit(hit);
-    }
+      });
+    });
   }
   return r.flags;
 }

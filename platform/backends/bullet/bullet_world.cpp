@@ -1,6 +1,7 @@
 #include "platform/backends/bullet/bullet_world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/log/log.h"
@@ -552,15 +553,54 @@ Vector3 VelocityOf(const Collider* c) {
 }
 void SendTo(GameObject* go, const std::function<void(Component*)>& call) {
   if (!go || !go->activeInHierarchy()) return;
-  std::vector<Ref<Component>> targets;
+  // A callback may send again (a trigger that moves a body into another): the outer call keeps
+  // the shared buffer, an inner one uses its own.
+  static std::vector<Ref<Component>> s_Targets;
+  static bool s_InUse = false;
+  std::vector<Ref<Component>> own;
+  std::vector<Ref<Component>>& targets = s_InUse ? own : s_Targets;
+  const bool outer = !s_InUse;
+  s_InUse = true;
+  targets.clear();
   for (auto& c : go->components()) targets.emplace_back(c.get());
   for (auto& r : targets)
     if (Component* c = r.get(); c && c->isActiveAndEnabled()) call(c);
+  if (outer) {
+    targets.clear();
+    s_InUse = false;
+  }
 }
 }  // namespace
 
+PairState& PhysicsWorld::Impl::PairList::FindOrAdd(PairKey key) {
+  for (size_t i = 0; i < count; ++i)
+    if (slots[i].key == key) return slots[i].state;
+  if (count == slots.size()) slots.emplace_back();
+  PairSlot& slot = slots[count++];
+  slot.key = key;
+  PairState& p = slot.state;
+  p.a.Reset();
+  p.b.Reset();
+  p.trigger = p.solid = false;
+  p.contacts.clear();
+  p.relativeVelocity = p.impulse = Vector3{};
+  return p;
+}
+
+const PairState* PhysicsWorld::Impl::PairList::Find(PairKey key) const {
+  auto end = slots.begin() + static_cast<std::ptrdiff_t>(count);
+  auto it = std::lower_bound(slots.begin(), end, key, [](const PairSlot& s, const PairKey& k) { return s.key < k; });
+  return it != end && it->key == key ? &it->state : nullptr;
+}
+
+void PhysicsWorld::Impl::PairList::Sort() {
+  std::sort(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(count),
+            [](const PairSlot& x, const PairSlot& y) { return x.key < y.key; });
+}
+
 void PhysicsWorld::Impl::ReportContacts() {
-  std::map<PairKey, PairState> now;
+  PairList& now = pairsNow;
+  now.count = 0;
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     btPersistentManifold* pm = dispatcher.getManifoldByIndexInternal(m);
@@ -577,7 +617,7 @@ void PhysicsWorld::Impl::ReportContacts() {
       bool swap = c1->instanceId() < c0->instanceId();
       Collider* a = swap ? c1 : c0;
       Collider* b = swap ? c0 : c1;
-      PairState& p = now[{a->instanceId(), b->instanceId()}];
+      PairState& p = now.FindOrAdd({a->instanceId(), b->instanceId()});
       if (!p.a) {
         p.a.Reset(a);
         p.b.Reset(b);
@@ -595,8 +635,13 @@ void PhysicsWorld::Impl::ReportContacts() {
     }
   }
   // Pairs of sleeping bodies are not re-examined by Bullet; they still touch.
-  for (auto& [key, old] : pairs) {
-    if (now.count(key)) continue;
+  const size_t seen = now.count;
+  for (size_t i = 0; i < pairs.count; ++i) {
+    const PairKey key = pairs.slots[i].key;
+    const PairState& old = pairs.slots[i].state;
+    bool found = false;
+    for (size_t j = 0; j < seen && !found; ++j) found = now.slots[j].key == key;
+    if (found) continue;
     Collider* a = old.a.get();
     Collider* b = old.b.get();
     if (!a || !b || !a->native() || !b->native()) continue;
@@ -606,17 +651,18 @@ void PhysicsWorld::Impl::ReportContacts() {
       if (!rb) return !c->native()->kinematic;
       return rb->native() && rb->native()->inWorld && !rb->native()->body->isActive();
     };
-    if (asleep(a) && asleep(b)) now[key] = old;
+    if (asleep(a) && asleep(b)) now.FindOrAdd(key) = old;
   }
-  std::vector<const PairState*> entered, stayed, exited;
-  for (auto& [key, p] : now) {
-    auto it = pairs.find(key);
-    (it == pairs.end() ? entered : stayed).push_back(&p);
-  }
-  for (auto& [key, p] : pairs)
-    if (!now.count(key)) exited.push_back(&p);
-  auto old = std::move(pairs);
-  pairs = std::move(now);
+  now.Sort();
+  entered.clear();
+  stayed.clear();
+  exited.clear();
+  for (size_t i = 0; i < now.count; ++i)
+    (pairs.Find(now.slots[i].key) ? stayed : entered).push_back(&now.slots[i].state);
+  for (size_t i = 0; i < pairs.count; ++i)
+    if (!now.Find(pairs.slots[i].key)) exited.push_back(&pairs.slots[i].state);
+  // The last step's list stays alive (as the spare) while its exits are delivered.
+  std::swap(pairs, pairsNow);
   for (auto* p : exited) Deliver(*p, 2);
   for (auto* p : entered) Deliver(*p, 0);
   for (auto* p : stayed)
@@ -629,8 +675,8 @@ void PhysicsWorld::Impl::Deliver(const PairState& p, int phase) {
   if (!a || !b) return;  // a destroyed collider takes its contacts with it
   if (!p.trigger && !p.solid) return;
   auto receivers = [](Collider* c) {
-    std::vector<GameObject*> out{c->gameObject()};
-    if (Rigidbody* rb = c->attachedRigidbody(); rb && rb->gameObject() != c->gameObject()) out.push_back(rb->gameObject());
+    std::array<GameObject*, 2> out{c->gameObject(), nullptr};
+    if (Rigidbody* rb = c->attachedRigidbody(); rb && rb->gameObject() != c->gameObject()) out[1] = rb->gameObject();
     return out;
   };
   if (p.trigger) {

@@ -72,6 +72,7 @@ struct BodyNative {
 struct PairKey {
   std::uint64_t a, b;
   bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+  bool operator==(const PairKey&) const = default;
 };
 
 struct PairState {
@@ -108,7 +109,21 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<Collider>> dirtyColliders;
   std::vector<Ref<Rigidbody>> dirtyBodies;
   std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs;
-  std::map<PairKey, PairState> pairs;
+  // The touching pairs of the last step and of this one, sorted by key. Only the first `count`
+  // slots are in use; the rest keep their contact storage so a steady step allocates nothing.
+  struct PairSlot {
+    PairKey key;
+    PairState state;
+  };
+  struct PairList {
+    std::vector<PairSlot> slots;
+    size_t count = 0;
+    PairState& FindOrAdd(PairKey key);
+    const PairState* Find(PairKey key) const;  // binary search: sorted lists only
+    void Sort();
+  };
+  PairList pairs, pairsNow;
+  std::vector<const PairState*> entered, stayed, exited;
   int colliderCount = 0;
   std::int64_t lastPoseFrame = -1;
 

@@ -48,6 +48,8 @@ struct GpuMesh {
   GLuint vbo[4] = {};  // position, normal, uv, colour
   std::vector<std::uint32_t> firstIndex, indexCount;
   std::vector<GLenum> mode;
+  GLenum indexType = GL_UNSIGNED_INT;
+  std::uint32_t indexSize = 4;
   bool hasNormals = false, hasUV = false, hasColors = false;
 };
 
@@ -95,6 +97,13 @@ class GLDevice final : public RenderDevice {
     SystemInfo::SetGraphicsDeviceName(m_Caps.name);
     m_Header = m_Caps.gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
                            : "#version 330 core\n";
+    // ES 3.0 and desktop 4.3 have it; 3.3 drivers through the extension.
+    m_Caps.invalidatesDepth = m_Caps.gles || m_Caps.version >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
+    // The window system's own framebuffer is the one bound when the context is made; it is not
+    // framebuffer 0 everywhere (iOS, some embedded platforms).
+    GLint windowFbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &windowFbo);
+    m_WindowFbo = static_cast<GLuint>(windowFbo);
   }
 
   bool Init(std::string& error) {
@@ -180,7 +189,11 @@ class GLDevice final : public RenderDevice {
     int vw = std::max(1, static_cast<int>(view.width * sx)), vh = std::max(1, static_cast<int>(view.height * sy));
 
     Matrix4x4 viewProj = view.projection * view.view;
-    bool shadows = lighting.hasSun && lighting.sunShadows && QualitySettings::shadows();
+    // A view with nothing in it that casts (the held objects' own camera) draws no shadow map.
+    bool shadows = lighting.hasSun && lighting.sunShadows && QualitySettings::shadows() &&
+                   std::any_of(items.begin(), items.end(), [](const DrawItem& it) {
+                     return it.shadows != ShadowCastingMode::Off && it.material->renderQueue() <= 2500;
+                   });
     Matrix4x4 shadowMatrix;
     if (shadows) shadowMatrix = RenderShadows(view, lighting, items);
 
@@ -269,9 +282,15 @@ class GLDevice final : public RenderDevice {
     int dw = m_Width, dh = m_Height;
     m_Window.DrawableSize(dw, dh);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_WindowFbo);
     glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
+    // The frame's depth is done with: the driver need not keep it (the colour stays, screenshots
+    // read it).
+    if (m_Caps.invalidatesDepth) {
+      const GLenum depth = GL_DEPTH_ATTACHMENT;
+      glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+    }
     m_Window.SwapBuffers();
     m_HasFrame = true;
   }
@@ -447,7 +466,18 @@ class GLDevice final : public RenderDevice {
       all.insert(all.end(), s.indices.begin(), s.indices.end());
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * 4), all.data(), GL_STATIC_DRAW);
+    // 16-bit indices when every vertex can be named by one: half the memory and bandwidth.
+    if (n <= 65536) {
+      std::vector<std::uint16_t> shorts(all.size());
+      for (size_t i = 0; i < all.size(); ++i) shorts[i] = static_cast<std::uint16_t>(all[i] < n ? all[i] : 0);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shorts.size() * 2), shorts.data(), GL_STATIC_DRAW);
+      g.indexType = GL_UNSIGNED_SHORT;
+      g.indexSize = 2;
+    } else {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * 4), all.data(), GL_STATIC_DRAW);
+      g.indexType = GL_UNSIGNED_INT;
+      g.indexSize = 4;
+    }
     glBindVertexArray(0);
     return g;
   }
@@ -675,8 +705,9 @@ class GLDevice final : public RenderDevice {
       if (matrices.empty() || count == 0) return;
       GLintptr at = UploadInstances(matrices);
       BindInstanceAttributes(m_InstanceVbo, at);
-      glDrawElementsInstanced(mode, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                              reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 4), static_cast<GLsizei>(matrices.size()));
+      glDrawElementsInstanced(mode, static_cast<GLsizei>(count), g.indexType,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(first) * g.indexSize),
+                              static_cast<GLsizei>(matrices.size()));
       Account(mesh, subMesh, static_cast<int>(matrices.size()), count);
       return;
     }
@@ -700,11 +731,11 @@ class GLDevice final : public RenderDevice {
       std::uint32_t cmd[5] = {argIndexCount, argInstances, first + argFirst, args->Get<std::uint32_t>(a + 3), 0};
       glBindBuffer(GL_DRAW_INDIRECT_BUFFER, m_ArgsBuffer);
       glBufferData(GL_DRAW_INDIRECT_BUFFER, sizeof cmd, cmd, GL_STREAM_DRAW);
-      glDrawElementsIndirect(mode, GL_UNSIGNED_INT, nullptr);
+      glDrawElementsIndirect(mode, g.indexType, nullptr);
       glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
     } else {
-      glDrawElementsInstanced(mode, static_cast<GLsizei>(argIndexCount), GL_UNSIGNED_INT,
-                              reinterpret_cast<void*>(static_cast<uintptr_t>(first + argFirst) * 4),
+      glDrawElementsInstanced(mode, static_cast<GLsizei>(argIndexCount), g.indexType,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(first + argFirst) * g.indexSize),
                               static_cast<GLsizei>(argInstances));
     }
     Account(mesh, subMesh, static_cast<int>(argInstances), argIndexCount);
@@ -871,6 +902,7 @@ class GLDevice final : public RenderDevice {
   std::unordered_map<std::uint64_t, GpuBuffer> m_Buffers;
   std::shared_ptr<Texture2D> m_White;
   GLuint m_Fbo = 0, m_ColorRb = 0, m_DepthRb = 0;
+  GLuint m_WindowFbo = 0;  // where finished frames go: the window system's framebuffer
   GLuint m_ShadowFbo = 0, m_ShadowTex = 0;
   int m_ShadowSize = 0;
   float m_ShadowBias = 0;

@@ -394,10 +394,14 @@ namespace {
 constexpr char kMagic[4] = {'T', 'V', 'N', 'M'};
 constexpr std::uint32_t kVersion = 1;
 
+void PutBytes(std::vector<std::uint8_t>& out, const void* bytes, size_t size) {
+  const size_t at = out.size();
+  out.resize(at + size);
+  std::memcpy(out.data() + at, bytes, size);
+}
 template <class T>
 void Put(std::vector<std::uint8_t>& out, const T& v) {
-  const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
-  out.insert(out.end(), p, p + sizeof(T));
+  PutBytes(out, &v, sizeof(T));
 }
 
 struct Reader {
@@ -415,7 +419,8 @@ struct Reader {
 }  // namespace
 
 std::vector<std::uint8_t> NavMesh::Serialize(const NavMeshData& data) {
-  std::vector<std::uint8_t> out(kMagic, kMagic + 4);
+  std::vector<std::uint8_t> out;
+  PutBytes(out, kMagic, sizeof kMagic);
   Put(out, kVersion);
   const dtNavMesh& m = *data.mesh;
   Put(out, *m.getParams());
@@ -427,7 +432,7 @@ std::vector<std::uint8_t> NavMesh::Serialize(const NavMeshData& data) {
     const dtMeshTile* t = m.getTile(i);
     if (!t || !t->header || t->dataSize <= 0) continue;
     Put(out, static_cast<std::uint32_t>(t->dataSize));
-    out.insert(out.end(), t->data, t->data + t->dataSize);
+    PutBytes(out, t->data, static_cast<size_t>(t->dataSize));
   }
   Put(out, Fnv(out.data(), out.size()));
   return out;

@@ -1,0 +1,35 @@
+#pragma once
+// Content the game makes by code (sounds, item icons) kept between runs in the user's cache
+// folder, so a start does not make it again. An entry is found by a key that hashes everything
+// its maker reads; an entry that is missing, made for another key, cut short or damaged reads as
+// absent and is made again. The cache is never needed: when it cannot be read or written the
+// game makes its content every run, as it would without it.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Thornvale::ContentCache {
+
+// 64-bit FNV-1a, chained through `seed` to hash several parts into one key.
+std::uint64_t Hash(std::string_view data, std::uint64_t seed = 0xcbf29ce484222325ull);
+std::uint64_t Hash(std::span<const std::uint8_t> data, std::uint64_t seed = 0xcbf29ce484222325ull);
+
+// $XDG_CACHE_HOME/thornvale, else ~/.cache/thornvale, unless set here (tests use their own).
+std::string Folder();
+void SetFolder(std::string folder);
+
+// The bytes stored for (kind, key), or false when there are none that can be trusted.
+bool Load(std::string_view kind, std::uint64_t key, std::vector<std::uint8_t>& out);
+// Stores the bytes for (kind, key), replacing what was there in one step (a crash leaves the old
+// entry or the new one). False when the cache could not be written.
+bool Store(std::string_view kind, std::uint64_t key, std::span<const std::uint8_t> data);
+
+// Entries kept this run: loads that hit and misses, for start-up reports and tests.
+struct Stats {
+  int hits = 0, misses = 0, stores = 0;
+};
+const Stats& stats();
+
+}  // namespace Thornvale::ContentCache
