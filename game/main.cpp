@@ -5,6 +5,7 @@
 
 #include "game/app.h"
 #include "game/options.h"
+#include "game/plan_command.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
     std::printf("%s", Thornvale::UsageText());
     return 0;
   }
+  if (!options.plan.empty()) return Thornvale::RunPlanCommand(options);
   return Thornvale::RunGame(options);
 }

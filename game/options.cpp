@@ -32,6 +32,9 @@ const char* UsageText() {
          "  --vitals H,F,W      start with health H, hunger F and thirst W (0-100)\n"
          "  --log-level L       lowest level shown and written: debug, info (default), warning, error\n"
          "  --ui-scale S        size of the HUD (bars, messages, hotbar), 0.75 to 1.25 (default 1); remembered\n"
+         "  --plan FILE         print what a creature's brain queues for the planning problem in FILE\n"
+         "                      (one JSON line), then quit\n"
+         "  --plan-bench        with --plan: also print plans per second\n"
          "  --help              show this text\n";
 }
 
@@ -156,6 +159,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!value(out.report)) return false;
     } else if (a == "--data-dir") {
       if (!value(out.dataDir)) return false;
+    } else if (a == "--plan") {
+      if (!value(out.plan)) return false;
+    } else if (a == "--plan-bench") {
+      out.planBench = true;
     } else if (a == "--scene") {
       if (!value(out.scene)) return false;
     } else {
@@ -167,6 +174,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
   if (out.headless && !out.screenshot.empty()) {
     error = "--screenshot needs the GL renderer, so it cannot be used with --headless "
             "(SDL_VIDEODRIVER=offscreen draws without a display)";
+    return false;
+  }
+  if (out.planBench && out.plan.empty()) {
+    error = "--plan-bench needs --plan FILE";
     return false;
   }
   if (out.drawLastOnly && (out.headless || out.frames < 0)) {

@@ -27,6 +27,8 @@ struct Options {
   std::optional<std::vector<float>> vitals;
   LogLevel logLevel = LogLevel::Info;  // lowest level the terminal and the log file show
   std::optional<float> uiScale;        // sets (and remembers) the size of the HUD
+  std::string plan;          // print the plan for the planning problem in this file, then quit
+  bool planBench = false;    // with --plan: also measure plans per second
   bool help = false;
 };
 
