@@ -13,6 +13,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene.h"
 #include "platform/time/time.h"
+#include "player/interaction/item_pickup.h"
 #include "platform/nav/nav_mesh.h"
 #include "progression/gameplay_script_handler.h"
 #include "progression/level_keys.h"
@@ -214,6 +215,19 @@ void AddCrafting(Engine& engine, JsonValue& report) {
   report.Set("craftingQueue", std::move(queue));
 }
 
+// What lies loose in the world to be picked up (piles, drops), so a playtest can tell that a
+// dropped stack still exists and where.
+void AddLooseItems(Engine& engine, JsonValue& report) {
+  JsonValue loose = JsonValue::MakeArray();
+  for (ItemPickup* pickup : engine.scene().FindObjectsOfType<ItemPickup>()) {
+    if (!pickup->ItemToAdd) continue;
+    JsonValue j = Stack(pickup->ItemToAdd);
+    j.Set("position", Vec3(pickup->transform()->position()));
+    loose.push_back(std::move(j));
+  }
+  report.Set("looseItems", std::move(loose));
+}
+
 }  // namespace
 
 JsonValue BuildReport(Engine& engine) {
@@ -227,6 +241,7 @@ JsonValue BuildReport(Engine& engine) {
   AddTimeOfDay(report);
   AddLevel(report);
   AddCrafting(engine, report);
+  AddLooseItems(engine, report);
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;

@@ -16,6 +16,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "player/interaction/item_pickup.h"
+#include "world/keep_above_ground.h"
 
 namespace Thornvale::Content {
 
@@ -529,6 +530,7 @@ TemplateRef PickupTemplate(const std::string& templateName, const std::string& i
     box->SetCenter(boxCenter);
     box->SetSize(boxSize);
     root.AddComponent<Rigidbody>()->SetMass(std::clamp(size.x * size.y * size.z * 400, 0.2f, 20.f));
+    root.AddComponent<KeepAboveGround>();
     auto* pickup = root.AddComponent<ItemPickup>();
     pickup->m_DefaultItem = itemName;
     pickup->m_OnDestroySound = GeneratedClip("pickup");

@@ -116,6 +116,8 @@ Interface BuildInterface(Scene& scene, PlayerParts& parts) {
   GameObject* canvasObject = scene.CreateGameObject("Canvas");
   canvasObject->AddComponent<Canvas>();
   InventoryScreen screen = InventoryScreen::Build(canvasObject->transform());
+  // Dropped things land a step ahead; thrown at the default 8 m/s they bounced away down hills.
+  screen.controller->m_DropSpeed = 2.5f;
   BuildPlayerHud(canvasObject->transform(), parts.hub);
   BuildInteractionHud(canvasObject->transform(), screen);
 

@@ -93,3 +93,24 @@ TEST(Inventory, DeveloperTextsOnlyAtDebugLevelAndEachRunHasItsLog) {
 }
 
 }  // namespace Thornvale::Playtest
+
+namespace Thornvale::Playtest {
+
+TEST(Inventory, ADroppedToolLiesInTheWorldAndThePilesItHitsStay) {
+  // Picks up the axe, looks up again, opens the inventory, chooses the axe and presses Drop in its
+  // details, closes the inventory and waits five seconds for it to come to rest.
+  Result r = Play({.replay = "drop_the_axe.json", .frames = 400});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(Carried(r.report, "Axe"), 0) << r.report.Dump(2);
+  int axes = 0, wood = 0;
+  for (const JsonValue& item : r.report["looseItems"].items()) {
+    if (item["name"].asString("") == "Axe") ++axes;
+    if (item["name"].asString("") == "Wood") wood += item["count"].asInt();
+    // Nothing falls through the ground: every loose item rests near the surface of the start.
+    EXPECT_GT(item["position"][size_t{1}].asFloat(), 7.5f) << item.Dump();
+  }
+  EXPECT_EQ(axes, 1) << "the dropped axe is still in the world";
+  EXPECT_EQ(wood, 5) << "the pile it may have knocked is still there, whole";
+}
+
+}  // namespace Thornvale::Playtest
