@@ -189,9 +189,13 @@ void GameplayScript_Handler::UpdateHudLine() {
   const LevelModel_Handler* model = currentLevelModel.get();
   if (!text || !model) return;
   const LevelTasks* task = model->currentTask();
+  // The build's progress is part of the line: without it the line kept "finding paths 0%" for
+  // good once nothing else changed.
+  const NavMeshSurface* nav = navigation.get();
+  const int navProgress = nav && !nav->isReady() && !nav->failed() ? static_cast<int>(nav->progress() * 100) : -1;
   HudLineKey key{model->m_LevelNumber, static_cast<int>(m_Result), model->levelTaskCount,
                  static_cast<int>(model->levelTasks.size()), task ? task->subTaskCounter : -1,
-                 task ? task->totalSubTaskCounter : -1, task, task && task->showCounter};
+                 task ? task->totalSubTaskCounter : -1, task, task && task->showCounter, navProgress};
   if (key == m_HudLineKey && text->text() == m_HudLine) return;
   m_HudLineKey = key;
   std::string line = model->m_LevelNumber == 0 ? std::string("Tutorial") : "Level " + std::to_string(model->m_LevelNumber);
@@ -202,8 +206,7 @@ void GameplayScript_Handler::UpdateHudLine() {
     line += ": failed";
   else if (const LevelTasks* t = model->currentTask())
     line += " - task " + std::to_string(model->levelTaskCount + 1) + "/" + std::to_string(total) + ": " + t->RowText();
-  if (const NavMeshSurface* nav = navigation.get(); nav && !nav->isReady() && !nav->failed())
-    line += " (finding paths " + std::to_string(static_cast<int>(nav->progress() * 100)) + "%)";
+  if (navProgress >= 0) line += " (finding paths " + std::to_string(navProgress) + "%)";
   if (line != m_HudLine) {
     m_HudLine = line;
     text->SetText(line);

@@ -119,6 +119,7 @@ class GameplayScript_Handler : public Component {
     int level = -1, result = -1, taskCount = -1, total = -1, counter = -1, counterTotal = -1;
     const void* task = nullptr;
     bool showCounter = false;
+    int navProgress = -1;  // percent while the navigation mesh is built, -1 once it is ready
     bool operator==(const HudLineKey&) const = default;
   };
   HudLineKey m_HudLineKey;
