@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_controller.h"
 #include "core/game_save.h"
 #include "core/player_event_handler.h"
 #include "core/save_triggers.h"
@@ -32,6 +33,26 @@ namespace Thornvale::GameplaySurvival {
 namespace {
 constexpr const char* kSelectedSlotKey = "HotbarSelected";
 constexpr const char* kGroundPileKey = "GroundPile_";
+// The player's vitals, so a continued game does not hand out a full stomach.
+constexpr const char* kVitalKeys[] = {"PlayerHealth", "PlayerHunger", "PlayerThirst", "PlayerStamina"};
+
+Value<float>* Vital(PlayerEventHandler& p, int i) {
+  Value<float>* vitals[] = {&p.Health, &p.Hunger, &p.Thirst, &p.Stamina};
+  return vitals[i];
+}
+
+// Puts the saved vitals back in the first frame, once everything that shows or uses them listens.
+// A player saved dead comes back as after a respawn, with full vitals.
+class RestoredVitals final : public Component {
+ public:
+  void Update() override {
+    SetEnabled(false);
+    PlayerEventHandler* p = GameController::LocalPlayer();
+    if (!p || !Prefs::HasKey(kVitalKeys[0]) || Prefs::GetFloat(kVitalKeys[0]) <= 0) return;
+    for (int i = 0; i < 4; ++i)
+      if (Prefs::HasKey(kVitalKeys[i])) Vital(*p, i)->Set(std::clamp(Prefs::GetFloat(kVitalKeys[i], 100), 0.f, 100.f));
+  }
+};
 
 StatDepleter Depleter(float secondsToEmpty) {
   StatDepleter d;
@@ -115,6 +136,10 @@ void WireSaving(Scene& scene, const PlayerParts& player) {
 
   PlayerEventHandler* hub = player.hub;
   GameSave::Writers().AddListener(hub, &PlayerEventHandler::WritePosition);
+  GameSave::Writers().AddListener(Callback<void()>(hub, [hub] {
+    for (int i = 0; i < 4; ++i) Prefs::SetFloat(kVitalKeys[i], Vital(*hub, i)->Get());
+  }));
+  if (HasSavedGame()) player.root->AddComponent<RestoredVitals>();
   if (Hotbar* hotbar = scene.FindObjectOfType<Hotbar>(true)) {
     if (HasSavedGame()) hotbar->m_FirstSelected = Prefs::GetInt(kSelectedSlotKey, hotbar->m_FirstSelected);
     GameSave::Writers().AddListener(Callback<void()>(hotbar, [hotbar] {

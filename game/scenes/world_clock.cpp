@@ -1,5 +1,10 @@
 #include "game/scenes/world_clock.h"
 
+#include <algorithm>
+
+#include "core/game_save.h"
+#include "platform/prefs/prefs.h"
+
 #include "game/content/sleeping_places.h"
 #include "game/content/sounds.h"
 #include "platform/audio/audio_source.h"
@@ -19,6 +24,7 @@ namespace {
 
 // Normalised times of the day: 0 midnight, 0.25 six in the morning, 0.5 noon, 0.75 six at night.
 constexpr float kDawn = 0.25f, kDusk = 0.75f;
+constexpr const char* kTimeOfDayKey = "TimeOfDay";
 
 void SetCurves(TimeOfDay& clock) {
   // The sun rises over the half hour around six and sets around eighteen, warm near the horizon.
@@ -83,7 +89,11 @@ TimeOfDay* BuildWorldClock(Scene& scene, Content::World& world, PlayerParts& pla
   clock->m_DayDuration = 1440;
   clock->m_CurrentHour = 8;
   SetCurves(*clock);
+  // A continued game goes on at the time it was saved; --time overrides both.
+  if (Prefs::GetInt("firstTime") == 1 && Prefs::HasKey(kTimeOfDayKey))
+    clock->m_StartTime = std::clamp(Prefs::GetFloat(kTimeOfDayKey), 0.f, 1.f);
   if (g_StartHour) clock->m_StartTime = *g_StartHour / 24.f;
+  GameSave::Writers().AddListener(Callback<void()>(clock, [clock] { Prefs::SetFloat(kTimeOfDayKey, clock->NormalizedTime()); }));
   clockObject->SetActive(true);
 
   AddAmbience(world, scene);

@@ -181,3 +181,20 @@ TEST(Survival, AnAutosaveSurvivesTheGameBeingKilled) {
 
 }  // namespace
 }  // namespace Thornvale::Playtest
+
+namespace Thornvale::Playtest {
+
+TEST(Survival, AContinuedGameKeepsTheTimeOfDayAndHowHungryThirstyAndHurtHeWas) {
+  DataDir data;
+  Result first = Play({.frames = 300, .dataDir = data.path(), .extra = "--vitals 60,40,30 --time 15:00", .screenshot = false});
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  Result again = Play({.frames = 30, .dataDir = data.path(), .screenshot = false});
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  const JsonValue& was = first.report["player"];
+  const JsonValue& is = again.report["player"];
+  for (const char* vital : {"health", "hunger", "thirst"})
+    EXPECT_NEAR(is[vital].asFloat(), was[vital].asFloat(), 1.f) << vital << " is not refilled by quitting";
+  EXPECT_EQ(again.report["timeOfDay"]["hour"].asInt(), 15) << again.report.Dump(2);
+}
+
+}  // namespace Thornvale::Playtest
