@@ -3,19 +3,18 @@
 #include <algorithm>
 
 #include "core/game_save.h"
-#include "platform/prefs/prefs.h"
-
 #include "game/content/sleeping_places.h"
 #include "game/content/sounds.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/character_controller.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/light.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/scene.h"
+#include "player/lifecycle/player_sleep_handler.h"
 #include "player/movement/cc_driven_controller.h"
 #include "player/movement/mouse_look.h"
 #include "player/movement/player_input_handler.h"
-#include "player/lifecycle/player_sleep_handler.h"
 #include "world/ambience_controller.h"
 #include "world/time_of_day.h"
 
