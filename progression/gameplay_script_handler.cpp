@@ -20,6 +20,7 @@
 #include "progression/level_flow_hooks.h"
 #include "progression/level_keys.h"
 #include "progression/level_model_handler.h"
+#include "progression/player_teleport.h"
 #include "progression/timer_script.h"
 
 namespace Thornvale {
@@ -147,12 +148,26 @@ bool ScreenTakesEscape() {
 }
 }  // namespace
 
+bool GameplayScript_Handler::CloseOpenPanel() {
+  if (objDialoug && objDialoug->activeSelf()) {
+    objDialoug->SetActive(false);
+    return true;
+  }
+  for (PlayerTeleport* teleport : scene()->FindObjectsOfType<PlayerTeleport>())
+    if (teleport->teleportMap && teleport->teleportMap->activeSelf()) {
+      teleport->teleportMap->SetActive(false);
+      return true;
+    }
+  return false;
+}
+
 void GameplayScript_Handler::Update() {
   Engine::SetTargetFrameRate(60);
   if (m_Leaving) return;
   // Keys for the panels, so every one of them closes from the keyboard too. Esc closes an open
-  // screen first (the inventory, a station); only in play does it pause.
-  const bool pauseKey = Input::GetKeyDown(KeyCode::P) || (Input::GetKeyDown(KeyCode::Escape) && !ScreenTakesEscape());
+  // screen first (the inventory, a station, the objective, the map); only in play does it pause.
+  const bool escape = Input::GetKeyDown(KeyCode::Escape) && !ScreenTakesEscape() && !CloseOpenPanel();
+  const bool pauseKey = Input::GetKeyDown(KeyCode::P) || escape;
   if (m_Result == Result::Playing) {
     if (pauseKey) m_Paused ? resumeGameplay() : pauseGameDialoug();
     else if (m_Paused && Input::GetKeyDown(KeyCode::R)) restartGame();

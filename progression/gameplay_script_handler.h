@@ -123,6 +123,8 @@ class GameplayScript_Handler : public Component {
     bool operator==(const HudLineKey&) const = default;
   };
   HudLineKey m_HudLineKey;
+  // Closes the objective dialogue or the teleport map when one is open; true if it did.
+  bool CloseOpenPanel();
   static inline Ref<GameplayScript_Handler> s_Gsh;
 };
 

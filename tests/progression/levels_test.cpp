@@ -6,6 +6,7 @@
 #include "core/level_events.h"
 #include "platform/data/json.h"
 #include "platform/input/input.h"
+#include "platform/input/input_driver.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene.h"
 #include "platform/time/time.h"
@@ -559,6 +560,33 @@ TEST(LevelData, GuidesBecomeOnePointPerSubStep) {
   EXPECT_EQ(t.tasks[2].point, 3);
   EXPECT_TRUE(t.pathOn);
   EXPECT_FALSE(file->levels[0].pathOn) << "no guides, no guidance";
+}
+
+}  // namespace
+}  // namespace Thornvale
+
+namespace Thornvale {
+namespace {
+
+TEST_F(LevelsTest, EscClosesTheObjectiveFirstAndOnlyThenPauses) {
+  InputFeed::Reset();
+  InputDriver::Ensure();
+  Build();
+  flow->objDialoug = Panel("Objective");
+  Step();
+  flow->objDialoug->SetActive(true);
+  auto esc = [&] {
+    InputFeed::Key(KeyCode::Escape, true);
+    Step();
+    InputFeed::Key(KeyCode::Escape, false);
+    Step();
+  };
+  esc();
+  EXPECT_FALSE(flow->objDialoug->activeSelf()) << "Esc closed the objective";
+  EXPECT_FALSE(flow->paused()) << "and did not pause on top of it";
+  esc();
+  EXPECT_TRUE(flow->paused());
+  InputFeed::Reset();
 }
 
 }  // namespace
