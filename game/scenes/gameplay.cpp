@@ -29,6 +29,7 @@
 #include "platform/log/log.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
@@ -267,9 +268,11 @@ void BuildGameplayScene(Scene& scene) {
   BuildDeathAndRevive(scene, player, ui.canvas, start);
   BuildWorldClock(scene, world, player);
   BuildCraftingAndStations(scene, ui.screen, world.terrain, world.spawnPoint);
+  std::string notice = Prefs::DamageNotice();
   if (!items)
-    ShowDataError(scene, "The inventory is disabled: the item database could not be loaded.\n" +
-                             (itemErrors.empty() ? std::string() : Paths::Abbreviated(itemErrors.front())));
+    notice += (notice.empty() ? "" : "\n") + std::string("The inventory is disabled: the item database could not be loaded.\n") +
+              (itemErrors.empty() ? std::string() : Paths::Abbreviated(itemErrors.front()));
+  if (!notice.empty()) ShowDataError(scene, notice);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
   GameplaySurvival::RememberGroundPiles(scene);
   BuildLevels(scene, {player.root, world.terrain, world.spawnPoint, items.get(), GameplaySurvival::HasSavedGame()});

@@ -19,6 +19,7 @@ struct PrefsState {
   std::map<std::string, PrefValue> values;
   PrefsChanges pending;
   bool dirty = false;
+  std::string damageNotice;  // for the player: the store was set aside at open
 };
 
 PrefsState& S() {
@@ -101,6 +102,9 @@ bool Prefs::Open(const std::string& path) {
              (aside.empty() ? std::string("It could not be moved aside.")
                             : "It was moved to '" + aside + "'.") +
              " Starting with default settings.");
+  s.damageNotice = aside.empty() ? "The saved game could not be read; a new game has started."
+                                  : "The saved game could not be read; it was kept as '" +
+                                        std::filesystem::path(aside).filename().string() + "' and a new game has started.";
   if (!aside.empty() && TryOpen(path, error)) {
     s.path = path;
     return true;
@@ -110,6 +114,8 @@ bool Prefs::Open(const std::string& path) {
   OpenInMemory();
   return false;
 }
+
+const std::string& Prefs::DamageNotice() { return S().damageNotice; }
 
 void Prefs::OpenInMemory() {
   PrefsState& s = S();

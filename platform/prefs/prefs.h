@@ -18,6 +18,8 @@ class Prefs {
   static void OpenInMemory();
   static void Close();  // without saving
   static bool IsOpen();
+  // What to tell the player when Open found the store damaged and set it aside; empty otherwise.
+  static const std::string& DamageNotice();
   static const std::string& path();
 
   // A missing key, or a key stored with another type, reads as the default.

@@ -11,6 +11,7 @@
 #include "platform/device/paths.h"
 #include "platform/input/input.h"
 #include "platform/input/input_driver.h"
+#include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
@@ -76,6 +77,27 @@ TEST_F(DataErrorTest, AGoodDatabaseShowsNoNotice) {
   SceneManager::LoadNow(scene(), *SceneManager::Get("Gameplay"));
   Step(3);
   EXPECT_EQ(scene().Find("Data Error"), nullptr);
+}
+
+}  // namespace
+}  // namespace Thornvale
+
+namespace Thornvale {
+namespace {
+
+TEST_F(DataErrorTest, ADamagedSaveIsToldToThePlayerOnScreen) {
+  const std::string store = (dir / "prefs.db").string();
+  std::ofstream(store, std::ios::trunc) << "this is not a store, it was damaged on the way";
+  Prefs::Open(store);
+  SceneManager::LoadNow(scene(), *SceneManager::Get("Gameplay"));
+  Step(3);
+  GameObject* notice = scene().Find("Data Error");
+  ASSERT_NE(notice, nullptr) << "the player is told, not only the log";
+  Text* text = notice->GetComponentInChildren<Text>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(text->text().find("The saved game could not be read; it was kept as 'prefs.db.damaged-1'"), std::string::npos)
+      << text->text();
+  Prefs::OpenInMemory();
 }
 
 }  // namespace
