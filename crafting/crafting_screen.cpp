@@ -4,7 +4,7 @@
 #include "crafting/crafting_menu.h"
 #include "crafting/crafting_queue.h"
 #include "crafting/queue_element.h"
-#include "crafting/recipe_inspector.h"
+#include "crafting/recipe_panel.h"
 #include "crafting/recipe_slot.h"
 #include "crafting/screen_parts.h"
 #include "inventory/inventory_screen.h"

@@ -1,4 +1,4 @@
-#include "crafting/recipe_inspector.h"
+#include "crafting/recipe_panel.h"
 
 #include <algorithm>
 
