@@ -1,6 +1,7 @@
 #include "game/startup_clock.h"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ class FirstFrameReport final : public EngineSystem {
       from = s.stages[i].end;
     }
     Log::Debug(line);
+    // Whoever waits for this line (the start-up benchmark) reads it now, not when the run ends.
+    std::fflush(stdout);
   }
 
  private:
