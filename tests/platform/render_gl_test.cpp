@@ -8,7 +8,6 @@
 
 #include "platform/device/screen.h"
 #include "platform/math/mathf.h"
-#include "platform/device/window.h"
 #include "platform/render/camera.h"
 #include "platform/render/devices.h"
 #include "platform/render/graphics.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "tests/support/fixture.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace Thornvale {
 namespace {
@@ -57,35 +57,21 @@ struct Pixel {
 class GLRenderTest : public Testing::EngineTest {
  protected:
   void Open(bool gles, bool allowIndirect = true) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (gles) setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
-    WindowOptions o;
-    o.width = 320;
-    o.height = 180;
-    o.hidden = true;
-    o.gles = gles;
-    o.vsync = 0;
     std::string error;
-    window = CreateGameWindow(o, error);
-    if (gles) unsetenv("MESA_GLES_VERSION_OVERRIDE");
-    if (!window) GTEST_SKIP() << "no GL context: " << error;
-    GLDeviceOptions g;
-    g.allowIndirect = allowIndirect;
-    auto dev = CreateGLDevice(*window, g, error);
-    ASSERT_TRUE(dev) << error;
-    device = dev.get();
     RenderSettings::Reset();
     Shader::ResetGlobals();
-    renderer = engine().AddSystem(std::make_unique<RenderSystem>(std::move(dev)));
+    if (!gl.Open(engine(), {.width = 320, .height = 180, .gles = gles, .allowIndirect = allowIndirect}, error)) {
+      if (!gl.contextMade()) GTEST_SKIP() << error;
+      FAIL() << error;
+    }
+    device = gl.device();
+    renderer = gl.renderer();
     GameObject* cam = Create("World Camera");
     cam->SetTag("MainCamera");
     camera = cam->AddComponent<Camera>();
     cam->transform()->SetPosition({0, 2, -10});
   }
-  void TearDown() override {
-    m_Engine.reset();  // the device goes before its context
-    window.reset();
-  }
+  void TearDown() override { gl.Close(m_Engine); }
 
   Pixel At(float fx, float fy) {  // fractions of the picture, from the top left
     int x = std::min(w - 1, static_cast<int>(fx * w)), y = std::min(h - 1, static_cast<int>(fy * h));
@@ -141,7 +127,7 @@ class GLRenderTest : public Testing::EngineTest {
     EXPECT_LT(hud.g, 80);
   }
 
-  std::unique_ptr<GameWindow> window;
+  Testing::OffscreenGL gl;
   RenderDevice* device = nullptr;
   RenderSystem* renderer = nullptr;
   Camera* camera = nullptr;
