@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
+#include "platform/data/content_cache.h"
 #include "platform/device/screen.h"
 #include "platform/math/mathf.h"
 #include "platform/render/camera.h"
@@ -319,6 +322,55 @@ TEST_P(GLIndexSizeTest, SmallAndHugeMeshesAreBothDrawn) {
   EXPECT_GT(right.b, 200) << "the huge mesh (32-bit indices)";
   EXPECT_LT(right.r, 60);
   EXPECT_EQ(device->caps().invalidatesDepth, true) << "both contexts can drop the frame's depth";
+}
+
+// Linked programs are kept as the driver's binaries: a second start takes them from the content
+// cache instead of compiling, and binaries the driver refuses are compiled again.
+TEST_F(GLRenderTest, ShaderProgramsComeBackFromTheDriversBinaries) {
+  const std::string folder = ::testing::TempDir() + "gl-programs-" + std::to_string(::getpid());
+  std::filesystem::remove_all(folder);
+  ContentCache::SetFolder(folder);
+  struct Restore {
+    std::string folder;
+    ~Restore() {
+      ContentCache::SetFolder({});
+      std::filesystem::remove_all(folder);
+    }
+  } restore{folder};
+  auto Start = [&] {
+    if (m_Engine && renderer) {
+      gl.Close(m_Engine);
+      m_Engine = std::make_unique<Engine>();
+    }
+    Open(false);
+    if (!device) return;
+    BuildWorld();
+    camera->transform()->SetPosition({0, 2.5f, -9});
+    Step(2);
+    ExpectWorldPicture();
+  };
+  const ContentCache::Stats before = ContentCache::stats();
+  Start();
+  if (!device) return;
+  if (!device->caps().programBinaries) GTEST_SKIP() << "the driver offers no program binary format";
+  const int kept = ContentCache::stats().stores - before.stores;
+  EXPECT_GE(kept, 4) << "the sky, line and UI programs and at least one scene variant";
+
+  const int hits = ContentCache::stats().hits;
+  Start();
+  EXPECT_EQ(ContentCache::stats().hits - hits, kept) << "every program from its binary";
+
+  // Binaries of another driver (or garbage) under the same keys: refused, compiled, kept anew.
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("glprogram-", 0) != 0) continue;
+    const std::uint64_t key = std::stoull(name.substr(10, 16), nullptr, 16);
+    const std::vector<std::uint8_t> garbage(64, 0x5a);
+    ASSERT_TRUE(ContentCache::Store("glprogram", key, garbage));
+  }
+  const int storesBeforeRefused = ContentCache::stats().stores;
+  Start();
+  EXPECT_EQ(ContentCache::stats().stores - storesBeforeRefused, kept);
 }
 
 TEST_F(GLRenderTest, ScreenshotIsWrittenAsPng) {
