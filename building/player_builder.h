@@ -43,7 +43,7 @@ class BuildingHelpers {
   LayerMask m_BuildingPieceMask = LayerMask::Of(LayerMask::Building);
   LayerMask m_FreePlacementMask = LayerMask::Of(LayerMask::Default) | LayerMask::Of(LayerMask::Building) |
                                   LayerMask::Of(LayerMask::Terrain);
-  int m_BuildRange = 5;
+  int m_BuildRange = 7;
   bool m_UsePulseEffect = true;
   bool m_PulseWhenSnapped = true;
   float m_PulseEffectDuration = 2;

@@ -1,5 +1,7 @@
 #include "building/save_buildings.h"
 
+#include <algorithm>
+
 #include "building/building_holder.h"
 #include "building/building_piece.h"
 #include "core/entity_event_handler.h"
@@ -70,6 +72,7 @@ void SaveBuildings::Awake() {
   m_Templates.resize(n);
   m_Counts.assign(n, 0);
   m_StoredCounts.assign(n, 0);
+  m_HighestWritten.assign(n, 0);
   m_Live.assign(n, {});
   GameSave::Writers().AddListener(this, &SaveBuildings::SaveGame);
 }
@@ -111,6 +114,8 @@ void SaveBuildings::Record(BuildingPiece& piece) {
   std::erase_if(live, [](const Ref<BuildingPiece>& p) { return !Alive(p); });
   live.emplace_back(&piece);
   m_Counts[static_cast<size_t>(kind)] = static_cast<int>(live.size());
+  int& highest = m_HighestWritten[static_cast<size_t>(kind)];
+  highest = std::max(highest, m_Counts[static_cast<size_t>(kind)]);
   WriteEntry(static_cast<size_t>(kind), m_Counts[static_cast<size_t>(kind)], piece);
 }
 
@@ -123,7 +128,7 @@ void SaveBuildings::SaveGame() {
     const int count = static_cast<int>(live.size());
     for (int n = 1; n <= count; ++n) WriteEntry(kind, n, *live[static_cast<size_t>(n - 1)]);
     const std::string k = Kinds()[kind].key;
-    for (int n = count + 1; n <= m_StoredCounts[kind]; ++n) {
+    for (int n = count + 1; n <= std::max(m_StoredCounts[kind], m_HighestWritten[kind]); ++n) {
       for (const char* axis : {"X", "Y", "Z"}) {
         Prefs::DeleteKey(Key(k, axis, n));
         Prefs::DeleteKey(RotKey(k, axis, n));
@@ -132,6 +137,7 @@ void SaveBuildings::SaveGame() {
     }
     m_Counts[kind] = count;
     m_StoredCounts[kind] = count;
+    m_HighestWritten[kind] = count;
     Prefs::SetInt(CountKey(k), count);
   }
   Prefs::SetInt(kSavedKey, Saved);
@@ -156,7 +162,8 @@ void SaveBuildings::Load() {
       count = count < 0 ? 0 : kMaxPiecesPerKind;
     }
     m_StoredCounts[kind] = count;
-    m_Counts[kind] = 0;
+    m_HighestWritten[kind] = std::max(m_HighestWritten[kind], count);
+    m_Counts[kind] = static_cast<int>(m_Live[kind].size());
   }
   Log::Debug("Anvil_Count: " + std::to_string(m_StoredCounts[10]), this);
 

@@ -61,6 +61,8 @@ class SaveBuildings : public Component {
   void WriteEntry(size_t kind, int n, BuildingPiece& piece);
   std::vector<std::vector<Ref<BuildingPiece>>> m_Live;
   std::vector<int> m_StoredCounts;
+  // The highest index with keys in the store, per kind: what a shorter record must clear.
+  std::vector<int> m_HighestWritten;
 };
 
 }  // namespace Thornvale

@@ -83,6 +83,10 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+  // A query's probe belongs to no collider (it reaches here when it meets a compound body); the
+  // query's own callback filters by layer.
+  auto owned = [](const btCollisionObject* o) { return o->getUserIndex() == kStandalone || o->getUserIndex() == kCompound; };
+  if (!owned(a) || !owned(b)) return btCollisionDispatcher::needsCollision(a, b);
   return btCollisionDispatcher::needsCollision(a, b) && m_World->ShouldCollide(a, b);
 }
 
