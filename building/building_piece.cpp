@@ -135,6 +135,21 @@ bool BuildingPiece::HasSupport(std::vector<Collider*>& colliders) {
   return !colliders.empty();
 }
 
+BuildingPiece* BuildingPiece::RestingOn(const std::vector<Collider*>& supports) const {
+  BuildingPiece* best = nullptr;
+  float lowest = 0;
+  for (Collider* c : supports) {
+    BuildingPiece* p = c->GetComponentInParent<BuildingPiece>();
+    if (!p || p == this) continue;
+    const float top = c->bounds().max().y;
+    if (!best || top < lowest) {
+      best = p;
+      lowest = top;
+    }
+  }
+  return best;
+}
+
 bool BuildingPiece::IsBlockedByTerrain() {
   if (!m_EnableTP) return false;
   std::vector<Collider*>& found = Scratch();

@@ -88,6 +88,9 @@ class BuildingPiece : public Component {
   // True when at least one solid collider that is not the piece's own lies in a stability box;
   // `colliders` lists them in the order found. A piece without stability boxes counts as supported.
   bool HasSupport(std::vector<Collider*>& colliders);
+  // Of the pieces among `supports`, the one it rests on: the lowest-topped, so a roof touching a
+  // floor from above is not taken for what holds the floor up. Null when only the ground holds it.
+  BuildingPiece* RestingOn(const std::vector<Collider*>& supports) const;
   bool IsBlockedByTerrain();
   bool HasCollider(const Collider* collider) const;
   // Every slot of every renderer gets `material` (the preview look); RestoreMaterials undoes it.

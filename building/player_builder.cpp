@@ -251,7 +251,7 @@ void BuildingHelpers::NewGroup(BuildingPiece& piece) {
   std::vector<Collider*> supports;
   // Its colliders are still off (preview state): what it finds is what holds it.
   if (piece.HasSupport(supports))
-    if (BuildingPiece* on = supports.front()->GetComponentInParent<BuildingPiece>()) piece.SetAttachedOn(on);
+    if (BuildingPiece* on = piece.RestingOn(supports)) piece.SetAttachedOn(on);
   piece.SetState(PieceState::Placed);
 }
 

@@ -201,10 +201,7 @@ void SaveBuildings::Load() {
   std::vector<Collider*> supports;
   for (BuildingPiece* piece : loaded) {
     piece->HasSupport(supports);
-    BuildingPiece* on = nullptr;
-    for (Collider* c : supports)
-      if ((on = c->GetComponentInParent<BuildingPiece>()) != nullptr && on != piece) break;
-    if (on == piece) on = nullptr;
+    BuildingPiece* on = piece->RestingOn(supports);
     BuildingHolder* group = on ? on->Building() : nullptr;
     if (on && !group) {
       group = scene->CreateGameObject(BuildingHolder::kObjectName)->AddComponent<BuildingHolder>();

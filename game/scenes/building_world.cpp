@@ -162,10 +162,11 @@ JsonValue BuildingReport(Scene& scene) {
     const std::string countKey = key + ":" + state;
     counts.Set(countKey, counts[countKey].asInt(0) + 1);
   }
-  groups = static_cast<int>(scene.FindObjectsOfType<BuildingHolder>().size());
+  for (BuildingHolder* h : scene.FindObjectsOfType<BuildingHolder>()) groups += h->Pieces().empty() ? 0 : 1;
   out.Set("pieces", pieces);
   out.Set("counts", counts);
   out.Set("groups", groups);
+  { JsonValue sizes = JsonValue::MakeArray(); for (BuildingHolder* h : scene.FindObjectsOfType<BuildingHolder>()) sizes.push_back(static_cast<int>(h->Pieces().size())); out.Set("groupSizes", sizes); }
   JsonValue preview = nullptr;
   if (GameObject* player = scene.FindWithTag("Player"))
     if (auto* builder = player->GetComponent<PlayerBuilder>())
