@@ -198,6 +198,10 @@ void SaveBuildings::Load() {
   // Grouped and attached as when they were placed: each on the first piece its support finds,
   // in the group of that piece; what stands on nothing but the ground starts a group of its own.
   Physics::SyncTransforms();
+  // Bottom up, so what a piece rests on has found its group before the piece looks for it.
+  std::stable_sort(loaded.begin(), loaded.end(), [](BuildingPiece* a, BuildingPiece* b) {
+    return a->transform()->position().y < b->transform()->position().y;
+  });
   std::vector<Collider*> supports;
   for (BuildingPiece* piece : loaded) {
     piece->HasSupport(supports);

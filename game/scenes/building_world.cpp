@@ -158,6 +158,7 @@ JsonValue BuildingReport(Scene& scene) {
     p.Set("health", hub ? hub->Health.Get() : 100.f);
     p.Set("attached", piece->AttachedOn() != nullptr);
     p.Set("grouped", piece->Building() != nullptr);
+    p.Set("on", piece->AttachedOn() ? piece->AttachedOn()->gameObject()->name() : std::string());
     pieces.push_back(p);
     const std::string countKey = key + ":" + state;
     counts.Set(countKey, counts[countKey].asInt(0) + 1);
@@ -166,7 +167,6 @@ JsonValue BuildingReport(Scene& scene) {
   out.Set("pieces", pieces);
   out.Set("counts", counts);
   out.Set("groups", groups);
-  { JsonValue sizes = JsonValue::MakeArray(); for (BuildingHolder* h : scene.FindObjectsOfType<BuildingHolder>()) sizes.push_back(static_cast<int>(h->Pieces().size())); out.Set("groupSizes", sizes); }
   JsonValue preview = nullptr;
   if (GameObject* player = scene.FindWithTag("Player"))
     if (auto* builder = player->GetComponent<PlayerBuilder>())
