@@ -209,7 +209,7 @@ void BuildingPiece::ShowSupport(bool shown) {
     // nothing: dark. Brightness reads the same to every eye.
     bool ground = false;
     for (Collider* c : supports) ground = ground || dynamic_cast<TerrainCollider*>(c) != nullptr;
-    const float level = ground || supports.size() >= 2 ? 1.f : supports.size() == 1 ? 0.6f : 0.25f;
+    const float level = ground || supports.size() >= 2 ? 1.f : supports.size() == 1 ? 0.55f : 0.2f;
     block.SetColor("_Color", Color{level, level, level, 1});
   }
   for (const Ref<Renderer>& r : m_Renderers)
