@@ -1,10 +1,13 @@
 // Building hot paths, each against the least the same work could cost, measured in the same run:
-//   Stability/<n>: one frame of every placed piece testing its support (a box probe under each of
-//     n pieces standing on the ground) against n bare box overlaps of the same probes;
+//   Stability<n>: a frame of n placed pieces (stacks of ten on a terrain) taking their turns at
+//     testing their support, against the same frame with no tests; and, for scale, every piece
+//     testing in one frame;
 //   Collapse300: the frame in which the foundation of a 300-piece building is destroyed and
 //     everything that stands on it follows, destruction included, against the frame that
 //     removes 300 unconnected pieces outright.
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -27,20 +30,21 @@ namespace {
 constexpr float kDt = 1.f / 60;
 
 // A 2.8 m block on its base with a probe just under it, as the foundations and walls are built.
-BuildingPiece* MakePiece(Scene& scene, Vector3 at) {
+BuildingPiece* MakePiece(Scene& scene, Vector3 at, float width = 2.8f) {
   scene.BeginBuild();
   GameObject* go = scene.CreateGameObject("Foundation_Wood(Clone)");
   go->SetLayer(LayerMask::Building);
   go->transform()->SetPosition(at);
   auto* box = go->AddComponent<BoxCollider>();
   box->SetCenter({0, 0.5f, 0});
-  box->SetSize({2.8f, 1, 2.8f});
+  box->SetSize({width, 1, 2.8f});
   go->AddComponent<EntityEventHandler>();
   go->AddComponent<PieceVitals>();
   go->AddComponent<PieceDeathHandler>();
   auto* piece = go->AddComponent<BuildingPiece>();
-  piece->m_StabilityCheckMask = LayerMask::Of(LayerMask::Default) | LayerMask::Of(LayerMask::Building);
-  piece->m_StabilityBoxes = {{{0, 0, 0}, {2.6f, 0.3f, 2.6f}}};
+  piece->m_StabilityCheckMask =
+      LayerMask::Of(LayerMask::Default) | LayerMask::Of(LayerMask::Building) | LayerMask::Of(LayerMask::Terrain);
+  piece->m_StabilityBoxes = {{{0, 0, 0}, {width - 0.2f, 0.3f, 2.6f}}};
   scene.EndBuild();
   return piece;
 }
@@ -51,14 +55,25 @@ struct Yard {
   explicit Yard(int n) {
     Log::SetTerminalEnabled(false);
     Scene& scene = engine.scene();
-    GameObject* ground = scene.CreateGameObject("Ground");
-    auto* box = ground->AddComponent<BoxCollider>();
-    box->SetCenter({200, -0.5f, 200});
-    box->SetSize({500, 1, 500});
+    // Ground as the game has it: a terrain heightfield (gently rolling, one sample a metre).
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(std::max((n + 9) / 10, 1)))));
+    auto heights = std::make_shared<TerrainHeights>();
+    heights->resolutionX = heights->resolutionZ = side * 3 + 41;
+    heights->size = {static_cast<float>(heights->resolutionX - 1), 10, static_cast<float>(heights->resolutionZ - 1)};
+    for (int z = 0; z < heights->resolutionZ; ++z)
+      for (int x = 0; x < heights->resolutionX; ++x) heights->heights.push_back(0.05f * std::sin(0.3f * x) * std::cos(0.2f * z));
+    GameObject* ground = scene.CreateGameObject("Terrain");
+    ground->SetLayer(LayerMask::Terrain);
+    ground->transform()->SetPosition({-20, 0, -20});
+    ground->AddComponent<TerrainCollider>()->SetTerrainData(heights);
     engine.RunFrames(1, kDt);  // the physics world exists from the first frame on
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    // Stacks of ten: the lowest stands on the ground, each of the others on the one below it.
+    const int columns = (n + 9) / 10, across = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(columns))));
     for (int i = 0; i < n; ++i) {
-      BuildingPiece* p = MakePiece(scene, {static_cast<float>(i % side) * 3.f, 0, static_cast<float>(i / side) * 3.f});
+      const int column = i / 10, level = i % 10;
+      BuildingPiece* p = MakePiece(scene, {static_cast<float>(column % across) * 3.f, static_cast<float>(level),
+                                           static_cast<float>(column / across) * 3.f});
+      if (level > 0) p->SetAttachedOn(pieces.back());
       p->SetState(PieceState::Placed);
       pieces.push_back(p);
     }
@@ -66,32 +81,36 @@ struct Yard {
   }
 };
 
+// A frame of the yard with nobody testing support: what the checks are added to.
+template <int N>
 void Stability_baseline(benchmark::State& state) {
-  Yard yard(static_cast<int>(state.range(0)));
-  std::vector<Collider*> found;
-  found.reserve(64);
-  for (auto _ : state)
-    for (BuildingPiece* p : yard.pieces) {
-      const Bounds& b = p->m_StabilityBoxes.front();
-      found.clear();
-      Physics::OverlapBox(p->WorldCenter(b), b.extents, found, p->transform()->rotation(), p->m_StabilityCheckMask,
-                          QueryTriggerInteraction::Ignore);
-      benchmark::DoNotOptimize(found.data());
-    }
+  Yard yard(N);
+  for (BuildingPiece* p : yard.pieces) p->m_CheckStability = false;
+  for (auto _ : state) yard.engine.RunFrames(1, kDt);
 }
 
+// A frame with every piece taking its turn at testing its support (at most kChecksPerFrame a frame).
+template <int N>
 void Stability_pieces(benchmark::State& state) {
-  Yard yard(static_cast<int>(state.range(0)));
-  for (auto _ : state)
-    for (BuildingPiece* p : yard.pieces) p->Update();
+  Yard yard(N);
+  for (auto _ : state) yard.engine.RunFrames(1, kDt);
   int standing = 0;
   for (BuildingPiece* p : yard.pieces) standing += p->GetComponent<EntityEventHandler>()->Health.Get() > 0;
   state.counters["standing"] = standing;
-  state.counters["ms_per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["period_frames"] = BuildingPiece::CheckPeriod();
 }
 
-// One foundation, ten posts on it and a stack of 29 on each post, each attached on the one below.
+// Every piece testing its support in the same frame, as if there were no turns.
+template <int N>
+void Stability_everyPiece(benchmark::State& state) {
+  Yard yard(N);
+  std::vector<Collider*> found;
+  for (auto _ : state)
+    for (BuildingPiece* p : yard.pieces) benchmark::DoNotOptimize(p->HasSupport(found));
+}
+
+// A long foundation with ten stacks on it, thirty blocks high minus one, each block attached on
+// the one below and the lowest on the foundation: 300 pieces that all fall with the foundation.
 struct House {
   Yard yard{0};
   BuildingPiece* foundation = nullptr;
@@ -109,14 +128,22 @@ struct House {
       all.push_back(p);
       return p;
     };
-    foundation = add({0, 0, 0}, nullptr);
+    BuildingPiece* base = MakePiece(scene, {0, 0, 0}, 30);
+    base->transform()->SetParent(group->transform(), true);
+    base->SetState(PieceState::Placed);
+    base->SetBuilding(group);
+    group->AddPiece(base);
+    all.push_back(base);
+    foundation = base;
     for (int column = 0; column < 10; ++column) {
       BuildingPiece* below = foundation;
       for (int level = 0; level < 30 && all.size() < 300; ++level)
-        below = add({static_cast<float>(column) * 3.f + 3.f, 1.f + static_cast<float>(level), 40}, below);
+        below = add({static_cast<float>(column) * 3.f - 13.5f, 1.f + static_cast<float>(level), 0}, below);
     }
     yard.engine.RunFrames(2, kDt);
+    standing = yard.engine.scene().FindObjectsOfType<BuildingPiece>().size();
   }
+  size_t standing = 0;
 };
 
 void Collapse300_baseline(benchmark::State& state) {
@@ -138,10 +165,11 @@ void Collapse300_baseline(benchmark::State& state) {
 
 void Collapse300_chain(benchmark::State& state) {
   double worst = 0;
-  size_t left = 0;
+  size_t left = 0, stood = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto house = std::make_unique<House>();
+    stood = house->standing;
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     HealthEventData blow(-1000);
@@ -155,16 +183,19 @@ void Collapse300_chain(benchmark::State& state) {
   }
   state.counters["worst_ms"] = worst;
   state.counters["left_standing"] = static_cast<double>(left);
+  state.counters["pieces"] = static_cast<double>(stood);
 }
 
 }  // namespace
 
-BENCHMARK(Stability_baseline)->Name("Stability100/baseline")->Arg(100);
-BENCHMARK(Stability_pieces)->Name("Stability100/pieces")->Arg(100);
-BENCHMARK(Stability_baseline)->Name("Stability1000/baseline")->Arg(1000);
-BENCHMARK(Stability_pieces)->Name("Stability1000/pieces")->Arg(1000);
-BENCHMARK(Stability_baseline)->Name("Stability5000/baseline")->Arg(5000);
-BENCHMARK(Stability_pieces)->Name("Stability5000/pieces")->Arg(5000);
+BENCHMARK_TEMPLATE(Stability_baseline, 100)->Name("Stability100/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Stability_pieces, 100)->Name("Stability100/pieces")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Stability_everyPiece, 100)->Name("Stability100/every_piece_at_once")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Stability_baseline, 1000)->Name("Stability1000/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Stability_pieces, 1000)->Name("Stability1000/pieces")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Stability_everyPiece, 1000)->Name("Stability1000/every_piece_at_once")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Stability_baseline, 5000)->Name("Stability5000/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(Stability_pieces, 5000)->Name("Stability5000/pieces")->Unit(benchmark::kMillisecond);
 BENCHMARK(Collapse300_baseline)->Name("Collapse300/baseline")->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Collapse300_chain)->Name("Collapse300/chain")->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -70,6 +70,12 @@ void BuildingPiece::SetState(PieceState state) {
     for (const Ref<Socket>& s : m_Sockets)
       if (s) s->gameObject()->SetActive(true);
     Subscribe();
+    if (m_CheckStability && !m_Counted) {
+      m_Counted = true;
+      ++s_CheckedPieces;
+      // Turns are dealt in order of placing, so the tests of a frame spread over the pieces.
+      m_NextCheckFrame = Time::frameCount() + (s_Turn++ % CheckPeriod());
+    }
   } else {
     if (m_PreviewMat) SetMaterials(m_PreviewMat);
     for (const Ref<Collider>& c : m_Colliders) {
@@ -99,7 +105,11 @@ void BuildingPiece::Unsubscribe() {
   m_SubscribedHub.Reset(nullptr);
 }
 
-void BuildingPiece::OnDestroy() { Unsubscribe(); }
+void BuildingPiece::OnDestroy() {
+  Unsubscribe();
+  if (m_Counted) --s_CheckedPieces;
+  m_Counted = false;
+}
 
 void BuildingPiece::SetMaterials(const std::shared_ptr<Material>& material) {
   for (const Ref<Renderer>& r : m_Renderers) {
@@ -182,6 +192,15 @@ void BuildingPiece::On_SocketDeath() {
 
 void BuildingPiece::Update() {
   if (!m_CheckStability || m_State != PieceState::Placed || m_Dying) return;
+  const std::int64_t frame = Time::frameCount();
+  if (frame < m_NextCheckFrame) return;
+  if (frame != s_BudgetFrame) {
+    s_BudgetFrame = frame;
+    s_ChecksLeft = kChecksPerFrame;
+  }
+  if (s_ChecksLeft <= 0) return;  // next frame, first in line
+  --s_ChecksLeft;
+  m_NextCheckFrame = frame + CheckPeriod();
   // Kept between frames so the check allocates nothing once warm.
   static std::vector<Collider*> supports = [] {
     std::vector<Collider*> v;

@@ -2,6 +2,7 @@
 // Everything the player can build is a scene object with a BuildingPiece on its root: a
 // translucent preview that follows the aim, or a placed piece that snaps to sockets, belongs to a
 // group ("Building"), stands on what supports it and dies with the piece it was attached on.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,13 @@ class BuildingPiece : public Component {
   void OnDestroy() override;
 
   static constexpr const char* kNullColliderError = "A collider was found null in the collider list!";
+  // At most this many pieces test their support in one frame; with more pieces standing, each
+  // waits its turn (every ceil(pieces / budget) frames), so a town costs a frame no more than a
+  // hut. Collapses that follow a destroyed piece do not wait: they go by the attachment chain.
+  static constexpr int kChecksPerFrame = 8;
+  // Placed pieces that test their support, and the frames between one piece's tests.
+  static int CheckedPieces() { return s_CheckedPieces; }
+  static int CheckPeriod() { return 1 + (s_CheckedPieces - 1) / kChecksPerFrame; }
 
  private:
   void Initialize();
@@ -129,6 +137,12 @@ class BuildingPiece : public Component {
   bool m_Initialized = false;
   bool m_Dying = false;
   bool m_ShowingSupport = false;
+  bool m_Counted = false;
+  std::int64_t m_NextCheckFrame = 0;
+  static inline int s_CheckedPieces = 0;
+  static inline int s_ChecksLeft = 0;
+  static inline std::int64_t s_BudgetFrame = -1;
+  static inline std::int64_t s_Turn = 0;
 };
 
 // The end of a piece: when its health reaches 0 it tells its hub `Death` (the pieces attached on

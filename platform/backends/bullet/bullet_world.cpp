@@ -484,6 +484,11 @@ void PhysicsWorld::Impl::Sync() {
 }
 
 void PhysicsWorld::Impl::SyncPoses() {
+  // Nothing anywhere moved since the last look: every pose is still right. Queries ask for this
+  // before each probe, and a scene of thousands of colliders must not be walked for each one.
+  const std::uint64_t changes = Transform::changes();
+  if (changes == syncedChanges) return;
+  syncedChanges = changes;
   for (size_t i = 0; i < standalone.size(); ++i) {
     ColliderNative* n = standalone[i];
     Collider* c = n->owner;
