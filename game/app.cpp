@@ -142,6 +142,31 @@ void ApplyStartingVitals(Engine& engine, const Options& o) {
   engine.scene().CreateGameObject("Starting Vitals")->AddComponent<StartingVitals>()->values = *o.vitals;
 }
 
+// `--give`: items in the inventory from the first frame, once the stored inventory has loaded.
+class StartingItems final : public Component {
+ public:
+  std::string list;
+  void Update() override {
+    SetEnabled(false);
+    InventoryController* inventory = InventoryController::Instance();
+    if (!inventory) return;
+    size_t start = 0;
+    while (start < list.size()) {
+      size_t comma = list.find(',', start);
+      std::string part = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      start = comma == std::string::npos ? list.size() : comma + 1;
+      size_t colon = part.rfind(':');
+      int count = colon == std::string::npos ? 1 : std::atoi(part.c_str() + colon + 1);
+      std::string name = part.substr(0, colon), collection = "Inventory";
+      // "Hotbar/Name:count" puts it in the hotbar, ready to take in hand with a digit key.
+      if (name.rfind("Hotbar/", 0) == 0) name = name.substr(7), collection = "Hotbar";
+      int added = 0;
+      if (count <= 0 || !inventory->AddItemToCollection(name, count, collection, added))
+        Log::Warning("--give: '" + part + "' could not be put into the inventory.");
+    }
+  }
+};
+
 // Loads the first scene, plays it and reports; the caller owns the services around it.
 int Play(Engine& engine, const Options& options) {
   std::string error;
@@ -162,6 +187,7 @@ int Play(Engine& engine, const Options& options) {
   SceneManager::LoadNow(engine.scene(), *info);
   StartupClock::Mark("scene");
   ApplyStartingVitals(engine, options);
+  if (!options.give.empty()) engine.scene().CreateGameObject("Starting Items")->AddComponent<StartingItems>()->list = options.give;
   if (!options.replay.empty() && !LoadScriptedInput(options.replay, error)) {
     Log::Error("The replay could not be loaded: " + error);
     return 2;

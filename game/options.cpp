@@ -30,6 +30,8 @@ const char* UsageText() {
          "  --autosave S        save every S seconds of play (0: only on quit and focus loss;\n"
          "                      default: the stored setting, 120)\n"
          "  --vitals H,F,W      start with health H, hunger F and thirst W (0-100)\n"
+         "  --give ITEMS        start with these items in the inventory, as Name:count,Name:count\n"
+         "                      (Hotbar/Name:count puts them in the hotbar)\n"
          "  --log-level L       lowest level shown and written: debug, info (default), warning, error\n"
          "  --ui-scale S        size of the HUD (bars, messages, hotbar), 0.75 to 1.25 (default 1); remembered\n"
          "  --plan FILE         print what a creature's brain queues for the planning problem in FILE\n"
@@ -116,6 +118,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       out.autosave = static_cast<float>(n);
+    } else if (a == "--give") {
+      if (!value(out.give)) return false;
     } else if (a == "--vitals") {
       if (!value(v)) return false;
       std::vector<float> parts;

@@ -25,6 +25,8 @@ struct Options {
   std::optional<float> autosave;  // seconds of play between autosaves for this run; 0: none
   // Health, hunger and thirst the player starts with (trying survival without the wait).
   std::optional<std::vector<float>> vitals;
+  // Items put into the inventory at the start, as "Name:count,Name:count" (trying things out).
+  std::string give;
   LogLevel logLevel = LogLevel::Info;  // lowest level the terminal and the log file show
   std::optional<float> uiScale;        // sets (and remembers) the size of the HUD
   std::string plan;          // print the plan for the planning problem in this file, then quit

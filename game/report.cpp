@@ -24,6 +24,7 @@
 #include "stations/anvil.h"
 #include "stations/loot_object.h"
 #include "stations/smelting_station.h"
+#include "game/scenes/building_world.h"
 
 namespace Thornvale {
 namespace {
@@ -242,6 +243,7 @@ JsonValue BuildReport(Engine& engine) {
   AddLevel(report);
   AddCrafting(engine, report);
   AddLooseItems(engine, report);
+  report.Set("building", BuildingReport(engine.scene()));
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;

@@ -17,6 +17,7 @@
 #include "game/scenes/data_errors.h"
 #include "game/scenes/death_and_revive.h"
 #include "game/scenes/crafting_world.h"
+#include "game/scenes/building_world.h"
 #include "game/scenes/player_template.h"
 #include "game/scenes/world_clock.h"
 #include "inventory/inventory_controller.h"
@@ -268,6 +269,7 @@ void BuildGameplayScene(Scene& scene) {
   BuildDeathAndRevive(scene, player, ui.canvas, start);
   BuildWorldClock(scene, world, player);
   BuildCraftingAndStations(scene, ui.screen, world.terrain, world.spawnPoint);
+  BuildBuilding(scene, player, ui.canvas);
   std::string notice = Prefs::DamageNotice();
   if (!items)
     notice += (notice.empty() ? "" : "\n") + std::string("The inventory is disabled: the item database could not be loaded.\n") +
