@@ -202,7 +202,7 @@ void MainMenu_Manager::Play() {
     loadscene();
   } else {
     Show(infoPanel, true);
-    Log::Info(kNoEnergyLog);
+    Log::Debug(kNoEnergyLog);
   }
   if (MenuHooks::MenuEvent) MenuHooks::MenuEvent("Continue_Game");
   if (MenuHooks::Interstitial) MenuHooks::Interstitial("Continue_Game");
