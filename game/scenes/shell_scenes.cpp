@@ -340,6 +340,8 @@ GameObject* HintCard(Transform* canvas, const std::string& name, const std::stri
   Image* b = Picture(badge, Color::white());
   b->sprite = Sprite::FromShape("Hint Badge", SpriteShape{SpriteShape::Kind::Circle, kGold, "!", Color{0.15f, 0.1f, 0, 1}});
   PlacedLabel(card->transform(), "Text", text, kBodyFont, TextAnchor::MiddleLeft, {0, 0.5f}, {96, 0}, {730, 88});
+  // Under the level's panels (pause, results) that share the canvas.
+  card->transform()->SetAsFirstSibling();
   card->SetActive(false);
   return card;
 }
@@ -360,6 +362,7 @@ GameObject* DialogueBox(Transform* canvas, const std::string& name, const char* 
   Ref<DialougeManager> dm(manager);
   MakeButton(box->transform(), "Got it", Tr("dialogue.next"), {1, 0}, {-180, 50}, {320, 64},
              [dm] { if (dm) dm->CloseDialouge(); });
+  box->transform()->SetAsFirstSibling();
   box->SetActive(false);
   return box;
 }
