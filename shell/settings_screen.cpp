@@ -234,7 +234,7 @@ SettingsScreen* SettingsScreen::Build(Transform* canvas) {
       });
   screen->fovSlider->wholeNumbers = true;
   // Back to the screen's own size after the adjuster stepped it down for a slow device.
-  MakeButton(g, "Native resolution", Tr("settings.native"), {0.5f, 0.5f}, {kControlX + 440, RowY(2)}, {250, 64}, [self] {
+  MakeButton(g, "Native resolution", Tr("settings.native"), {0.5f, 0.5f}, {kControlX + 370, RowY(2)}, {200, 64}, [self] {
     if (!self) return;
     for (QualitySettingsAdjuster* adjuster : self->scene()->FindObjectsOfType<QualitySettingsAdjuster>()) adjuster->QualityChange();
     StoreNow();
