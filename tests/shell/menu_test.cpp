@@ -93,7 +93,9 @@ TEST_F(ShellMenuTest, TheConsentIsAskedOnceAndToldToAdsAndAnalyticsOnlyWhenGiven
   EXPECT_EQ(Prefs::GetInt("PrivacyPolicy"), 1);
   EXPECT_EQ(told, std::vector<bool>{true});
   Step(120);
-  EXPECT_TRUE(splash->menuRequested()) << "the bar filled and the menu was asked for";
+  // The bar filled and the menu loaded (which took the splash with it).
+  ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name, "MainMenu");
 
   // A later start: the stored answer is told at once and the panel never shows.
   told.clear();
