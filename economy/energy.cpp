@@ -18,10 +18,10 @@ namespace {
 constexpr std::chrono::hours kTrustAhead{24};
 }  // namespace
 
-EnergyState EnergyState::Load(WallTime now) {
+EnergyState EnergyState::Load(WallTime now, std::chrono::seconds duration) {
   EnergyState s;
   s.current = Prefs::GetFloat(EconomyKeys::kCurrentEnergy, 5);
-  s.next = DateText::ReadStored(EconomyKeys::kNextEnergyTime, now);
+  s.next = DateText::ReadStored(EconomyKeys::kNextEnergyTime, now + duration);
   s.last = DateText::ReadStored(EconomyKeys::kLastEnergyTime, now);
   return s;
 }
@@ -88,7 +88,7 @@ void Energy::Take(const EnergyState& s) {
 }
 
 void Energy::Load() {
-  Take(EnergyState::Load(WallClock::CurrentTime()));
+  Take(EnergyState::Load(WallClock::CurrentTime(), Duration()));
   UpdateEnergy();
   UpdateEnergyTimer();
   // After a reset the meter may be below full again with nothing counting.

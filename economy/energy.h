@@ -20,8 +20,9 @@ struct EnergyState {
   WallTime next{};  // when the next unit is due
   WallTime last{};  // when the meter last gained a unit
 
-  // Reads the three keys (a missing time reads as `now`).
-  static EnergyState Load(WallTime now);
+  // Reads the three keys. A missing last refill reads as `now`; a missing due time as one
+  // `duration` from now (the first unit of a new player comes after a full wait).
+  static EnergyState Load(WallTime now, std::chrono::seconds duration);
   void Save() const;
   // Adds every unit due by `now`; answers how many. Time before the last refill was counted
   // already: a clock set back grants nothing, and no stretch of time is paid twice.

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "economy/store_script_handler.h"
+#include "economy/stored_inventory.h"
 #include "inventory/inventory_controller.h"
 #include "platform/data/json.h"
 #include "platform/device/paths.h"
@@ -116,12 +117,16 @@ bool ItemShop::Buy(const std::string& itemName, int price, std::string& outcome)
     outcome = "Not enough coins for " + itemName + " (" + std::to_string(price) + ").";
     return false;
   }
+  // In play the item goes into the inventory itself; on the menu into the stored one.
   InventoryController* inventory = InventoryController::Instance();
   int added = 0;
-  if (inventory) inventory->AddItemToCollection(itemName, 1, kCollection, added);
+  if (inventory)
+    inventory->AddItemToCollection(itemName, 1, kCollection, added);
+  else
+    added = StoredInventory::Add(itemName, 1);
   if (added <= 0) {
     // Nothing was taken, so nothing is paid.
-    outcome = inventory ? "No room in the inventory for " + itemName + "." : "Items can be bought in play.";
+    outcome = "No room in the inventory for " + itemName + ".";
     Log::Info(outcome);
     return false;
   }

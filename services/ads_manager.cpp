@@ -73,13 +73,14 @@ void AdsManager::CallAdsNow() {
   Ref<AdsManager> self(this);
   m_ConsentListener = Consent::Listen([self](bool given) {
     if (!self) return;
-    if (given && !self->m_Started) {
+    if (given && !self->m_Started && !self->m_Waiting) {
+      self->m_Waiting = true;
       self->StartCoroutine(self->C_WaitForNetwork(), "C_WaitForNetwork");
       self->StartCoroutine(self->C_AppOpenSequence(), "C_AppOpenSequence");
-    } else if (!given) {
+    } else if (!given && (self->m_Started || self->m_Waiting)) {
       // No further advertisement is asked for without the player's consent.
       self->StopAllCoroutines();
-      self->m_Started = false;
+      self->m_Started = self->m_Waiting = false;
       if (self->service) self->service->DestroyBanner();
       Log::Info("Advertising stopped: the privacy consent was withdrawn.");
     }
@@ -88,6 +89,7 @@ void AdsManager::CallAdsNow() {
     Log::Info("Advertising waits for the privacy consent.");
     return;
   }
+  m_Waiting = true;
   StartCoroutine(C_WaitForNetwork(), "C_WaitForNetwork");
   StartCoroutine(C_AppOpenSequence(), "C_AppOpenSequence");
 }
@@ -98,6 +100,7 @@ Task AdsManager::C_WaitForNetwork() {
     if (Reachability::Reachable()) break;
     co_await WaitForSecondsRealtime{kNetworkRetrySeconds};
   }
+  m_Waiting = false;
   StartMediation();
 }
 

@@ -83,7 +83,7 @@ class AdsManager : public Component {
   void ShowAppOpenIfAvailable();
   bool Ready() const { return m_Started && service; }
 
-  bool m_Requested = false, m_Started = false, m_BannerLoaded = false;
+  bool m_Requested = false, m_Waiting = false, m_Started = false, m_BannerLoaded = false;
   int m_ConsentListener = 0;
   Ref<RewardVideoAdCaller> m_CallBackObject;
   Ref<RewardVideoAdCaller> m_HookCaller;

@@ -9,13 +9,15 @@ namespace Thornvale {
 bool Consent::Given() { return Prefs::GetInt(kKey) == 1; }
 
 void Consent::Set(bool given) {
-  const bool before = Given();
-  if (given)
-    Prefs::SetInt(kKey, 1);
-  else
-    Prefs::DeleteKey(kKey);
-  Prefs::Save();
-  if (before == given) return;
+  if (given != Given()) {
+    if (given)
+      Prefs::SetInt(kKey, 1);
+    else
+      Prefs::DeleteKey(kKey);
+    Prefs::Save();
+  }
+  // Told even when the store had it already (the policy screen stores it first); the
+  // listeners start or stop only once.
   // A listener may remove itself while being told.
   const std::vector<Entry> listeners = s_Listeners;
   for (const Entry& e : listeners)

@@ -12,7 +12,7 @@ class Consent {
   static constexpr const char* kKey = "PrivacyPolicy";
 
   static bool Given();
-  // Stores the choice (flushed) and tells the listeners when it changed.
+  // Stores the choice (flushed) and tells the listeners.
   static void Set(bool given);
   // Told every change; answers a number to remove the listener with.
   static int Listen(std::function<void(bool given)> listener);

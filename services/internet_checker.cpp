@@ -9,6 +9,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/time/time.h"
+#include "services/ads_manager.h"
 
 namespace Thornvale {
 
@@ -56,7 +57,9 @@ void InternetChecker::Update() {
     m_NextCheck = now + checkInterval;
     m_Reachable = Reachability::Reachable();
   }
-  if (internetPanel && internetPanel->activeSelf() == m_Reachable) internetPanel->SetActive(!m_Reachable);
+  const AdsManager* ads = AdsManager::instance();
+  const bool show = !m_Reachable && (!onlyWhileAdvertising || (ads && ads->started()));
+  if (internetPanel && internetPanel->activeSelf() != show) internetPanel->SetActive(show);
 }
 
 }  // namespace Thornvale

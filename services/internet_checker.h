@@ -23,6 +23,9 @@ class InternetChecker : public Component {
   Ref<GameObject> internetPanel;
   // The device is asked this often (seconds of real time); the panel follows its last answer.
   float checkInterval = 1;
+  // Shown only once advertising has started: before that nothing needs the network, and a
+  // player offline on purpose is not told about it.
+  bool onlyWhileAdvertising = false;
 
   static InternetChecker* instance() { return s_Instance.get(); }
   void Awake() override;
