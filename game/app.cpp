@@ -150,7 +150,9 @@ int Play(Engine& engine, const Options& options) {
     return 1;
   }
   g_StartHour = options.startHour;
-  const std::string first = options.scene.empty() ? "Gameplay" : options.scene;
+  // A game starts at the splash (build index 0); playtests name the scene they play.
+  const SceneInfo* splash = SceneManager::Get(0);
+  const std::string first = !options.scene.empty() ? options.scene : splash ? splash->name : std::string("Gameplay");
   const SceneInfo* info = SceneManager::Get(first);
   if (!info) {
     Log::Error("There is no scene named '" + first + "'.");

@@ -19,6 +19,7 @@
 #include "game/scenes/death_and_revive.h"
 #include "game/scenes/crafting_world.h"
 #include "game/scenes/player_template.h"
+#include "game/scenes/shell_scenes.h"
 #include "game/scenes/world_clock.h"
 #include "inventory/inventory_controller.h"
 #include "progression/gameplay_script_handler.h"
@@ -278,6 +279,7 @@ void BuildGameplayScene(Scene& scene) {
   GameplaySurvival::RememberGroundPiles(scene);
   BuildEconomy(scene);
   BuildLevels(scene, {player.root, world.terrain, world.spawnPoint, items.get(), GameplaySurvival::HasSavedGame()});
+  BuildShellForGameplay(scene);
 }
 
 void BuildWorldEdgeScene(Scene& scene) {
