@@ -70,7 +70,7 @@ Transform* Frame(Transform* canvas, GameObject*& root, const char* name, const c
 TemplateRef ShopCard() {
   return MakeTemplate("Shop Card", [](GameObject& card) {
     Transform* t = card.transform();
-    RectTransform::Of(&card)->SetSizeDelta({300, 250});
+    RectTransform::Of(&card)->SetSizeDelta({290, 300});
     Image* back = card.AddComponent<Image>();
     back->color = Color::white();
     Button* button = card.AddComponent<Button>();
@@ -78,10 +78,10 @@ TemplateRef ShopCard() {
     button->colors.normalColor = kCard;
     button->colors.highlightedColor = button->colors.selectedColor = Color{0.32f, 0.25f, 0.17f, 1};
     button->colors.pressedColor = Color{0.16f, 0.12f, 0.08f, 1};
-    Label(t, "Name", "", 26, {0, -70}, {290, 40});
-    GameObject* icon = Box(t, "Icon", {0, 25}, {130, 130}, Color::white());
+    Label(t, "Name", "", 28, {0, -78}, {280, 40});
+    GameObject* icon = Box(t, "Icon", {0, 45}, {170, 170}, Color::white());
     icon->GetComponent<Image>()->preserveAspect = true;
-    Label(t, "Price", "", 30, {0, -108}, {200, 36}, kGold);
+    Label(t, "Price", "", 32, {0, -122}, {220, 40}, kGold);
   });
 }
 
@@ -89,8 +89,8 @@ Transform* Grid(Transform* parent, const char* name, Vector2 at, Vector2 size) {
   GameObject* go = parent->scene()->CreateGameObject(name, parent);
   RectTransform::Place(go, {0.5f, 0.5f}, {0.5f, 0.5f}, at, size);
   auto* grid = go->AddComponent<GridLayoutGroup>();
-  grid->cellSize = {300, 250};
-  grid->spacing = {18, 18};
+  grid->cellSize = {290, 300};
+  grid->spacing = {16, 16};
   grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
   grid->constraintCount = 3;
   return go->transform();
@@ -99,18 +99,19 @@ Transform* Grid(Transform* parent, const char* name, Vector2 at, Vector2 size) {
 void BuildShop(EconomyScreens& host, Transform* canvas) {
   GameObject* root = nullptr;
   Text *coins = nullptr, *gems = nullptr;
-  Transform* b = Frame(canvas, root, "Shop", "Shop", {1880, 1040}, &coins, &gems);
-  Label(b, "Supplies Title", "Supplies", 36, {-470, 385}, {900, 50}, kMuted);
-  Label(b, "Tools Title", "Tools", 36, {470, 385}, {900, 50}, kMuted);
+  Transform* b = Frame(canvas, root, "Shop", "Shop", {1880, 1020}, &coins, &gems);
+  Label(b, "Supplies Title", "Supplies", 38, {-470, 360}, {900, 50}, kMuted);
+  Label(b, "Tools Title", "Tools", 38, {470, 360}, {900, 50}, kMuted);
+  Box(b, "Divider", {0, 20}, {4, 640}, Color{0.3f, 0.23f, 0.15f, 1});
   auto* shop = root->AddComponent<ItemShop>();
-  shop->itemParent = Grid(b, "Supplies", {-470, 95}, {936, 518});
-  shop->toolParent = Grid(b, "Tools", {470, 95}, {936, 518});
+  shop->itemParent = Grid(b, "Supplies", {-470, 20}, {902, 616});
+  shop->toolParent = Grid(b, "Tools", {470, 20}, {902, 616});
   shop->itemPrefab = shop->toolPrefab = ShopCard();
   shop->coinText = coins;
   shop->gemsText = gems;
-  shop->statusText = Label(b, "Status", "Click an item to buy it. It goes into your inventory.", 32, {0, -250},
-                           {1700, 50}, kMuted);
-  Label(b, "Hint", "Prices in coins. Only what fits into the inventory is paid for.", 24, {0, -300}, {1700, 40},
+  shop->statusText = Label(b, "Status", "Click an item to buy it. It goes into your inventory.", 32, {0, -350},
+                           {1700, 50}, kText);
+  Label(b, "Hint", "Prices in coins. Only what fits into the inventory is paid for.", 26, {0, -410}, {1700, 40},
         kMuted);
   ShopCatalogue catalogue;
   std::vector<std::string> errors;

@@ -1,5 +1,6 @@
 #include "game/scenes/economy_wiring.h"
 
+#include "core/game_controller.h"
 #include "core/level_events.h"
 #include "crafting/crafting_hooks.h"
 #include "economy/date_text.h"
@@ -11,6 +12,7 @@
 #include "economy/store_script_handler.h"
 #include "economy/ui_kit.h"
 #include "economy/xp_manager.h"
+#include "game/content/item_icons.h"
 #include "game/options.h"
 #include "game/scenes/economy_screens.h"
 #include "platform/device/paths.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "items/item_database.h"
 #include "progression/level_flow_hooks.h"
 #include "services/ads_manager.h"
 #include "services/analytics.h"
@@ -180,6 +183,16 @@ GameObject* BuildOfflinePanel(Transform* parent) {
   return panel;
 }
 
+// The shop and the advertisements show the items of the game; outside play nothing else loads
+// the item database.
+void EnsureItemDatabase(Scene& scene) {
+  if (GameController::ItemDatabase()) return;
+  auto db = ItemDatabase::LoadDefault();
+  if (!db) return;
+  Content::AssignItemIcons(*db);
+  scene.CreateGameObject("Game Controller")->AddComponent<GameController>()->m_ItemDatabase = db;
+}
+
 void BuildRunServices(Scene& scene) {
   if (!CustomAnalytics::service())
     CustomAnalytics::SetService(
@@ -219,6 +232,7 @@ void ApplyEconomyOptions(const Options& options) {
 }
 
 void BuildEconomy(Scene& scene) {
+  EnsureItemDatabase(scene);
   BuildRunServices(scene);
   BuildEconomyScreens(scene);
   SetHooks();
