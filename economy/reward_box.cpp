@@ -141,6 +141,7 @@ Task RewardBox::C_PretendAd() {
 
 void RewardBox::AdClose() {
   SetButton(!isAdWatched, watchAdButtonDefaultText);
+  if (statusText) statusText->SetText(isAdWatched ? "" : kNoVideo);
   if (!isAdWatched || locked()) return;
   s_CurrentReward = userRewards[static_cast<size_t>(s_CurrentRewardIndex)];
   s_CurrentRewardIndex += 1;

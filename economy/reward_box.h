@@ -32,6 +32,7 @@ class RewardBox : public Component {
  public:
   static constexpr int TOTAL_REWARDS = 6;
   static constexpr const char* kLoadingText = "LOADING..";
+  static constexpr const char* kNoVideo = "No video is available right now. Try again in a moment.";
 
   Ref<GameObject> rewardBoxUICanvas, mainMenuUIPanel;
   Ref<Transform> rewardsParent, rewardsCheckMarksParent;
@@ -40,8 +41,8 @@ class RewardBox : public Component {
   Ref<GameObject> remainingAdsBadge;
   Ref<Button> watchAdButton;
   Ref<Text> watchedAdsText, coinsText, gemsText;
-  // Says how long the box stays locked.
-  Ref<Text> waitText;
+  // Says how long the box stays locked; says when no video could be played.
+  Ref<Text> waitText, statusText;
   Ref<GameObject> coinsRewardFx, gemssRewardFx;
   double waitTimeToActivateRewards = 60;  // minutes
   std::array<UserReward, TOTAL_REWARDS> userRewards{};

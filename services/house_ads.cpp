@@ -60,10 +60,11 @@ void HouseAds::BuildOverlay() {
   m_Progress = Bar(c, "Progress", {0, -150}, {900, 30}, kGold);
   m_Countdown = Label(c, "Countdown", "", 28, {0, -195}, {900, 40}, kText);
   Ref<HouseAds> self(this);
-  m_Skip = MakeButton(c, "Skip", "Skip (no reward)", {-230, -262}, {380, 70}, kRed, [self] {
+  // One of the two is shown at a time, in the same place.
+  m_Skip = MakeButton(c, "Skip", "Skip (no reward)", {0, -262}, {380, 70}, kRed, [self] {
     if (self) self->Skip();
   });
-  m_Close = MakeButton(c, "Close", "Close", {230, -262}, {380, 70}, kGreen, [self] {
+  m_Close = MakeButton(c, "Close", "Close", {0, -262}, {380, 70}, kGreen, [self] {
     if (self && self->m_Showing != Showing::Rewarded) self->Close();
   });
   overlay->SetActive(false);

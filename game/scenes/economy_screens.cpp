@@ -19,6 +19,7 @@
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "services/ads_manager.h"
 
 namespace Thornvale {
 
@@ -169,9 +170,9 @@ void BuildRewardBox(EconomyScreens& host, Transform* canvas) {
   box->rewardsCheckMarksParent = marks->transform();
   box->progressBarFill = Bar(b, "Progress", {0, -160}, {1200, 40}, kGold);
   box->watchedAdsText = Label(b, "Watched", "0/6", 32, {680, -160}, {140, 50});
-  GameObject* badge = Box(b, "Remaining", {180, -275}, {70, 70}, kRed);
-  badge->GetComponent<Image>()->sprite = Sprite::FromShape("Badge", {SpriteShape::Kind::Circle, kRed, "", Color::black()});
-  Label(badge->transform(), "Count", "6", 34, {0, 0}, {70, 70});
+  GameObject* badge = Box(b, "Remaining", {225, -232}, {64, 64}, kRed);
+  badge->GetComponent<Image>()->sprite = Sprite::FromShape("Badge", {SpriteShape::Kind::Circle, Color{0.85f, 0.2f, 0.15f, 1}, "", Color::black()});
+  Label(badge->transform(), "Count", "6", 32, {0, 0}, {64, 64});
   box->remainingAdsBadge = badge;
   box->watchAdButton = MakeButton(b, "Watch", "Watch a video", {0, -275}, {440, 96}, kGreen);
   badge->transform()->SetAsLastSibling();
@@ -182,6 +183,14 @@ void BuildRewardBox(EconomyScreens& host, Transform* canvas) {
   box->noMoreRewardsPanel = none;
   box->coinsText = coins;
   box->gemsText = gems;
+  box->statusText = Label(b, "Status", "", 28, {0, -370}, {1400, 44}, kMuted);
+  // Each reward is a rewarded video of the advertising facade.
+  box->showVideo = [](std::function<void(bool)> done) {
+    auto answer = std::make_shared<std::function<void(bool)>>(std::move(done));
+    AdsManager* ads = AdsManager::instance();
+    if (!ads || !ads->RequestRewardedVideo("Reward_Box", [answer](bool watched) { (*answer)(watched); })) (*answer)(false);
+  };
+  // An hour between two full boxes: long enough to matter, short enough for one sitting.
   box->waitTimeToActivateRewards = 60;
   box->onBalanceChanged = [] {
     if (EconomyScreens* s = EconomyScreens::instance()) s->RefreshBalances();
