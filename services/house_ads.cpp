@@ -82,6 +82,7 @@ void HouseAds::BuildOverlay() {
 }
 
 void HouseAds::Init(const std::string& appKey) {
+  m_AppKey = appKey;
   m_Initialized = !appKey.empty();
   if (!m_Initialized) Log::Error("The advertising service needs an application key in the settings.");
 }

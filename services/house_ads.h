@@ -31,6 +31,7 @@ class HouseAds final : public Component, public AdsMediation {
 
   void Init(const std::string& appKey) override;
   bool initialized() const override { return m_Initialized; }
+  const std::string& appKey() const { return m_AppKey; }
   void SetMetaData(const std::string& key, const std::string& value) override { m_MetaData[key] = value; }
   void LaunchTestSuite() override;
   void LoadInterstitial() override;
@@ -70,6 +71,7 @@ class HouseAds final : public Component, public AdsMediation {
   void ShowCard(Showing kind);
 
   bool m_Initialized = false;
+  std::string m_AppKey;
   std::map<std::string, std::string> m_MetaData;
   Load m_Interstitial = Load::None, m_Rewarded = Load::None, m_AppOpen = Load::None;
   float m_InterstitialAt = 0, m_RewardedAt = 0, m_AppOpenAt = 0;

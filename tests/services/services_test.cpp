@@ -132,6 +132,7 @@ TEST_F(ServicesTest, ANormalBuildStartsWithoutTheTestSuiteOrInventedRevenue) {
   Build();
   StepSeconds(2);
   ASSERT_TRUE(ads->started());
+  EXPECT_EQ(house->appKey(), "key-from-the-settings");
   EXPECT_EQ(house->metaData().count("is_test_suite"), 0u);
   ads->CallInterstitialAd("Level_Complete");
   EXPECT_EQ(house->showing(), HouseAds::Showing::Interstitial);
