@@ -56,6 +56,22 @@ TEST(Economy, ARewardedVideoIsShownOnTheOverlayAndPaysTheRewardBoxsFirstReward) 
   EXPECT_EQ(e["screen"].asString(""), "rewardBox");
 }
 
+TEST(Economy, TheReviveVideoPlaysOnTheOverlayAndGetsThePlayerUpBeforeTheCountdownEnds) {
+  DataDir data;
+  ASSERT_EQ(Play({.replay = "economy_new_game.json", .frames = 700, .scene = "Splash", .dataDir = data.path(),
+                  .screenshot = false})
+                .exitCode,
+            0);
+  // Dead at about three seconds; the revive button asks for the video, which pays at its end,
+  // a second before the countdown would have.
+  Result r = Play({.replay = "economy_revive_video.json", .frames = 440, .dataDir = data.path(),
+                   .extra = "--vitals 1,0,0"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Rewarded video shown for Rewarded_Video."), std::string::npos) << r.output;
+  EXPECT_EQ(Economy(r)["adsShown"].asInt(), 1);
+  EXPECT_NE(r.report["death"]["state"].asString(""), "dead") << r.report["death"].Dump();
+}
+
 TEST(Economy, ANewGameSpendsOneEnergyAndTheUnitComesBackAfterItsWait) {
   DataDir data;
   Result start = Play({.replay = "economy_new_game.json", .frames = 700, .scene = "Splash", .dataDir = data.path(),
