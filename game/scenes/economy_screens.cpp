@@ -1,7 +1,10 @@
 #include "game/scenes/economy_screens.h"
 
+#include "game/scenes/economy_wiring.h"
+
 #include "core/game_controller.h"
 #include "economy/daily_rewards.h"
+#include "economy/energy.h"
 #include "economy/item_shop.h"
 #include "economy/reward_box.h"
 #include "economy/selection_store_handler.h"
@@ -28,6 +31,27 @@ using namespace UIKit;
 namespace {
 
 constexpr int kScreensOrder = 500;
+
+// Energy.RewardedAd's reward without a meter on screen: one unit, when not full.
+bool AddEnergyUnit() {
+  if (Energy* meter = Energy::Instance()) {
+    const bool room = meter->currentEnergy < static_cast<float>(meter->maxEnergy);
+    meter->RewardedAd();
+    return room;
+  }
+  const WallTime now = WallClock::CurrentTime();
+  const std::chrono::seconds duration{kEnergyRestoreMinutes * 60};
+  EnergyState s = EnergyState::Load(now, duration);
+  s.Refill(now, duration, kMaxEnergy);
+  if (s.current >= static_cast<float>(kMaxEnergy)) {
+    Log::Info(Energy::kFull);
+    return false;
+  }
+  s.current += 1;
+  s.Save();
+  Prefs::Save();
+  return true;
+}
 
 SpriteRef CoinSprite() {
   static SpriteRef s = Sprite::FromShape("Coin", {SpriteShape::Kind::Circle, kGold, "C", Color{0.45f, 0.3f, 0.05f, 1}});
@@ -65,6 +89,18 @@ Transform* Frame(Transform* canvas, GameObject*& root, const char* name, const c
   });
   root->SetActive(false);
   return b;
+}
+
+// One unit of energy for a watched video (nothing beyond a full meter).
+bool EnergyVideo(std::function<void(const std::string&)> tell) {
+  AdsManager* ads = AdsManager::instance();
+  return ads && ads->RequestRewardedVideo("Energy", [tell](bool watched) {
+    if (!watched) {
+      tell("The video was not watched to the end: no energy.");
+      return;
+    }
+    tell(AddEnergyUnit() ? "+1 energy." : "Your energy is full already.");
+  });
 }
 
 // A shop card: child 0 the name, child 1 the icon, child 2 the price (the shop fills them in).
@@ -114,6 +150,15 @@ void BuildShop(EconomyScreens& host, Transform* canvas) {
                            {1700, 50}, kText);
   Label(b, "Hint", "Prices in coins. Only what fits into the inventory is paid for.", 26, {0, -410}, {1700, 40},
         kMuted);
+  // Out of energy, the menu sends the player here: a video buys one unit.
+  Ref<ItemShop> ref(shop);
+  MakeButton(b, "Energy Video", "+1 Energy: watch a video", {-20, 445}, {470, 80}, kGreen, [ref] {
+    if (!ref) return;
+    const bool offered = EnergyVideo([ref](const std::string& outcome) {
+      if (ref && ref->statusText) ref->statusText->SetText(outcome);
+    });
+    if (!offered && ref->statusText) ref->statusText->SetText(RewardBox::kNoVideo);
+  });
   ShopCatalogue catalogue;
   std::vector<std::string> errors;
   if (!ShopCatalogue::LoadDefault(catalogue, errors))
