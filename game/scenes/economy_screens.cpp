@@ -10,6 +10,7 @@
 #include "economy/selection_store_handler.h"
 #include "economy/store_script_handler.h"
 #include "economy/ui_kit.h"
+#include "economy/xp_manager.h"
 #include "economy/wall_clock.h"
 #include "items/item_database.h"
 #include "platform/log/log.h"
@@ -404,6 +405,16 @@ EconomyScreens* BuildEconomyScreens(Scene& scene) {
   BuildRewardBox(*host, c);
   BuildDailyRewards(*host, c);
   BuildCharacterStore(*host, c);
+  // The rank-up popup: experience is awarded in play (a finished level) and on the menus.
+  GameObject* popup = Box(c, "Rank Up", {0, 250}, {620, 170}, kPanel);
+  Box(popup->transform(), "Band", {0, 50}, {620, 70}, Color{0.3f, 0.2f, 0.09f, 1});
+  Label(popup->transform(), "Title", "Rank up!", 48, {0, 50}, {600, 70}, kGold);
+  auto* xp = canvasGo->AddComponent<XPManager>();
+  Label(popup->transform(), "Prefix", "You are now rank", 34, {-40, -35}, {420, 60});
+  xp->ranktextpu = Label(popup->transform(), "Rank", "", 44, {200, -35}, {120, 60}, kGold);
+  popup->SetActive(false);
+  xp->LEVELUP = popup;
+  xp->levelUpSeconds = 2.5f;
   return host;
 }
 

@@ -89,6 +89,23 @@ TEST(Economy, ANewGameSpendsOneEnergyAndTheUnitComesBackAfterItsWait) {
   EXPECT_LE(Economy(later)["secondsToNextEnergy"].asInt(), 600);
 }
 
+TEST(Economy, FinishedLevelsPayTheirCoinsAndExperienceAndTheRankRises) {
+  DataDir data;
+  Result tutorial = Play({.replay = "levels_tutorial.json", .frames = 420, .dataDir = data.path(), .screenshot = false});
+  ASSERT_EQ(tutorial.exitCode, 0) << tutorial.output;
+  EXPECT_EQ(Economy(tutorial)["xp"].asFloat(), 50.f);
+  EXPECT_EQ(Economy(tutorial)["rank"].asInt(), 1);
+  Result first = Play({.replay = "levels_level1.json", .frames = 600, .dataDir = data.path(), .screenshot = false});
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const JsonValue& e = Economy(first);
+  ASSERT_EQ(first.report["level"]["result"].asString(""), "won");
+  EXPECT_EQ(e["coins"].asInt(), 50) << "level 1 pays 50 coins";
+  EXPECT_EQ(e["rank"].asInt(), 2);
+  EXPECT_EQ(e["xp"].asFloat(), 0.f);
+  EXPECT_EQ(e["targetXP"].asFloat(), 200.f);
+  EXPECT_NE(first.output.find("Rank 2 reached."), std::string::npos);
+}
+
 TEST(Economy, NoAnalyticsEventIsWrittenBeforeTheConsent) {
   DataDir data;
   Result waiting = Play({.frames = 400, .scene = "Splash", .dataDir = data.path(), .screenshot = false});
