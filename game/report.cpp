@@ -14,6 +14,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene.h"
 #include "platform/time/time.h"
+#include "shell/shell_report.h"
 #include "player/interaction/item_pickup.h"
 #include "platform/nav/nav_mesh.h"
 #include "progression/gameplay_script_handler.h"
@@ -244,6 +245,7 @@ JsonValue BuildReport(Engine& engine) {
   AddCrafting(engine, report);
   AddLooseItems(engine, report);
   report.Set("economy", EconomyReport());
+  report.Set("shell", ShellReport(engine.scene()));
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;

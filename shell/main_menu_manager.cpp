@@ -65,6 +65,11 @@ void MainMenu_Manager::OnStart() {
   Show(SoundOff, !soundState);
   Show(vibrateOn, vibrateState);
   Show(vibrateOff, !vibrateState);
+  // A store found damaged at start was set aside: the player hears it here, not only in the log.
+  if (!Prefs::DamageNotice().empty()) {
+    ShowMessage(Prefs::DamageNotice());
+    m_MessageTime = 3 * kMessageSeconds;
+  }
   // The profile opens by itself until a name was saved.
   if (Prefs::GetInt("profile") == 0) openProfile();
 }
@@ -197,7 +202,7 @@ void MainMenu_Manager::Play() {
     loadscene();
   } else {
     Show(infoPanel, true);
-    Log::Info(kNoEnergyLog);
+    Log::Debug(kNoEnergyLog);
   }
   if (MenuHooks::MenuEvent) MenuHooks::MenuEvent("Continue_Game");
   if (MenuHooks::Interstitial) MenuHooks::Interstitial("Continue_Game");

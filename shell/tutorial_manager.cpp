@@ -1,6 +1,7 @@
 #include "shell/tutorial_manager.h"
 
 #include "crafting/crafting_hooks.h"
+#include "inventory/inventory_controller.h"
 #include "inventory/item_drag_handler.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -36,9 +37,7 @@ std::string TextOf(const GameObject* go) {
 
 void TutorialManager::Awake() {
   if (!s_Instance) s_Instance = this;
-}
-
-void TutorialManager::Start() {
+  // At once, not in Start: the level flow asks for its first step in its own Start.
   Offtut();
   Offtut_2();
 }
@@ -147,6 +146,14 @@ void TutorialDriver::Update() {
   if (!model || !model->started()) return;
   m_Time += Time::deltaTime();
   DialougeManager* talk = dialogues.get();
+  // A screen opened over play (the inventory, a station) is what the player reads now.
+  const InventoryController* inventory = InventoryController::Instance();
+  const bool inventoryOpen = inventory && !inventory->IsClosed();
+  if (talk && inventoryOpen) talk->CloseDialouge();
+  if (hand_Img) {
+    const bool hand = inventoryOpen && Key("FirstLoot") == 0;
+    if (hand_Img->activeSelf() != hand) hand_Img->SetActive(hand);
+  }
   if (talk && talk->anyOpen()) {
     m_DialogueTime += Time::deltaTime();
     if (m_DialogueTime >= dialogueSeconds || Input::GetKeyDown(KeyCode::Return) ||

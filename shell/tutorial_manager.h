@@ -20,7 +20,6 @@ class TutorialManager : public Component {
   static TutorialManager* instance() { return s_Instance.get(); }
 
   void Awake() override;
-  void Start() override;
   void OnDestroy() override;
 
   void Next_tut(int temp);
@@ -70,6 +69,8 @@ class TutorialDriver : public Component {
   float welcomeSeconds = 6;
   // Seconds a dialogue box stays unless closed sooner.
   float dialogueSeconds = 12;
+  // The first-loot hand belongs to the open inventory: shown while it is open and never dragged.
+  Ref<GameObject> hand_Img;
 
   void Update() override;
 

@@ -328,16 +328,16 @@ namespace {
 // A hint card: a gold-edged box with a "!" badge and one line of text.
 GameObject* HintCard(Transform* canvas, const std::string& name, const std::string& text, Vector2 anchor, Vector2 position) {
   GameObject* card = Child(canvas, name);
-  RectTransform::Place(card, anchor, {0.5f, 0.5f}, position, {1000, 96});
+  RectTransform::Place(card, anchor, {0.5f, 0.5f}, position, {840, 96});
   Picture(card, kPanelEdge);
   GameObject* inner = Child(card->transform(), "Inner");
-  RectTransform::Place(inner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {992, 88});
+  RectTransform::Place(inner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {832, 88});
   Picture(inner, Color{0.06f, 0.08f, 0.07f, 0.92f});
   GameObject* badge = Child(card->transform(), "Badge");
   RectTransform::Place(badge, {0, 0.5f}, {0, 0.5f}, {16, 0}, {60, 60});
   Image* b = Picture(badge, Color::white());
   b->sprite = Sprite::FromShape("Hint Badge", SpriteShape{SpriteShape::Kind::Circle, kGold, "!", Color{0.15f, 0.1f, 0, 1}});
-  PlacedLabel(card->transform(), "Text", text, kBodyFont, TextAnchor::MiddleLeft, {0, 0.5f}, {530, 0}, {880, 88});
+  PlacedLabel(card->transform(), "Text", text, kBodyFont, TextAnchor::MiddleLeft, {0, 0.5f}, {96, 0}, {730, 88});
   card->SetActive(false);
   return card;
 }
@@ -345,16 +345,18 @@ GameObject* HintCard(Transform* canvas, const std::string& name, const std::stri
 GameObject* DialogueBox(Transform* canvas, const std::string& name, const char* titleId, const char* bodyId,
                         DialougeManager* manager) {
   GameObject* box = Child(canvas, name);
-  RectTransform::Place(box, {0.5f, 0}, {0.5f, 0}, {0, 250}, {1100, 250});
-  Picture(box, kPanelEdge, true);
+  // On the left, between the task line and the vitals: the view ahead and the hints stay clear.
+  RectTransform::Place(box, {0, 0.5f}, {0, 0.5f}, {40, -20}, {760, 300});
+  // Only its button takes the pointer: play and the inventory under it stay clickable.
+  Picture(box, kPanelEdge);
   GameObject* inner = Child(box->transform(), "Inner");
-  RectTransform::Place(inner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1092, 242});
-  Picture(inner, Color{0.06f, 0.07f, 0.08f, 0.95f}, true);
-  PlacedLabel(box->transform(), "Title", Tr(titleId), kHeadingFont, TextAnchor::MiddleLeft, {0, 1}, {560, -40},
-              {1020, 60}, kGold);
-  PlacedLabel(box->transform(), "Body", Tr(bodyId), kBodyFont, TextAnchor::UpperLeft, {0, 1}, {560, -130}, {1020, 110});
+  RectTransform::Place(inner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {752, 292});
+  Picture(inner, Color{0.06f, 0.07f, 0.08f, 0.95f});
+  PlacedLabel(box->transform(), "Title", Tr(titleId), kHeadingFont, TextAnchor::MiddleLeft, {0, 1}, {30, -18},
+              {700, 60}, kGold);
+  PlacedLabel(box->transform(), "Body", Tr(bodyId), kBodyFont, TextAnchor::UpperLeft, {0, 1}, {30, -90}, {700, 130});
   Ref<DialougeManager> dm(manager);
-  MakeButton(box->transform(), "Got it", Tr("dialogue.next"), {1, 0}, {-170, 45}, {300, 64},
+  MakeButton(box->transform(), "Got it", Tr("dialogue.next"), {1, 0}, {-180, 50}, {320, 64},
              [dm] { if (dm) dm->CloseDialouge(); });
   box->SetActive(false);
   return box;
@@ -376,10 +378,10 @@ void BuildShellForGameplay(Scene& scene) {
   }
   Transform* ui = levelCanvas->transform();
 
-  // The hints sit above the hotbar, clear of the task line at the top and the task list.
+  // The hints sit under the task line, left of the task list.
   GameObject* tutorialGo = scene.CreateGameObject("Tutorial Manager");
   auto* tutorial = tutorialGo->AddComponent<TutorialManager>();
-  const Vector2 at{0.5f, 0}, place{0, 300};
+  const Vector2 at{0.5f, 1}, place{-120, -290};
   for (int i = 0; i < 5; ++i)
     tutorial->tut_image.push_back(HintCard(ui, "Tutorial Hint " + std::to_string(i), Tr("tut.hint." + std::to_string(i)), at, place));
   for (int i = 0; i < 3; ++i)
@@ -387,7 +389,7 @@ void BuildShellForGameplay(Scene& scene) {
         HintCard(ui, "Campfire Hint " + std::to_string(i), Tr("tut.campfire." + std::to_string(i)), at, place));
   tutorial->boneCraft_TutImg.push_back(HintCard(ui, "Bone Hint", Tr("tut.bone.0"), at, place));
   tutorial->furnaceCraft_TutImg.push_back(HintCard(ui, "Furnace Hint", Tr("tut.furnace.0"), at, place));
-  tutorial->hand_Img = HintCard(ui, "First Loot Hint", Tr("tut.hand"), {0.5f, 1}, {0, -180});
+  tutorial->hand_Img = HintCard(ui, "First Loot Hint", Tr("tut.hand"), {0.5f, 0}, {-170, 260});
   auto* atStart = tutorialGo->AddComponent<DisableAtStart>();
   atStart->hand_Img = tutorial->hand_Img;
   // The first-loot hand belongs to the open inventory: shown only while it is open.
@@ -401,6 +403,7 @@ void BuildShellForGameplay(Scene& scene) {
   auto* driver = tutorialGo->AddComponent<TutorialDriver>();
   driver->tutorial = tutorial;
   driver->dialogues = dialogues;
+  driver->hand_Img = tutorial->hand_Img;
   // Take the axe, take (or chop) wood, follow the trail: the steps of those three tasks.
   driver->taskSteps = {0, 1, 3};
 

@@ -26,7 +26,9 @@ namespace {
 constexpr float kMinLookFrameTime = 0.001f;
 }  // namespace
 
-Rect MouseLook::LockButtonRect() { return Rect{Screen::width() * 0.5f - 128.f, 16.f, 256.f, 24.f}; }
+// Under the top eighth of the screen, where the level's task line sits: at the very top the
+// button covered the task line whenever the cursor was free (paused, a panel open).
+Rect MouseLook::LockButtonRect() { return Rect{Screen::width() * 0.5f - 128.f, Screen::height() * 0.125f, 256.f, 24.f}; }
 
 bool MouseLook::lockButtonShown() const {
   return m_ShowLockButton && isActiveAndEnabled() && Cursor::lockState() != CursorLockMode::Locked && !m_InventoryIsOpen;
