@@ -54,7 +54,8 @@ Button* MakeButton(Transform* parent, const char* name, const std::string& label
   Button* button = go->AddComponent<Button>();
   button->targetGraphic = back;
   button->colors.normalColor = color;
-  button->colors.highlightedColor = button->colors.selectedColor = Scaled(color, 1.25f);
+  // Lighter under the pointer, but never so light that the pale label gets hard to read.
+  button->colors.highlightedColor = button->colors.selectedColor = Scaled(color, 1.1f);
   button->colors.pressedColor = Scaled(color, 0.75f);
   button->colors.disabledColor = Color{0.3f, 0.3f, 0.3f, 0.8f};
   Label(go->transform(), "Text", label, size.y * 0.42f, {0, 0}, size);

@@ -184,9 +184,9 @@ GameObject* BuildOfflinePanel(Transform* parent) {
 }
 
 // The shop and the advertisements show the items of the game; outside play nothing else loads
-// the item database.
+// the item database. In play the scene's own controller has it (or has told why not).
 void EnsureItemDatabase(Scene& scene) {
-  if (GameController::ItemDatabase()) return;
+  if (GameController::Instance()) return;
   auto db = ItemDatabase::LoadDefault();
   if (!db) return;
   Content::AssignItemIcons(*db);
