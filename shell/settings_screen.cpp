@@ -128,7 +128,7 @@ Slider* SliderRow(Transform* page, int row, const std::string& label, float min,
                   std::function<std::string(float)> show, std::function<void(float)> onChange) {
   RowLabel(page, row, label);
   Text* readout = PlacedLabel(page, "Value", show(value), kBodyFont, TextAnchor::MiddleLeft, {0.5f, 0.5f},
-                              {kControlX + 330, RowY(row)}, {180, 70}, kGold);
+                              {kControlX + 390, RowY(row)}, {180, 70}, kGold);
   Ref<Text> out(readout);
   return MakeSlider(page, label, {0.5f, 0.5f}, {kControlX, RowY(row)}, 520, min, max, value,
                     [out, show, onChange](float v) {
@@ -178,7 +178,7 @@ SettingsScreen* SettingsScreen::Build(Transform* canvas) {
 
   const char* tabs[] = {"settings.tab.audio", "settings.tab.graphics", "settings.tab.controls", "settings.tab.game"};
   for (int i = 0; i < 4; ++i)
-    screen->m_TabButtons.push_back(MakeButton(p.box, tabs[i], Tr(tabs[i]), {0.5f, 1}, {-480.f + i * 320.f, -170},
+    screen->m_TabButtons.push_back(MakeButton(p.box, tabs[i], Tr(tabs[i]), {0.5f, 1}, {-480.f + i * 320.f, -200},
                                               {300, 70}, [self, i] { if (self) self->ShowTab(static_cast<Tab>(i)); },
                                               Style::Secondary));
 
@@ -256,13 +256,13 @@ SettingsScreen* SettingsScreen::Build(Transform* canvas) {
   std::shared_ptr<const InputSystem::InputData> bindings = InputSystem::InputData::LoadDefault();
   for (size_t i = 0; i < bindings->m_Buttons.size(); ++i) {
     const std::string name = bindings->m_Buttons[i].m_ButtonName;
-    const float x = i % 2 == 0 ? -340.f : 340.f, y = RowY(2) - static_cast<float>(i / 2) * 78.f;
-    PlacedLabel(c, "Binding", name, kSmallFont, TextAnchor::MiddleLeft, {0.5f, 0.5f}, {x - 120, y}, {300, 64});
-    Button* key = MakeButton(c, "Key " + name, "", {0.5f, 0.5f}, {x + 170, y}, {240, 64},
+    const float x = i % 2 == 0 ? -340.f : 340.f, y = -30 - static_cast<float>(i / 2) * 66.f;
+    PlacedLabel(c, "Binding", name, kSmallFont, TextAnchor::MiddleLeft, {0.5f, 0.5f}, {x - 120, y}, {300, 56});
+    Button* key = MakeButton(c, "Key " + name, "", {0.5f, 0.5f}, {x + 170, y}, {240, 56},
                              [self, name] { if (self) self->StartRebinding(name); }, Style::Secondary);
     screen->bindingTexts.emplace_back(name, Caption(key));
   }
-  MakeButton(c, "Default keys", Tr("settings.reset_keys"), {0.5f, 0}, {-250, 30}, {300, 64}, [self] {
+  MakeButton(c, "Default keys", Tr("settings.reset_keys"), {0.5f, 0}, {-400, 20}, {300, 60}, [self] {
     GameSettings::ResetBindings();
     StoreNow();
     if (self) {
@@ -270,8 +270,8 @@ SettingsScreen* SettingsScreen::Build(Transform* canvas) {
       ApplyPlaySettings(*self->scene());
     }
   }, Style::Secondary);
-  screen->rebindNote = PlacedLabel(c, "Rebind Note", "", kSmallFont, TextAnchor::MiddleLeft, {0.5f, 0}, {250, 30},
-                                   {600, 64}, kGold);
+  screen->rebindNote = PlacedLabel(c, "Rebind Note", "", kSmallFont, TextAnchor::MiddleLeft, {0.5f, 0}, {200, 20},
+                                   {760, 60}, kGold);
 
   // Game.
   GameObject* game = Page(p.box, "Game Page");

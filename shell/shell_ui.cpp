@@ -114,7 +114,7 @@ Panel MakePanel(Transform* canvas, const std::string& name, const std::string& t
   RectTransform::Place(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
   Picture(box, kPanel, true);
   p.box = box->transform();
-  p.title = PlacedLabel(p.box, "Title", title, kTitleFont, TextAnchor::MiddleCenter, {0.5f, 1}, {0, -70},
+  p.title = PlacedLabel(p.box, "Title", title, kTitleFont, TextAnchor::MiddleCenter, {0.5f, 1}, {0, -20},
                         {size.x - 60, 100}, kGold);
   p.body = PlacedLabel(p.box, "Body", body, kBodyFont, TextAnchor::UpperCenter, {0.5f, 1}, {0, -220},
                        {size.x - 100, 180});

@@ -8,6 +8,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
 #include "platform/time/time.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "progression/level_flow_hooks.h"
 #include "progression/level_keys.h"
@@ -150,8 +151,18 @@ void TutorialDriver::Update() {
   const InventoryController* inventory = InventoryController::Instance();
   const bool inventoryOpen = inventory && !inventory->IsClosed();
   if (talk && inventoryOpen) talk->CloseDialouge();
+  TutorialManager* tut = tutorial.get();
+  if (inventoryOpen != m_InventoryWasOpen && tut) {
+    m_InventoryWasOpen = inventoryOpen;
+    PlaceHints(inventoryOpen);
+    // The steps of play (walk, take, follow) wait while the inventory is open; the crafting list
+    // asks for its own. Closing it brings back the task's step.
+    if (inventoryOpen) tut->Next_tut(-1);
+    else if (Key(LevelKeys::kTutLevel) == 0) tut->Next_tut(m_WelcomeDone ? TaskStep() : 4);
+    else tut->Next_tut(-1);
+  }
   if (hand_Img) {
-    const bool hand = inventoryOpen && Key("FirstLoot") == 0;
+    const bool hand = inventoryOpen && Key("FirstLoot") == 0 && tut && tut->shownHint().empty();
     if (hand_Img->activeSelf() != hand) hand_Img->SetActive(hand);
   }
   if (talk && talk->anyOpen()) {
@@ -169,15 +180,28 @@ void TutorialDriver::Update() {
   m_SeenCount = model->levelTaskCount;
   m_SeenLevel = model->m_LevelNumber;
   if (changed && talk) talk->OpenDialouge();
-  TutorialManager* tut = tutorial.get();
-  if (!tut || Key(LevelKeys::kTutLevel) != 0) return;
+  if (!tut || Key(LevelKeys::kTutLevel) != 0 || inventoryOpen) return;
   // The welcome step (asked by the level flow at start) stays its seconds on the first task.
   if (m_SeenCount == 0 && !welcomeOver) return;
   m_WelcomeDone = true;
-  const int step = m_SeenCount >= 0 && m_SeenCount < static_cast<int>(taskSteps.size())
-                       ? taskSteps[static_cast<size_t>(m_SeenCount)]
-                       : -1;
-  tut->Next_tut(step);
+  tut->Next_tut(TaskStep());
+}
+
+int TutorialDriver::TaskStep() const {
+  return m_SeenCount >= 0 && m_SeenCount < static_cast<int>(taskSteps.size()) ? taskSteps[static_cast<size_t>(m_SeenCount)]
+                                                                               : -1;
+}
+
+void TutorialDriver::PlaceHints(bool inventoryOpen) {
+  const TutorialManager* tut = tutorial.get();
+  if (!tut) return;
+  for (const auto* set : {&tut->tut_image, &tut->campfire_TutImg, &tut->boneCraft_TutImg, &tut->furnaceCraft_TutImg})
+    for (const Ref<GameObject>& go : *set) {
+      if (!go) continue;
+      RectTransform* rt = RectTransform::Of(go.get());
+      rt->SetAnchors(inventoryOpen ? inventoryAnchor : playAnchor, inventoryOpen ? inventoryAnchor : playAnchor);
+      rt->SetAnchoredPosition(inventoryOpen ? inventoryPosition : playPosition);
+    }
 }
 
 void SlotClickTutorial::SelectButton() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/vector.h"
 #include "platform/scene/component.h"
 #include "platform/tasks/task.h"
 
@@ -71,11 +72,17 @@ class TutorialDriver : public Component {
   float dialogueSeconds = 12;
   // The first-loot hand belongs to the open inventory: shown while it is open and never dragged.
   Ref<GameObject> hand_Img;
+  // Where the step hints stand in play (under the task line) and while the inventory is open
+  // (between the inventory and the hotbar, where they cover neither).
+  Vector2 playAnchor{0.5f, 1}, playPosition, inventoryAnchor{0.5f, 0}, inventoryPosition;
 
   void Update() override;
 
  private:
+  void PlaceHints(bool inventoryOpen);
+  int TaskStep() const;
   int m_SeenCount = -2;
+  bool m_InventoryWasOpen = false;
   int m_SeenLevel = -2;
   float m_Time = 0, m_DialogueTime = 0;
   bool m_WelcomeDone = false;

@@ -404,6 +404,10 @@ void BuildShellForGameplay(Scene& scene) {
   driver->tutorial = tutorial;
   driver->dialogues = dialogues;
   driver->hand_Img = tutorial->hand_Img;
+  driver->playAnchor = at;
+  driver->playPosition = place;
+  driver->inventoryAnchor = {0.5f, 0};
+  driver->inventoryPosition = {-170, 260};
   // Take the axe, take (or chop) wood, follow the trail: the steps of those three tasks.
   driver->taskSteps = {0, 1, 3};
 

@@ -104,6 +104,10 @@ TEST_F(ShellGameplayTest, TheTeleportMapClosesByItsX) {
 TEST_F(ShellGameplayTest, TheCursorButtonLeavesTheTaskLineClearWhenPaused) {
   Tap(KeyCode::Escape);
   ASSERT_TRUE(GameplayScript_Handler::gsh()->paused());
+  MouseLook* look = scene().FindObjectOfType<MouseLook>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_FALSE(look->lockButtonShown()) << "the pause panel has its own buttons; Resume locks the cursor";
+  // Wherever the cursor is free outside the pause (a level's panels), the button stays off the line.
   GameObject* line = scene().Find("Current Task");
   ASSERT_NE(line, nullptr);
   const Rect task = RectTransform::Of(line)->screenRect();  // pixels, origin bottom left
