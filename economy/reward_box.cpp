@@ -53,6 +53,16 @@ void RewardBox::Start() {
   UpdateWatchedADsTextUI();
 }
 
+void RewardBox::Refresh() {
+  // Not while a reward is on its way: its video or its bar finishes first.
+  if (m_Busy) return;
+  Show(noMoreRewardsPanel.get(), false);
+  Show(remainingAdsBadge.get(), true);
+  SetButton(true, watchAdButtonDefaultText);
+  if (progressBarFill) progressBarFill->SetFillAmount(0);
+  Start();
+}
+
 void RewardBox::OpenUI() {
   Show(rewardBoxUICanvas.get(), true);
   Show(mainMenuUIPanel.get(), false);
@@ -120,6 +130,7 @@ void RewardBox::SetButton(bool interactable, const std::string& label) {
 void RewardBox::WatchAdButtonClick() {
   if (locked() || (watchAdButton && !watchAdButton->interactable())) return;
   isAdWatched = false;
+  m_Busy = true;
   SetButton(false, kLoadingText);
   if (showVideo) {
     Ref<RewardBox> self(this);
@@ -142,7 +153,10 @@ Task RewardBox::C_PretendAd() {
 void RewardBox::AdClose() {
   SetButton(!isAdWatched, watchAdButtonDefaultText);
   if (statusText) statusText->SetText(isAdWatched ? "" : kNoVideo);
-  if (!isAdWatched || locked()) return;
+  if (!isAdWatched || locked()) {
+    m_Busy = false;
+    return;
+  }
   s_CurrentReward = userRewards[static_cast<size_t>(s_CurrentRewardIndex)];
   s_CurrentRewardIndex += 1;
   StartCoroutine(C_FillBar(static_cast<float>(s_CurrentRewardIndex) / TOTAL_REWARDS), "C_FillBar");
@@ -160,6 +174,7 @@ Task RewardBox::C_FillBar(float to) {
 }
 
 void RewardBox::RewardUser() {
+  m_Busy = false;
   SetButton(true, "");
   const UserReward& r = s_CurrentReward;
   if (r.RewardType == UserRewardType::Gems) {

@@ -63,6 +63,9 @@ class RewardBox : public Component {
   void CloseUI();
   void WatchAdButtonClick();
   void CheckForAvailableRewards();
+  // The box as it stands now (each time its screen opens): rewards that opened again after the
+  // wait are shown again.
+  void Refresh();
   bool locked() const { return s_CurrentRewardIndex >= TOTAL_REWARDS; }
   // Minutes left until the box opens again (0 while it is open).
   double MinutesLeft() const;
@@ -81,6 +84,7 @@ class RewardBox : public Component {
   Ref<Text> remainingAdsBadgeText, watchAdButtonText;
   std::string watchAdButtonDefaultText;
   double m_MinutesLeft = 0;
+  bool m_Busy = false;  // a reward is on its way (its video or its bar)
   static inline int s_CurrentRewardIndex = 0;
   static inline UserReward s_CurrentReward;
 };

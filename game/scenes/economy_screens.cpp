@@ -361,7 +361,7 @@ bool EconomyScreens::Open(Kind kind) {
   panel->SetActive(true);
   m_Open = kind;
   if (kind == Kind::DailyRewards) RefreshDaily();
-  if (kind == Kind::RewardBox && rewardBoxLogic) rewardBoxLogic->CheckForAvailableRewards();
+  if (kind == Kind::RewardBox && rewardBoxLogic) rewardBoxLogic->Refresh();
   RefreshBalances();
   return true;
 }

@@ -319,6 +319,13 @@ TEST_F(RewardBoxTest, SixWatchedRewardsArePaidThenTheBoxWaitsItsTimeFromTheLast)
   }
   EXPECT_EQ(Prefs::GetInt(EconomyKeys::kCurrentRewardIndex), 0);
   EXPECT_EQ(Prefs::GetString(EconomyKeys::kRewardsCompletion), "");
+  // Opened again, the box shows its rewards again and pays the first one.
+  box->Refresh();
+  EXPECT_TRUE(box->rewardsParent->GetChild(0)->gameObject()->activeSelf());
+  EXPECT_FALSE(box->rewardsCheckMarksParent->GetChild(0)->gameObject()->activeSelf());
+  box->WatchAdButtonClick();
+  Step(100);
+  EXPECT_EQ(StoreScriptHandler::Coins(), 100);
 }
 
 TEST_F(RewardBoxTest, AVideoThatWasNotWatchedPaysNothing) {
