@@ -25,6 +25,7 @@
 #include "player/movement/mouse_look.h"
 #include "shell/game_settings.h"
 #include "shell/menu_hooks.h"
+#include "shell/quality_adjuster.h"
 #include "shell/shell_texts.h"
 #include "shell/shell_ui.h"
 #include "shell/splash.h"
@@ -108,7 +109,7 @@ void ApplyPlaySettings(Scene& scene) {
 
 namespace {
 
-constexpr float kRowLabelX = -430, kControlX = 250, kFirstRowY = 150, kRowStep = 96;
+constexpr float kRowLabelX = -430, kControlX = 250, kFirstRowY = 150, kRowStep = 90;
 constexpr Vector2 kPanelSize{1500, 940};
 
 float RowY(int row) { return kFirstRowY - row * kRowStep; }
@@ -232,6 +233,13 @@ SettingsScreen* SettingsScreen::Build(Transform* canvas) {
         if (self) ApplyPlaySettings(*self->scene());
       });
   screen->fovSlider->wholeNumbers = true;
+  // Back to the screen's own size after the adjuster stepped it down for a slow device.
+  MakeButton(g, "Native resolution", Tr("settings.native"), {0.5f, 0.5f}, {kControlX + 370, RowY(2)}, {200, 64}, [self] {
+    if (!self) return;
+    for (QualitySettingsAdjuster* adjuster : self->scene()->FindObjectsOfType<QualitySettingsAdjuster>()) adjuster->QualityChange();
+    StoreNow();
+    self->StepResolution(0);
+  }, Style::Secondary);
 
   // Controls.
   GameObject* controls = Page(p.box, "Controls Page");

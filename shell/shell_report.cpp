@@ -85,6 +85,8 @@ JsonValue ShellReport(Scene& scene) {
   const SoundManager* sound = SoundManager::_SoundManager();
   const AudioSource* music = sound ? sound->musicSource() : nullptr;
   r.Set("music", music && music->clip() && music->isPlaying() ? JsonValue(music->clip()->name()) : JsonValue(nullptr));
+  const AudioSource* birds = sound ? sound->birdSource() : nullptr;
+  r.Set("birdSong", birds && birds->isPlaying() ? static_cast<double>(birds->volume()) : 0.0);
   return r;
 }
 

@@ -84,7 +84,7 @@ constexpr Entry kEnglish[] = {
     {"settings.resolution", "Resolution"},
     {"settings.vsync", "Vertical sync"},
     {"settings.fov", "Field of view"},
-    {"settings.native", "Native resolution"},
+    {"settings.native", "Native"},
     {"settings.sensitivity", "Mouse sensitivity"},
     {"settings.invert", "Invert look"},
     {"settings.bindings", "Keys"},

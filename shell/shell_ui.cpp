@@ -158,6 +158,10 @@ Toggle* MakeSwitch(Transform* parent, const std::string& name, Vector2 anchor, V
   Image* box = Rounded(go, Color{0.2f, 0.22f, 0.2f, 1}, true);
   auto* toggle = go->AddComponent<Toggle>();
   toggle->targetGraphic = box;
+  // The tint is the box's colour: dark, a little lighter under the pointer.
+  toggle->colors.normalColor = Color{0.2f, 0.22f, 0.2f, 1};
+  toggle->colors.highlightedColor = toggle->colors.selectedColor = Color{0.3f, 0.33f, 0.3f, 1};
+  toggle->colors.pressedColor = Color{0.14f, 0.15f, 0.14f, 1};
   GameObject* mark = Child(go->transform(), "Checkmark");
   RectTransform::Place(mark, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {44, 44});
   toggle->graphic = Rounded(mark, Color{0.35f, 0.75f, 0.35f, 1});

@@ -88,6 +88,13 @@ void TutorialManager::HideFirstHint() {
   if (!tut_image.empty()) Show(tut_image.front(), false);
 }
 
+bool TutorialManager::anyHintShown() const {
+  for (const auto* set : {&tut_image, &campfire_TutImg, &boneCraft_TutImg, &furnaceCraft_TutImg})
+    for (const Ref<GameObject>& go : *set)
+      if (go && go->activeInHierarchy()) return true;
+  return false;
+}
+
 std::string TutorialManager::shownHint() const {
   for (const auto* set : {&tut_image, &campfire_TutImg, &boneCraft_TutImg, &furnaceCraft_TutImg})
     for (const Ref<GameObject>& go : *set)
@@ -162,7 +169,7 @@ void TutorialDriver::Update() {
     else tut->Next_tut(-1);
   }
   if (hand_Img) {
-    const bool hand = inventoryOpen && Key("FirstLoot") == 0 && tut && tut->shownHint().empty();
+    const bool hand = inventoryOpen && Key("FirstLoot") == 0 && tut && !tut->anyHintShown();
     if (hand_Img->activeSelf() != hand) hand_Img->SetActive(hand);
   }
   if (talk && talk->anyOpen()) {

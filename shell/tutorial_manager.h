@@ -35,6 +35,7 @@ class TutorialManager : public Component {
   int lastStep() const { return m_LastStep; }
   // The hint on screen now ("" when none), for the report and the tests.
   std::string shownHint() const;
+  bool anyHintShown() const;
 
  private:
   Task C_Hide(Ref<GameObject> temp);

@@ -7,6 +7,7 @@
 #include "game/content/menu_art.h"
 #include "game/content/sounds.h"
 #include "platform/log/log.h"
+#include "platform/physics/collider.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
@@ -22,9 +23,11 @@
 #include "platform/ui/ui_input_feed.h"
 #include "progression/gameplay_script_handler.h"
 #include "progression/level_data.h"
+#include "progression/level_model_handler.h"
 #include "shell/main_menu_manager.h"
 #include "shell/menu_hooks.h"
 #include "shell/player_profile.h"
+#include "shell/quality_adjuster.h"
 #include "shell/settings_screen.h"
 #include "shell/shell_texts.h"
 #include "shell/shell_ui.h"
@@ -227,6 +230,9 @@ void BuildMainMenuScene(Scene& scene) {
   BuildEconomy(scene);
   Transform* canvas = Stage(scene, "Menu Canvas");
   Backdrop(canvas);
+  GameObject* graphics = scene.CreateGameObject("Graphics");
+  graphics->AddComponent<Core_Visual_Settings>();
+  graphics->AddComponent<QualitySettingsAdjuster>()->thisSceneType = QualitySettingsAdjuster::SceneType::Mainmenu;
   auto* menu = scene.CreateGameObject("Main Menu")->AddComponent<MainMenu_Manager>();
   Ref<MainMenu_Manager> mm(menu);
   auto Call = [mm](void (MainMenu_Manager::*fn)()) {
@@ -338,6 +344,8 @@ GameObject* HintCard(Transform* canvas, const std::string& name, const std::stri
   Image* b = Picture(badge, Color::white());
   b->sprite = Sprite::FromShape("Hint Badge", SpriteShape{SpriteShape::Kind::Circle, kGold, "!", Color{0.15f, 0.1f, 0, 1}});
   PlacedLabel(card->transform(), "Text", text, kBodyFont, TextAnchor::MiddleLeft, {0, 0.5f}, {96, 0}, {730, 88});
+  // Under the level's panels (pause, results) that share the canvas.
+  card->transform()->SetAsFirstSibling();
   card->SetActive(false);
   return card;
 }
@@ -358,6 +366,7 @@ GameObject* DialogueBox(Transform* canvas, const std::string& name, const char* 
   Ref<DialougeManager> dm(manager);
   MakeButton(box->transform(), "Got it", Tr("dialogue.next"), {1, 0}, {-180, 50}, {320, 64},
              [dm] { if (dm) dm->CloseDialouge(); });
+  box->transform()->SetAsFirstSibling();
   box->SetActive(false);
   return box;
 }
@@ -371,6 +380,8 @@ void BuildShellForGameplay(Scene& scene) {
   scene.BeginBuild();
   MakeSoundManager(scene);
   ApplyPlaySettings(scene);
+  scene.CreateGameObject("Graphics")->AddComponent<QualitySettingsAdjuster>()->thisSceneType =
+      QualitySettingsAdjuster::SceneType::Gameplay;
   if (!flow || !levelCanvas) {
     Log::Warning("The gameplay scene has no level flow; it plays without hints and the pause menu's settings.");
     scene.EndBuild();
@@ -410,6 +421,19 @@ void BuildShellForGameplay(Scene& scene) {
   driver->inventoryPosition = {-170, 260};
   // Take the axe, take (or chop) wood, follow the trail: the steps of those three tasks.
   driver->taskSteps = {0, 1, 3};
+
+  // The golden post's clearing is where the birds sing; the wind blows once the player leaves it.
+  Transform* post = nullptr;
+  for (LevelModel_Handler* level : scene.FindObjectsOfType<LevelModel_Handler>(true))
+    if (level->m_LevelNumber == 0 && !level->targetPoint.empty()) post = level->targetPoint.back().get();
+  if (post) {
+    GameObject* zone = scene.CreateGameObject("Bird Song Zone");
+    zone->transform()->SetPosition(post->position());
+    auto* sphere = zone->AddComponent<SphereCollider>();
+    sphere->SetRadius(6);
+    sphere->SetTrigger(true);
+    zone->AddComponent<SoundTrigger>();
+  }
 
   // The pause menu's settings, over the pause panel.
   SettingsScreen* settings = SettingsScreen::Build(ui);

@@ -36,16 +36,19 @@ TEST(Shell, TheSplashWaitsForTheConsentThenTheMenuStartsTheTutorial) {
 }
 
 TEST(Shell, TheTutorialsHintsFollowItsTasks) {
+  // At the golden post's clearing the birds sing (an ambient zone); on the way there they do not.
   struct Step {
     int frames;
     int tasksDone;
     const char* hint;
-  } steps[] = {{150, 1, "Wood lies by the camp"}, {300, 2, "golden trail"}};
+    bool birds;
+  } steps[] = {{150, 1, "Wood lies by the camp", false}, {300, 2, "golden trail", true}};
   for (const Step& s : steps) {
     Result r = Play({.replay = "levels_tutorial.json", .frames = s.frames, .screenshot = s.frames == 150});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.report["level"]["tasksDone"].asInt(), s.tasksDone);
     EXPECT_NE(Shell(r)["tutorial"]["hint"].asString("").find(s.hint), std::string::npos) << Shell(r)["tutorial"].Dump(2);
+    EXPECT_EQ(Shell(r)["birdSong"].asFloat() > 0, s.birds) << s.frames;
   }
 }
 

@@ -10,6 +10,8 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_system.h"
 #include "platform/data/json.h"
+#include "platform/device/screen.h"
+#include "platform/time/time.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -24,6 +26,7 @@
 #include "shell/main_menu_manager.h"
 #include "shell/menu_hooks.h"
 #include "shell/player_profile.h"
+#include "shell/quality_adjuster.h"
 #include "shell/settings_screen.h"
 #include "shell/shell_texts.h"
 #include "shell/sound_manager.h"
@@ -315,6 +318,52 @@ TEST_F(ShellMenuTest, ALanguageFileReplacesTheTextsItHas) {
   ShellTexts::UseStoredLanguage();
   EXPECT_EQ(ShellTexts::language(), "en") << "a stored language is a name, never a path";
   EXPECT_EQ(Tr("menu.shop"), "Shop");
+}
+
+}  // namespace
+}  // namespace Thornvale
+
+namespace Thornvale {
+namespace {
+
+TEST(ShellQualityTier, MemoryChoosesTheTier) {
+  struct Case {
+    int mb;
+    bool decided;
+    int level, textureLimit;
+  } cases[] = {{1024, true, 0, 2}, {3999, true, 0, 2}, {4000, true, 1, 1}, {5999, true, 1, 1},
+               {6000, true, 2, 0}, {7998, true, 2, 0}, {7999, false, 2, 0}, {8000, true, 2, 0}};
+  for (const Case& c : cases) {
+    const QualityTier t = TierForMemory(c.mb);
+    EXPECT_EQ(t.decided, c.decided) << c.mb;
+    EXPECT_EQ(t.qualityLevel, c.level) << c.mb;
+    EXPECT_EQ(t.textureLimit, c.textureLimit) << c.mb;
+  }
+}
+
+class ShellAdjusterTest : public Testing::EngineTest {};
+
+TEST_F(ShellAdjusterTest, APausedGameKeepsItsResolutionAndASlowOneStepsDownThreeTimes) {
+  Screen::SetResolution(1920, 1080, true);
+  auto* adjuster = Create("Adjuster")->AddComponent<QualitySettingsAdjuster>();
+  adjuster->thisSceneType = QualitySettingsAdjuster::SceneType::Gameplay;
+  Step();
+  EXPECT_EQ(Prefs::GetInt("OriginalResolutionWidth"), 1920);
+  // Paused: game time crawls at a hundredth, real frames still come sixty a second.
+  Time::SetTimeScale(0.01f);
+  StepSeconds(20, 1.f / 60);
+  Time::SetTimeScale(1);
+  EXPECT_EQ(Screen::width(), 1920) << "the pause is not a slow device";
+  EXPECT_FALSE(Prefs::HasKey("ScreenResolutionWidth"));
+  // Ten frames a second for a long while: 0.9, 0.8, 0.7 of the native size, then no further.
+  StepSeconds(60, 0.1f);
+  EXPECT_EQ(Screen::width(), 1344);
+  EXPECT_EQ(Screen::height(), 756);
+  EXPECT_EQ(Prefs::GetInt("ScreenResolutionWidth"), 1344);
+  adjuster->QualityChange();
+  EXPECT_EQ(Screen::width(), 1920) << "the settings' native button brings the full size back";
+  EXPECT_FALSE(Prefs::HasKey("ScreenResolutionWidth"));
+  Screen::SetResolution(1280, 720, false);
 }
 
 }  // namespace
