@@ -12,6 +12,7 @@
 #include "items/item_holder.h"
 #include "items/savable_item.h"
 #include "game/report.h"
+#include "game/scenes/economy_wiring.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/world_clock.h"
 #include "game/startup_clock.h"
@@ -250,6 +251,7 @@ int RunGame(const Options& options) {
   Prefs::Open(dataDir + "/prefs.db");
   ApplyUIScale(options);
   Random::InitState(options.seed.value_or(20261222ull));
+  ApplyEconomyOptions(options);
   RegisterScenes();
 
   int exitCode = 0;

@@ -37,6 +37,9 @@ const char* UsageText() {
          "  --plan FILE         print what a creature's brain queues for the planning problem in FILE\n"
          "                      (one JSON line), then quit\n"
          "  --plan-bench        with --plan: also print plans per second\n"
+         "  --clock-offset S    move the calendar clock of energy and rewards by S seconds\n"
+         "  --house-ads F,L     house advertisements: fill F (0-1) and L seconds per load\n"
+         "  --offline           take the device as having no internet\n"
          "  --help              show this text\n";
 }
 
@@ -167,6 +170,25 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!value(out.plan)) return false;
     } else if (a == "--plan-bench") {
       out.planBench = true;
+    } else if (a == "--clock-offset") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || std::fabs(n) > 1e9 || n != std::trunc(n)) {
+        error = "--clock-offset needs whole seconds (up to about 30 years either way), not '" + v + "'";
+        return false;
+      }
+      out.clockOffset = static_cast<long long>(n);
+    } else if (a == "--house-ads") {
+      if (!value(v)) return false;
+      const size_t comma = v.find(',');
+      double fill = 0, latency = 0;
+      if (comma == std::string::npos || !ParseNumber(v.substr(0, comma), fill) ||
+          !ParseNumber(v.substr(comma + 1), latency) || fill < 0 || fill > 1 || latency < 0 || latency > 60) {
+        error = "--house-ads needs a fill from 0 to 1 and a latency of 0 to 60 seconds as F,L, not '" + v + "'";
+        return false;
+      }
+      out.houseAds = std::make_pair(static_cast<float>(fill), static_cast<float>(latency));
+    } else if (a == "--offline") {
+      out.offline = true;
     } else if (a == "--scene") {
       if (!value(out.scene)) return false;
     } else {

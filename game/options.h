@@ -2,6 +2,7 @@
 // The command line of the thornvale binary.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/log/log.h"
@@ -32,6 +33,11 @@ struct Options {
   std::string plan;          // print the plan for the planning problem in this file, then quit
   bool planBench = false;    // with --plan: also measure plans per second
   bool help = false;
+  // The economy's clock moved by this many seconds (energy and reward waits without waiting).
+  std::optional<long long> clockOffset;
+  // House advertisements: the share of loads that find one, and seconds per load.
+  std::optional<std::pair<float, float>> houseAds;
+  bool offline = false;  // the device is taken as having no internet
 };
 
 // Returns false with `error` set for unknown options or bad values.

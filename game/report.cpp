@@ -4,6 +4,7 @@
 #include "core/game_save.h"
 #include "crafting/crafting_queue.h"
 #include "crafting/queue_element.h"
+#include "game/scenes/economy_wiring.h"
 #include "inventory/hotbar.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
@@ -245,6 +246,7 @@ JsonValue BuildReport(Engine& engine) {
   AddCrafting(engine, report);
   AddLooseItems(engine, report);
   report.Set("building", BuildingReport(engine.scene()));
+  report.Set("economy", EconomyReport());
   report.Set("shell", ShellReport(engine.scene()));
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());

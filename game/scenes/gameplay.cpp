@@ -12,6 +12,7 @@
 #include "game/content/meshes.h"
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
+#include "game/scenes/economy_wiring.h"
 #include "game/scenes/levels_scene.h"
 #include "game/scenes/gameplay_survival.h"
 #include "game/scenes/data_errors.h"
@@ -278,6 +279,7 @@ void BuildGameplayScene(Scene& scene) {
   if (!notice.empty()) ShowDataError(scene, notice);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
   GameplaySurvival::RememberGroundPiles(scene);
+  BuildEconomy(scene);
   BuildLevels(scene, {player.root, world.terrain, world.spawnPoint, items.get(), GameplaySurvival::HasSavedGame()});
   BuildShellForGameplay(scene);
 }

@@ -1,5 +1,7 @@
 #include "game/scenes/shell_scenes.h"
 
+#include "game/scenes/economy_wiring.h"
+
 #include <string>
 
 #include "game/content/menu_art.h"
@@ -92,6 +94,7 @@ void BuildSplashScene(Scene& scene) {
   ShellTexts::UseStoredLanguage();
   scene.BeginBuild();
   MakeSoundManager(scene);
+  BuildEconomy(scene);
   Transform* canvas = Stage(scene, "Splash Canvas");
   Backdrop(canvas);
   Logo(canvas, {0.5f, 0.5f}, {0, 160}, 150, TextAnchor::MiddleCenter);
@@ -224,6 +227,7 @@ void BuildMainMenuScene(Scene& scene) {
   ShellTexts::UseStoredLanguage();
   scene.BeginBuild();
   MakeSoundManager(scene);
+  BuildEconomy(scene);
   Transform* canvas = Stage(scene, "Menu Canvas");
   Backdrop(canvas);
   GameObject* graphics = scene.CreateGameObject("Graphics");
