@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/app.h"
+#include "game/foliage_info_command.h"
 #include "game/options.h"
 #include "game/plan_command.h"
 
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.plan.empty()) return Thornvale::RunPlanCommand(options);
+  if (!options.foliageInfo.empty()) return Thornvale::RunFoliageInfoCommand(options);
   return Thornvale::RunGame(options);
 }

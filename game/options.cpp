@@ -35,6 +35,7 @@ const char* UsageText() {
          "  --plan FILE         print what a creature's brain queues for the planning problem in FILE\n"
          "                      (one JSON line), then quit\n"
          "  --plan-bench        with --plan: also print plans per second\n"
+         "  --foliage-info FILE print what the foliage file FILE holds (one JSON line), then quit\n"
          "  --help              show this text\n";
 }
 
@@ -163,6 +164,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!value(out.plan)) return false;
     } else if (a == "--plan-bench") {
       out.planBench = true;
+    } else if (a == "--foliage-info") {
+      if (!value(out.foliageInfo)) return false;
     } else if (a == "--scene") {
       if (!value(out.scene)) return false;
     } else {

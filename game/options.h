@@ -29,6 +29,7 @@ struct Options {
   std::optional<float> uiScale;        // sets (and remembers) the size of the HUD
   std::string plan;          // print the plan for the planning problem in this file, then quit
   bool planBench = false;    // with --plan: also measure plans per second
+  std::string foliageInfo;   // print what this foliage file holds, then quit
   bool help = false;
 };
 
