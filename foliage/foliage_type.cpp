@@ -276,6 +276,35 @@ Bounds LocalToWorld(const Bounds& box, const Matrix4x4& m) {
   return out;
 }
 
+std::int32_t GetStableHashCode(std::string_view text) {
+  // UTF-8 to UTF-16 units: the hash is defined over those.
+  std::vector<std::uint16_t> units;
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::uint32_t cp = c;
+    size_t n = 1;
+    if (c >= 0xF0) cp = c & 0x07u, n = 4;
+    else if (c >= 0xE0) cp = c & 0x0Fu, n = 3;
+    else if (c >= 0xC0) cp = c & 0x1Fu, n = 2;
+    if (i + n > text.size()) n = 1, cp = 0xFFFD;
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    i += n;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      units.push_back(static_cast<std::uint16_t>(0xD800 + (cp >> 10)));
+      units.push_back(static_cast<std::uint16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      units.push_back(static_cast<std::uint16_t>(cp));
+    }
+  }
+  std::uint32_t h1 = 352654597u, h2 = 352654597u;
+  for (size_t i = 0; i < units.size(); i += 2) {
+    h1 = (h1 * 33u) ^ units[i];
+    if (i + 1 < units.size()) h2 = (h2 * 33u) ^ units[i + 1];
+  }
+  return static_cast<std::int32_t>(h1 + h2 * 1566083941u);
+}
+
 }  // namespace FoliageUtilities
 
 }  // namespace Thornvale

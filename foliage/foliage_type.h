@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foliage/foliage_globals.h"
@@ -133,6 +134,9 @@ namespace FoliageUtilities {
 
 // World box of a local box under a transformation (Arvo's method).
 Bounds LocalToWorld(const Bounds& box, const Matrix4x4& m);
+// A hash of a text that is the same on every run and platform (over its UTF-16 units), for
+// naming types in files.
+std::int32_t GetStableHashCode(std::string_view text);
 
 }  // namespace FoliageUtilities
 

@@ -266,5 +266,10 @@ TEST(FoliageTypeTest, LocalBoxesTurnIntoWorldBoxes) {
   EXPECT_NEAR(world.extents.z, 2, 1e-4f);
 }
 
+TEST(FoliageTypeTest, StableTextHashesAreFixed) {
+  EXPECT_EQ(FoliageUtilities::GetStableHashCode(""), 757602046);
+  EXPECT_EQ(FoliageUtilities::GetStableHashCode("abc"), -320589142);
+}
+
 }  // namespace
 }  // namespace Thornvale
