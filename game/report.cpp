@@ -4,6 +4,7 @@
 #include "core/game_save.h"
 #include "crafting/crafting_queue.h"
 #include "crafting/queue_element.h"
+#include "game/scenes/gameplay_forest.h"
 #include "inventory/hotbar.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
@@ -242,6 +243,7 @@ JsonValue BuildReport(Engine& engine) {
   AddLevel(report);
   AddCrafting(engine, report);
   AddLooseItems(engine, report);
+  GameplayForest::Report(engine.scene(), report);
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;
