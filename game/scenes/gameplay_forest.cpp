@@ -223,6 +223,9 @@ void Build(Scene& scene, const Content::World& world, const PlayerParts& player)
   // player between placements every 4 m of walking.
   colliders->m_Settings.m_CollisionDistance = 12;
   colliders->m_Settings.m_CollisionRefreshDistance = 4;
+  // The pines around the start are solid and choppable from the first frame, not only once he
+  // has walked a few steps.
+  colliders->RequestRefresh();
 
   auto pine = Content::PineType();
   auto grass = Content::MeadowGrassType();
