@@ -22,10 +22,15 @@ constexpr float kTrunkHeight = 8.2f;
 constexpr float kBillboardWidth = 4.8f, kBillboardHeight = 9.8f;
 
 // The same surface seen from the other side: from below a tier shows its boughs, not a hole.
+// Its normals lean out from the trunk, so the side towards the sun is lit from below too.
 std::shared_ptr<Mesh> Flipped(const Mesh& m) {
   auto out = std::make_shared<Mesh>(m.name + "Under");
-  std::vector<Vector3> normals = m.normals();
-  for (Vector3& n : normals) n = n * -1.f;
+  std::vector<Vector3> normals;
+  for (const Vector3& v : m.vertices()) {
+    const Vector3 radial{v.x, 0, v.z};
+    normals.push_back((radial.sqrMagnitude() > 1e-6f ? radial.normalized() : Vector3::zero()) + Vector3{0, -0.35f, 0});
+  }
+  for (Vector3& n : normals) n = n.normalized();
   std::vector<std::uint32_t> idx = m.GetTriangles(0);
   for (size_t i = 0; i + 2 < idx.size(); i += 3) std::swap(idx[i + 1], idx[i + 2]);
   out->SetVertices(m.vertices());
@@ -46,17 +51,26 @@ std::shared_ptr<Mesh> PineMesh(int level) {
   const Level levels[3] = {{12, 5}, {7, 4}, {5, 3}};
   const Level l = levels[std::clamp(level, 0, 2)];
   const Color barkLow{0.30f, 0.20f, 0.12f}, barkHigh{0.42f, 0.30f, 0.18f};
-  const Color deep{0.09f, 0.27f, 0.11f}, light{0.20f, 0.46f, 0.20f}, under{0.06f, 0.16f, 0.07f};
+  const Color deep{0.09f, 0.27f, 0.11f}, light{0.20f, 0.46f, 0.20f}, under{0.24f, 0.42f, 0.18f};
   auto mesh = Cylinder("ForestPine" + std::to_string(level), 0.30f, 0.10f, kTrunkHeight, std::max(4, l.sides - 2), barkLow,
                        barkHigh, 0, false);
   for (int t = 0; t < l.tiers; ++t) {
     const float f = l.tiers == 1 ? 0.f : static_cast<float>(t) / static_cast<float>(l.tiers - 1);
-    const float y0 = 1.7f + f * 5.6f, radius = 2.4f - f * 1.75f, height = 2.9f - f * 1.1f;
+    const float y0 = 2.3f + f * 5.0f, radius = 2.4f - f * 1.75f, height = 2.9f - f * 1.1f;
     const Color outer = Color::Lerp(deep, light, 0.2f + f * 0.5f);
     Merge(*mesh, *Cylinder("Tier", radius, 0, height, l.sides, Color::Lerp(deep, under, 0.4f), outer, y0, false));
-    // The underside rises a third of the tier towards the trunk.
-    Merge(*mesh, *Flipped(*Cylinder("Under", radius * 0.98f, 0.12f, height * 0.34f, l.sides, under,
-                                    Color::Lerp(under, barkLow, 0.5f), y0 - 0.02f, false)));
+    // The underside rises a third of the tier towards the trunk, in lighter and darker boughs.
+    auto underside = Flipped(*Cylinder("Under", radius * 0.98f, 0.12f, height * 0.34f, l.sides * 3, under,
+                                       Color::Lerp(under, barkLow, 0.6f), y0 - 0.02f, false));
+    std::vector<Color> colours = underside->colors();
+    const auto& v = underside->vertices();
+    for (size_t i = 0; i < colours.size() && i < v.size(); ++i) {
+      const float bough = 0.5f + 0.5f * std::cos(std::atan2(v[i].z, v[i].x) * static_cast<float>(l.sides) + f * 2);
+      const float k = 0.62f + 0.38f * bough;
+      colours[i] = {colours[i].r * k, colours[i].g * k, colours[i].b * k, 1};
+    }
+    underside->SetColors(std::move(colours));
+    Merge(*mesh, *underside);
   }
   mesh->RecalculateBounds();
   return mesh;
@@ -76,7 +90,7 @@ std::shared_ptr<Texture2D> PineBillboardTexture() {
       if (std::fabs(u) * kBillboardWidth * 0.5f < 0.22f && height < kTrunkHeight) c = bark;
       for (int t = 0; t < 5; ++t) {
         const float f = static_cast<float>(t) / 4;
-        const float y0 = 1.7f + f * 5.6f, radius = 2.4f - f * 1.75f, th = 2.9f - f * 1.1f;
+        const float y0 = 2.3f + f * 5.0f, radius = 2.4f - f * 1.75f, th = 2.9f - f * 1.1f;
         const float local = (height - y0) / th;
         if (local < 0 || local > 1) continue;
         if (std::fabs(u) * kBillboardWidth * 0.5f < radius * (1 - local)) {
