@@ -36,6 +36,7 @@ const char* UsageText() {
          "                      (one JSON line), then quit\n"
          "  --plan-bench        with --plan: also print plans per second\n"
          "  --foliage-info FILE print what the foliage file FILE holds (one JSON line), then quit\n"
+         "  --foliage-bench FILE time the foliage walk over FILE headless (one JSON line), then quit\n"
          "  --help              show this text\n";
 }
 
@@ -166,6 +167,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       out.planBench = true;
     } else if (a == "--foliage-info") {
       if (!value(out.foliageInfo)) return false;
+    } else if (a == "--foliage-bench") {
+      if (!value(out.foliageBench)) return false;
     } else if (a == "--scene") {
       if (!value(out.scene)) return false;
     } else {

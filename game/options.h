@@ -30,6 +30,7 @@ struct Options {
   std::string plan;          // print the plan for the planning problem in this file, then quit
   bool planBench = false;    // with --plan: also measure plans per second
   std::string foliageInfo;   // print what this foliage file holds, then quit
+  std::string foliageBench;  // time the foliage walk over this file, then quit
   bool help = false;
 };
 
