@@ -7,6 +7,7 @@
 #include "foliage/foliage_colliders.h"
 #include "foliage/foliage_painter.h"
 #include "foliage/foliage_renderer.h"
+#include "foliage/foliage_runtime_examples.h"
 #include "platform/physics/collider.h"
 #include "platform/render/lod_group.h"
 #include "platform/scene/game_object.h"
@@ -210,6 +211,38 @@ TEST_F(FoliageSceneTest, ACollisionTypeWithoutAColliderGetsNoCopies) {
   EXPECT_EQ(colliders->issuedActiveColliders(), 0);
   EXPECT_EQ(colliders->cacheOf(11), nullptr);
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// The example scripts: a tree is planted where the adder looks, and the remover takes out the
+// tree whose collider it looks at.
+TEST_F(FoliageSceneTest, TheExampleScriptsPlantAndRemoveTreesWhereTheyLook) {
+  GameObject* ground = Create("Ground");
+  ground->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
+  ground->transform()->SetPosition({0, -0.5f, 0});
+  auto* adder = Create("Adder")->AddComponent<FoliageTreeAdderExample>();
+  adder->m_Painter = painter;
+  adder->transform()->SetPositionAndRotation({3, 5, 0}, Quaternion::Euler(90, 0, 0));  // looking down
+  Step();
+  const Guid planted = adder->AddAhead();
+  ASSERT_FALSE(planted.IsEmpty());
+  ASSERT_EQ(painter->data()->TreeCount(), 1);
+  for (const auto& [hash, cell] : painter->data()->m_FoliageData) {
+    const FoliageInstance& tree = cell.m_TypeHashLocationsRuntime[0].Value.m_EditTime[0];
+    EXPECT_EQ(tree.m_UniqueId, planted);
+    EXPECT_NEAR(tree.m_Position.x, 3, 1e-3f);
+    EXPECT_NEAR(tree.m_Position.y, 0, 1e-3f) << "on the ground it looked at";
+  }
+
+  // The watcher walks up to it: the tree gets its collider, which the remover looks at.
+  MoveTo({0, 0, 6});
+  MoveTo({0, 0, 0});
+  ASSERT_EQ(colliders->issuedActiveColliders(), 1);
+  auto* remover = Create("Remover")->AddComponent<FoliageTreeRemoverExample>();
+  remover->m_Painter = painter;
+  remover->transform()->SetPositionAndRotation({3, 1, -4}, Quaternion::identity());  // looking north at it
+  Step();
+  EXPECT_TRUE(remover->RemoveAhead());
+  EXPECT_EQ(painter->data()->TreeCount(), 0);
 }
 
 }  // namespace
