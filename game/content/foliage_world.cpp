@@ -110,9 +110,10 @@ bool FoliageClearings::Contains(Vector2 p) const {
 }
 
 Bounds PineLocalBounds() {
-  // The pine's widest tier is 2.3 m in radius and its top tier ends 8.4 m up (TreeTemplate).
+  // Over every level of the pine (TreeTemplate): its widest tier is 2.3 m in radius, and the far
+  // level's single cone reaches 9.3 m up.
   Bounds b;
-  b.SetMinMax({-2.3f, 0, -2.3f}, {2.3f, 8.4f, 2.3f});
+  b.SetMinMax({-2.3f, 0, -2.3f}, {2.3f, 9.3f, 2.3f});
   return b;
 }
 
