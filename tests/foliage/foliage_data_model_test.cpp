@@ -151,3 +151,18 @@ TEST(FoliageDataRuntimeTest, RemovalByGuidLeavesTypeAndCellInPlace) {
 
 }  // namespace
 }  // namespace Thornvale
+
+namespace Thornvale {
+namespace {
+
+TEST(FoliageInstanceTest, WorldTransformIsTranslationRotationScale) {
+  const Vector3 t{12.5f, -3, 400.25f}, s{0.8f, 1.3f, 0.9f};
+  for (const Quaternion q : {Quaternion::Euler(0, 37, 0), Quaternion::Euler(10, 200, -30), Quaternion::identity()}) {
+    const Matrix4x4 ours = FoliageInstance::WorldTransform(t, q, s);
+    const Matrix4x4 engine = Matrix4x4::TRS(t, q, s);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(ours.m[i], engine.m[i], 1e-5f) << i;
+  }
+}
+
+}  // namespace
+}  // namespace Thornvale
