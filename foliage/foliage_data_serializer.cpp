@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
@@ -23,7 +23,8 @@ namespace {
 
 constexpr std::string_view kTampered = "Foliage data has been tampered with! Delete it!";
 constexpr std::string_view kMissing = "Warning, no grass file data exists! Save the grass!";
-constexpr std::string_view kPackageStreamingAssets = "/Facetwood/FacetwoodStudio/SharedResources/VerdisFoliage/StreamingAssets/";
+constexpr std::string_view kPackageStreamingAssets =
+    "/Facetwood/FacetwoodStudio/SharedResources/VerdisFoliage/StreamingAssets/";
 
 // Smallest encodings of the counted elements: what a count is checked against.
 constexpr std::size_t kMinCellRecord = 4 + 24 + 24 + 12 + 4 + 4;
@@ -348,7 +349,8 @@ void ParseCells(FoliageBinaryReader& r, Sink& sink) {
     const Bounds extended = FoliageDataSerializer::ReadBounds(r);
     const FoliageCell position = FoliageDataSerializer::ReadFoliageCell(r);
     if (!r.ok()) return;
-    if (!sink.BeginCell(key, bounds, extended, position)) return r.Fail("two cells have the key " + std::to_string(key));
+    if (!sink.BeginCell(key, bounds, extended, position))
+      return r.Fail("two cells have the key " + std::to_string(key));
 
     const std::int32_t typeCount = r.ReadCount(kMinTypeEntry, "tree types");
     for (std::int32_t t = 0; t < typeCount && r.ok(); ++t) {
@@ -360,7 +362,8 @@ void ParseCells(FoliageBinaryReader& r, Sink& sink) {
         const std::string_view label = r.ReadString();
         const std::int32_t count = r.ReadCount(FoliageDataSerializer::TREE_RECORD_SIZE, "trees");
         if (!r.ok()) return;
-        if (!sink.BeginLabel(label, count)) return r.Fail("a tree type lists the label \"" + std::string(label) + "\" twice");
+        if (!sink.BeginLabel(label, count))
+          return r.Fail("a tree type lists the label \"" + std::string(label) + "\" twice");
         for (std::int32_t i = 0; i < count && r.ok(); ++i) {
           FoliageInstance tree = FoliageDataSerializer::ReadFoliageInstance(r, true);
           if (r.ok()) sink.Tree(tree);
@@ -395,7 +398,8 @@ void ParseCells(FoliageBinaryReader& r, Sink& sink) {
           const std::uint8_t* records = r.ReadBytes(size, "grass instances");
           if (!records) return;
           for (std::int32_t i = 0; i < count; ++i) {
-            GrassRecord g = DecodeGrass(records + static_cast<std::size_t>(i) * FoliageDataSerializer::GRASS_RECORD_SIZE);
+            GrassRecord g =
+                DecodeGrass(records + static_cast<std::size_t>(i) * FoliageDataSerializer::GRASS_RECORD_SIZE);
             sink.Grass({g.f[0], g.f[1], g.f[2]}, {g.f[3], g.f[4], g.f[5], g.f[6]}, {g.f[7], g.f[8], g.f[9]});
           }
         }

@@ -9,6 +9,8 @@
 #include "foliage/foliage_cell.h"
 #include "foliage/foliage_data_runtime.h"
 #include "foliage/foliage_globals.h"
+#include "foliage/foliage_log.h"
+#include "platform/log/log.h"
 
 namespace Thornvale {
 namespace {
@@ -162,6 +164,39 @@ TEST(FoliageInstanceTest, WorldTransformIsTranslationRotationScale) {
     const Matrix4x4 engine = Matrix4x4::TRS(t, q, s);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(ours.m[i], engine.m[i], 1e-5f) << i;
   }
+}
+
+}  // namespace
+}  // namespace Thornvale
+
+namespace Thornvale {
+namespace {
+
+TEST(FoliageLogTest, LevelsGateEachKindButTheSecureLogAlwaysWrites) {
+  CaptureLogSink log;
+  const int before = FoliageLog::DEBUG_LEVEL;
+  FoliageLog::DEBUG_LEVEL = FoliageLog::DEBUG_WARNING;
+  FoliageLog::i("info");
+  FoliageLog::d("debug");
+  FoliageLog::w("warning");
+  FoliageLog::e("error");
+  FoliageLog::SecureLog("kept");
+  FoliageLog::Assert(false, "documentation only");
+  FoliageLog::DEBUG_LEVEL = FoliageLog::DEBUG_INFO;
+  FoliageLog::i("info again");
+  FoliageGlobals::Config();
+  FoliageLog::DEBUG_LEVEL = before;
+  EXPECT_FALSE(log.Contains("info"));
+  EXPECT_FALSE(log.Contains("debug"));
+  EXPECT_TRUE(log.Contains("warning", LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("error", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("[SECURE LOG]: kept"));
+  EXPECT_FALSE(log.Contains("documentation only"));
+  EXPECT_TRUE(log.Contains("info again", LogLevel::Debug));
+  EXPECT_TRUE(
+      log.Contains("Remove this config if you don't  want any foliage logs and delete the 'DEBUG_MODE_FOLIAGE' "
+                   "define from the build settings or set 'DEBUG_LEVEL' to 0!",
+                   LogLevel::Warning));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The gameplay world's generated foliage: where it grows and where it must not.
+#include "game/content/foliage_world.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "foliage/foliage_data.h"
-#include "game/content/foliage_world.h"
 #include "game/content/world_content.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderer.h"
