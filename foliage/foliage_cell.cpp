@@ -54,8 +54,6 @@ std::string FoliageCell::ToString() const {
 
 std::int32_t FoliageCell::MakeHash(Vector3 position) { return FoliageCell(position, false).GetHashCode(); }
 
-std::int32_t FoliageCell::MakeHashSubdivided(Vector3 position) {
-  return FoliageCell(position, true).GetHashCode();
-}
+std::int32_t FoliageCell::MakeHashSubdivided(Vector3 position) { return FoliageCell(position, true).GetHashCode(); }
 
 }  // namespace Thornvale

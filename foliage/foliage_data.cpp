@@ -102,8 +102,8 @@ void FoliageData::AddInstance(std::int32_t typeHash, const FoliageInstance& inst
   }
 }
 
-void FoliageData::AddInstances(std::int32_t typeHash, const std::vector<FoliageInstance>& instances,
-                               bool subdivision, const std::string& label) {
+void FoliageData::AddInstances(std::int32_t typeHash, const std::vector<FoliageInstance>& instances, bool subdivision,
+                               const std::string& label) {
   for (const auto& instance : instances) AddInstance(typeHash, instance, subdivision, label);
 }
 
@@ -294,7 +294,8 @@ std::int32_t FoliageData::GetInstanceCount(std::int32_t typeHash) const {
   std::int64_t n = 0;
   for (const auto& [key, cell] : m_FoliageData) {
     n += CountOf(cell.m_TypeHashLocationsEditor, &typeHash);
-    for (const auto& [subKey, sub] : cell.m_FoliageDataSubdivided) n += CountOf(sub.m_TypeHashLocationsEditor, &typeHash);
+    for (const auto& [subKey, sub] : cell.m_FoliageDataSubdivided)
+      n += CountOf(sub.m_TypeHashLocationsEditor, &typeHash);
   }
   return static_cast<std::int32_t>(n);
 }

@@ -30,7 +30,7 @@ struct FoliageCellData {
   Bounds m_Bounds{};          // the cell, edge 100
   Bounds m_BoundsExtended{};  // the cell grown over the bounds of its trees
   FoliageCell m_Position{};
-  FoliageTypeMap m_TypeHashLocationsEditor;                        // trees
+  FoliageTypeMap m_TypeHashLocationsEditor;                                   // trees
   std::map<std::int32_t, FoliageCellSubdividedData> m_FoliageDataSubdivided;  // grass
 };
 

@@ -50,7 +50,8 @@ void FoliageDataRuntime::RemoveFoliageInstance(std::int32_t typeHash, const Guid
 std::int64_t FoliageDataRuntime::TreeCount() const {
   std::int64_t n = 0;
   for (const auto& [key, cell] : m_FoliageData)
-    for (const auto& type : cell.m_TypeHashLocationsRuntime) n += static_cast<std::int64_t>(type.Value.m_EditTime.size());
+    for (const auto& type : cell.m_TypeHashLocationsRuntime)
+      n += static_cast<std::int64_t>(type.Value.m_EditTime.size());
   return n;
 }
 

@@ -1,8 +1,10 @@
 #include "foliage/foliage_data_serializer.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
@@ -21,7 +23,8 @@ namespace {
 
 constexpr std::string_view kTampered = "Foliage data has been tampered with! Delete it!";
 constexpr std::string_view kMissing = "Warning, no grass file data exists! Save the grass!";
-constexpr std::string_view kPackageStreamingAssets = "/Facetwood/FacetwoodStudio/SharedResources/VerdisFoliage/StreamingAssets/";
+constexpr std::string_view kPackageStreamingAssets =
+    "/Facetwood/FacetwoodStudio/SharedResources/VerdisFoliage/StreamingAssets/";
 
 // Smallest encodings of the counted elements: what a count is checked against.
 constexpr std::size_t kMinCellRecord = 4 + 24 + 24 + 12 + 4 + 4;
@@ -95,6 +98,13 @@ std::uint64_t FoliageBinaryReader::ReadUInt64() {
   for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(m_Data[m_Position + i]) << (8 * i);
   m_Position += 8;
   return u;
+}
+
+const std::uint8_t* FoliageBinaryReader::ReadBytes(std::size_t n, std::string_view what) {
+  if (!Take(n, what)) return nullptr;
+  const std::uint8_t* at = m_Data.data() + m_Position;
+  m_Position += n;
+  return at;
 }
 
 float FoliageBinaryReader::ReadFloat() {
@@ -309,6 +319,25 @@ void FoliageDataSerializer::WriteFoliageData(FoliageBinaryWriter& w, FoliageData
 
 namespace {
 
+struct GrassRecord {
+  float f[10];  // position, rotation, scale
+};
+static_assert(sizeof(GrassRecord) == FoliageDataSerializer::GRASS_RECORD_SIZE);
+
+GrassRecord DecodeGrass(const std::uint8_t* at) {
+  GrassRecord g;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&g, at, sizeof g);
+  } else {
+    for (int i = 0; i < 10; ++i) {
+      std::uint32_t u = 0;
+      for (int b = 0; b < 4; ++b) u |= static_cast<std::uint32_t>(at[i * 4 + b]) << (8 * b);
+      std::memcpy(&g.f[i], &u, 4);
+    }
+  }
+  return g;
+}
+
 // One walk over the file for both containers; the sink decides what is kept and answers false
 // for a key its map already holds.
 template <class Sink>
@@ -320,7 +349,8 @@ void ParseCells(FoliageBinaryReader& r, Sink& sink) {
     const Bounds extended = FoliageDataSerializer::ReadBounds(r);
     const FoliageCell position = FoliageDataSerializer::ReadFoliageCell(r);
     if (!r.ok()) return;
-    if (!sink.BeginCell(key, bounds, extended, position)) return r.Fail("two cells have the key " + std::to_string(key));
+    if (!sink.BeginCell(key, bounds, extended, position))
+      return r.Fail("two cells have the key " + std::to_string(key));
 
     const std::int32_t typeCount = r.ReadCount(kMinTypeEntry, "tree types");
     for (std::int32_t t = 0; t < typeCount && r.ok(); ++t) {
@@ -332,7 +362,8 @@ void ParseCells(FoliageBinaryReader& r, Sink& sink) {
         const std::string_view label = r.ReadString();
         const std::int32_t count = r.ReadCount(FoliageDataSerializer::TREE_RECORD_SIZE, "trees");
         if (!r.ok()) return;
-        if (!sink.BeginLabel(label, count)) return r.Fail("a tree type lists the label \"" + std::string(label) + "\" twice");
+        if (!sink.BeginLabel(label, count))
+          return r.Fail("a tree type lists the label \"" + std::string(label) + "\" twice");
         for (std::int32_t i = 0; i < count && r.ok(); ++i) {
           FoliageInstance tree = FoliageDataSerializer::ReadFoliageInstance(r, true);
           if (r.ok()) sink.Tree(tree);
@@ -362,11 +393,14 @@ void ParseCells(FoliageBinaryReader& r, Sink& sink) {
           if (!r.ok()) return;
           if (!sink.BeginSubLabel(label, count))
             return r.Fail("a grass type lists the label \"" + std::string(label) + "\" twice");
-          for (std::int32_t i = 0; i < count && r.ok(); ++i) {
-            const Vector3 p = FoliageDataSerializer::ReadVector3(r);
-            const Quaternion q = FoliageDataSerializer::ReadQuaternion(r);
-            const Vector3 scale = FoliageDataSerializer::ReadVector3(r);
-            if (r.ok()) sink.Grass(p, q, scale);
+          // The count was checked against what is left, so the records are taken whole.
+          const std::size_t size = static_cast<std::size_t>(count) * FoliageDataSerializer::GRASS_RECORD_SIZE;
+          const std::uint8_t* records = r.ReadBytes(size, "grass instances");
+          if (!records) return;
+          for (std::int32_t i = 0; i < count; ++i) {
+            GrassRecord g =
+                DecodeGrass(records + static_cast<std::size_t>(i) * FoliageDataSerializer::GRASS_RECORD_SIZE);
+            sink.Grass({g.f[0], g.f[1], g.f[2]}, {g.f[3], g.f[4], g.f[5], g.f[6]}, {g.f[7], g.f[8], g.f[9]});
           }
         }
         sink.EndSubType();
@@ -493,7 +527,7 @@ class RuntimeSink {
       m_Batches->emplace_back();
       m_Batches->back().reserve(std::min(kBatch, m_PendingInLabel));
     }
-    m_Batches->back().push_back(Matrix4x4::TRS(p, q, s));
+    m_Batches->back().push_back(FoliageInstance::WorldTransform(p, q, s));
     --m_PendingInLabel;
   }
   void EndSubType() {}
@@ -537,27 +571,35 @@ FoliageDataSerializer::Result ReadAll(std::span<const std::uint8_t> bytes, Conta
 }
 
 // The whole file in memory: one read, then the parse works on bytes with no stream in between.
-FoliageDataSerializer::Result ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+// The buffer is not cleared first; the read fills it.
+struct FileBytes {
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t size = 0;
+  std::span<const std::uint8_t> span() const { return {data.get(), size}; }
+};
+
+FoliageDataSerializer::Result ReadFileBytes(const std::string& path, FileBytes& bytes) {
+  using Status = FoliageDataSerializer::Status;
   FoliageDataSerializer::Result result;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
-    result.status = fs::exists(path, ec) ? FoliageDataSerializer::Status::Damaged : FoliageDataSerializer::Status::Missing;
-    result.message = result.status == FoliageDataSerializer::Status::Missing ? std::string(kMissing)
-                                                                             : "Foliage data is not a file: " + path;
+    const bool missing = !fs::exists(path, ec);
+    result.status = missing ? Status::Missing : Status::Damaged;
+    result.message = missing ? std::string(kMissing) : "Foliage data is not a file: " + path;
     return result;
   }
   std::FILE* f = std::fopen(path.c_str(), "rb");
   const auto size = fs::file_size(path, ec);
   if (!f || ec) {
     if (f) std::fclose(f);
-    result.status = FoliageDataSerializer::Status::Damaged;
+    result.status = Status::Damaged;
     result.message = "Foliage data cannot be read: " + path;
     return result;
   }
-  bytes.resize(static_cast<std::size_t>(size));
-  const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
+  bytes.data = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+  // A file that shrank while being read is judged by what arrived.
+  bytes.size = size ? std::fread(bytes.data.get(), 1, static_cast<std::size_t>(size), f) : 0;
   std::fclose(f);
-  bytes.resize(got);  // a file that shrank while being read is judged by what arrived
   return result;
 }
 
@@ -574,10 +616,10 @@ void LogResult(const FoliageDataSerializer::Result& result) {
 template <class Container, class Sink>
 FoliageDataSerializer::Result LoadFromPath(const std::string& path, Container& out) {
   out = Container{};
-  std::vector<std::uint8_t> bytes;
+  FileBytes bytes;
   FoliageDataSerializer::Result result = ReadFileBytes(path, bytes);
   if (!result.ok()) return result;
-  return ReadAll<Container, Sink>(bytes, out);
+  return ReadAll<Container, Sink>(bytes.span(), out);
 }
 
 }  // namespace

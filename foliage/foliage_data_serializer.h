@@ -40,6 +40,8 @@ class FoliageBinaryReader {
   std::uint64_t ReadUInt64();
   float ReadFloat();
   std::string_view ReadString();  // a view into the data
+  // `n` bytes as they are (a view into the data), or null when fewer are left.
+  const std::uint8_t* ReadBytes(std::size_t n, std::string_view what);
   // A count of elements that each take at least `minimumSize` bytes; negative counts and counts
   // that cannot fit in what is left are faults.
   std::int32_t ReadCount(std::size_t minimumSize, std::string_view what);

@@ -16,8 +16,10 @@ using namespace Thornvale;
 namespace {
 
 int Usage(const char* error) {
-  std::fprintf(stderr, "thornvale_foliage_tool: %s\nUsage: thornvale_foliage_tool [--out FILE] [--seed N] [--trees N] "
-                       "[--grass N] [--quiet]\n", error);
+  std::fprintf(stderr,
+               "thornvale_foliage_tool: %s\nUsage: thornvale_foliage_tool [--out FILE] [--seed N] [--trees N] "
+               "[--grass N] [--quiet]\n",
+               error);
   return 2;
 }
 
@@ -75,10 +77,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("thornvale_foliage_tool: wrote %s (%ju bytes) in %.1f s: %d cells, %d subdivided cells, %d trees "
-              "(type %d, in %d woods), %d grass (type %d)\n",
-              out.c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(out, ec)), seconds, stats.cells,
-              stats.subdividedCells, stats.trees, Content::GameplayFoliageTypes::kPine, stats.clusters, stats.grass,
-              Content::GameplayFoliageTypes::kGrass);
+  std::printf(
+      "thornvale_foliage_tool: wrote %s (%ju bytes) in %.1f s: %d cells, %d subdivided cells, %d trees "
+      "(type %d, in %d woods), %d grass (type %d)\n",
+      out.c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(out, ec)), seconds, stats.cells,
+      stats.subdividedCells, stats.trees, Content::GameplayFoliageTypes::kPine, stats.clusters, stats.grass,
+      Content::GameplayFoliageTypes::kGrass);
   return 0;
 }

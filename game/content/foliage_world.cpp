@@ -74,7 +74,9 @@ struct Ground {
 class Spacing {
  public:
   Spacing(Vector2 origin, float size, float spacing)
-      : m_Origin(origin), m_Spacing(spacing), m_N(static_cast<int>(std::ceil(size / spacing)) + 1),
+      : m_Origin(origin),
+        m_Spacing(spacing),
+        m_N(static_cast<int>(std::ceil(size / spacing)) + 1),
         m_Cells(static_cast<std::size_t>(m_N) * m_N) {}
   bool Free(Vector2 p) const {
     const int cx = Cell(p.x - m_Origin.x), cz = Cell(p.y - m_Origin.y);
@@ -110,9 +112,10 @@ bool FoliageClearings::Contains(Vector2 p) const {
 }
 
 Bounds PineLocalBounds() {
-  // The pine's widest tier is 2.3 m in radius and its top tier ends 8.4 m up (TreeTemplate).
+  // Over every level of the pine (TreeTemplate): its widest tier is 2.3 m in radius, and the far
+  // level's single cone reaches 9.3 m up.
   Bounds b;
-  b.SetMinMax({-2.3f, 0, -2.3f}, {2.3f, 8.4f, 2.3f});
+  b.SetMinMax({-2.3f, 0, -2.3f}, {2.3f, 9.3f, 2.3f});
   return b;
 }
 
@@ -209,7 +212,8 @@ FoliageWorldStats GenerateGameplayFoliage(const WorldSettings& world, const Foli
   for (int tries = 0; stats.trees < s.trees && tries < maxTries && !clusters.empty(); ++tries) {
     Vector2 p;
     if (tries % 12 == 11) {
-      p = {random.Range(-world.size * 0.45f, world.size * 0.45f), random.Range(-world.size * 0.45f, world.size * 0.45f)};
+      p = {random.Range(-world.size * 0.45f, world.size * 0.45f),
+           random.Range(-world.size * 0.45f, world.size * 0.45f)};
     } else {
       const Cluster& c = clusters[static_cast<std::size_t>(tries) % clusters.size()];
       // A normal spread around the centre (Box-Muller).
@@ -238,7 +242,9 @@ FoliageWorldStats GenerateGameplayFoliage(const WorldSettings& world, const Foli
       const float high = 1 - Mathf::SmoothStep(0, 1, (h - 0.42f) / 0.2f);
       const std::vector<float> layers = terrain->GetAlphamapWeights(u.x, u.y);
       const float grassy = layers.size() >= 2 ? layers[0] + 0.25f * layers[1] : 1.f;
-      const float patch = 0.35f + 0.65f * Mathf::SmoothStep(0, 1, (Mathf::PerlinNoise(noiseX + u.x * 31, noiseZ + u.y * 31) - 0.25f) / 0.45f);
+      const float patch =
+          0.35f +
+          0.65f * Mathf::SmoothStep(0, 1, (Mathf::PerlinNoise(noiseX + u.x * 31, noiseZ + u.y * 31) - 0.25f) / 0.45f);
       const float d = slope * high * grassy * patch;
       density[static_cast<std::size_t>(z) * n + x] = d;
       total += d;

@@ -27,12 +27,12 @@ struct FoliageWorldSettings {
   std::uint64_t seed = 20261222;  // of the placement (the terrain has its own in WorldSettings)
   int trees = 5600;
   int grass = 1100000;
-  float campClearing = 18;      // no tree this close to the start (the camp ring lies within 5 m)
-  float campTrodden = 7;        // no grass here: what lies on the ground stays in sight
-  float routeTreeWidth = 4;    // half-width of a level's route kept free of trees
-  float routeGrassWidth = 1;   // half-width of the trodden path along it
-  float pointClearing = 7;      // around each level's start, guide points and loose items
-  float treeSpacing = 2.6f;     // between trunks
+  float campClearing = 18;    // no tree this close to the start (the camp ring lies within 5 m)
+  float campTrodden = 7;      // no grass here: what lies on the ground stays in sight
+  float routeTreeWidth = 4;   // half-width of a level's route kept free of trees
+  float routeGrassWidth = 1;  // half-width of the trodden path along it
+  float pointClearing = 7;    // around each level's start, guide points and loose items
+  float treeSpacing = 2.6f;   // between trunks
 };
 
 struct FoliageWorldStats {

@@ -9,6 +9,8 @@
 #include "foliage/foliage_cell.h"
 #include "foliage/foliage_data_runtime.h"
 #include "foliage/foliage_globals.h"
+#include "foliage/foliage_log.h"
+#include "platform/log/log.h"
 
 namespace Thornvale {
 namespace {
@@ -147,6 +149,54 @@ TEST(FoliageDataRuntimeTest, RemovalByGuidLeavesTypeAndCellInPlace) {
   data.RemoveFoliageInstance(c.m_UniqueId);  // any type
   EXPECT_EQ(data.m_FoliageData.size(), 2u);
   EXPECT_EQ(data.TreeCount(), 0);
+}
+
+}  // namespace
+}  // namespace Thornvale
+
+namespace Thornvale {
+namespace {
+
+TEST(FoliageInstanceTest, WorldTransformIsTranslationRotationScale) {
+  const Vector3 t{12.5f, -3, 400.25f}, s{0.8f, 1.3f, 0.9f};
+  for (const Quaternion q : {Quaternion::Euler(0, 37, 0), Quaternion::Euler(10, 200, -30), Quaternion::identity()}) {
+    const Matrix4x4 ours = FoliageInstance::WorldTransform(t, q, s);
+    const Matrix4x4 engine = Matrix4x4::TRS(t, q, s);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(ours.m[i], engine.m[i], 1e-5f) << i;
+  }
+}
+
+}  // namespace
+}  // namespace Thornvale
+
+namespace Thornvale {
+namespace {
+
+TEST(FoliageLogTest, LevelsGateEachKindButTheSecureLogAlwaysWrites) {
+  CaptureLogSink log;
+  const int before = FoliageLog::DEBUG_LEVEL;
+  FoliageLog::DEBUG_LEVEL = FoliageLog::DEBUG_WARNING;
+  FoliageLog::i("info");
+  FoliageLog::d("debug");
+  FoliageLog::w("warning");
+  FoliageLog::e("error");
+  FoliageLog::SecureLog("kept");
+  FoliageLog::Assert(false, "documentation only");
+  FoliageLog::DEBUG_LEVEL = FoliageLog::DEBUG_INFO;
+  FoliageLog::i("info again");
+  FoliageGlobals::Config();
+  FoliageLog::DEBUG_LEVEL = before;
+  EXPECT_FALSE(log.Contains("info"));
+  EXPECT_FALSE(log.Contains("debug"));
+  EXPECT_TRUE(log.Contains("warning", LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("error", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("[SECURE LOG]: kept"));
+  EXPECT_FALSE(log.Contains("documentation only"));
+  EXPECT_TRUE(log.Contains("info again", LogLevel::Debug));
+  EXPECT_TRUE(
+      log.Contains("Remove this config if you don't  want any foliage logs and delete the 'DEBUG_MODE_FOLIAGE' "
+                   "define from the build settings or set 'DEBUG_LEVEL' to 0!",
+                   LogLevel::Warning));
 }
 
 }  // namespace

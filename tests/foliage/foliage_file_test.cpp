@@ -98,7 +98,8 @@ TEST_F(FoliageFileTest, LayoutIsLittleEndianWithFixedRecordSizes) {
   EXPECT_EQ(std::string(bytes.begin() + label + 1, bytes.begin() + label + 13), "Hand Painted");
   const std::size_t treeAt = label + 13 + 4;
   EXPECT_EQ(bytes.size(), treeAt + 81 + 4);
-  const Bytes guid = {16, 0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
+  const Bytes guid = {16,   0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66,
+                      0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
   EXPECT_EQ(Bytes(bytes.begin() + treeAt + 64, bytes.begin() + treeAt + 81), guid);
   float x;
   std::memcpy(&x, &bytes[treeAt + 24], 4);
@@ -146,10 +147,12 @@ TEST_F(FoliageFileTest, WritingThenReadingKeepsEveryCellTypeLabelAndInstance) {
   original.m_FoliageData.begin()->second.m_TypeHashLocationsEditor[99]["empty"];
   Random::InitState(7);
   ASSERT_TRUE(FoliageDataSerializer::SaveToFile("FoliageData_Forest", original));
-  EXPECT_TRUE(log.Contains("Saving runtime grass to file: " + (dir / "StreamingAssets" / "FoliageData_Forest").string()));
+  EXPECT_TRUE(
+      log.Contains("Saving runtime grass to file: " + (dir / "StreamingAssets" / "FoliageData_Forest").string()));
 
   const FoliageData read = FoliageDataSerializer::LoadFromFileEditTime("FoliageData_Forest");
-  EXPECT_TRUE(log.Contains("Loading runtime foliage from file: " + (dir / "StreamingAssets" / "FoliageData_Forest").string()));
+  EXPECT_TRUE(
+      log.Contains("Loading runtime foliage from file: " + (dir / "StreamingAssets" / "FoliageData_Forest").string()));
   EXPECT_TRUE(log.Contains("Reading file with identifier: 6216465313845693513 and version: 1"));
   EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
   ASSERT_EQ(read.m_FoliageData.size(), original.m_FoliageData.size());
@@ -317,7 +320,11 @@ struct DamageCase {
 
 std::vector<DamageCase> DamageCases() {
   return {
-      {"truncated header", [] { return Bytes{0x49, 0x4C, 0x4F}; }, "ends inside"},
+      {"truncated header",
+       [] {
+         return Bytes{0x49, 0x4C, 0x4F};
+       },
+       "ends inside"},
       {"huge cell count",
        [] {
          FileBuilder f;
@@ -332,11 +339,13 @@ std::vector<DamageCase> DamageCases() {
          return f.w.bytes;
        },
        "negative count"},
-      {"tree count beyond the file", [] {
+      {"tree count beyond the file",
+       [] {
          Bytes b = Small(1);
          b[12 + 4 + 64 + 12 + 2] = 3;  // the tree list says 3, the file holds 1
          return b;
-       }, "3 trees do not fit"},
+       },
+       "3 trees do not fit"},
       {"identity of 15 bytes", [] { return Small(1, 15); }, "15 bytes long instead of 16"},
       {"identity of 17 bytes", [] { return Small(1, 17); }, "17 bytes long instead of 16"},
       {"text longer than the file",

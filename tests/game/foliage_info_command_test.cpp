@@ -70,7 +70,8 @@ TEST_F(FoliageInfoCommand, DamagedOrMissingFilesPrintTheErrorAndExitOne) {
     const char* expected;
   };
   std::vector<Case> cases = {
-      {"truncated", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2), "Foliage data is damaged: "},
+      {"truncated", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2),
+       "Foliage data is damaged: "},
       {"tampered", bytes, "Foliage data has been tampered with! Delete it!"},
       {"huge count", bytes, "do not fit"},
   };
