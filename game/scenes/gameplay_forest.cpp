@@ -1,6 +1,7 @@
 #include "game/scenes/gameplay_forest.h"
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,16 +93,24 @@ class ForestKeeper final : public Component {
   Ref<GameObject> overlay;
   Ref<Text> overlayText;
   std::vector<FelledTree> felled;
+  static constexpr float kFullHealth = 100;
 
-  void MakeChoppable(GameObject& copy) {
+  void MakeChoppable(GameObject& copy, const Guid& id) {
     MineableTree* tree = copy.GetComponent<MineableTree>();
+    Guid& was = m_StandsFor[&copy];
     if (tree && tree->Health() > 0) {
-      // A copy moved to another tree starts that tree whole.
-      tree->m_CurrentHealth = 100;
+      if (was == id) return;
+      // The copy moves on to another tree: a half-felled one keeps its cuts for when it is back.
+      if (tree->Health() < kFullHealth) m_Cut[was] = tree->Health();
+      auto cut = m_Cut.find(id);
+      tree->m_CurrentHealth = cut == m_Cut.end() ? kFullHealth : cut->second;
+      was = id;
       return;
     }
+    was = id;
     if (tree) scene()->Destroy(tree);
     tree = copy.AddComponent<MineableTree>();
+    if (auto cut = m_Cut.find(id); cut != m_Cut.end()) tree->m_CurrentHealth = cut->second;
     tree->m_Loot = {LootItem{"Wood", 1, 1, 3}};
     Ref<GameObject> self(&copy);
     Ref<ForestKeeper> keeper(this);
@@ -115,6 +124,7 @@ class ForestKeeper final : public Component {
     if (!data || !painter) return;
     const FoliageInstance tree = data->m_FoliageInstance;
     painter->RemoveFoliageInstanceRuntime(data->m_FoliageType, tree.m_UniqueId, tree.m_Position);
+    m_Cut.erase(tree.m_UniqueId);
     felled.push_back({tree.m_UniqueId, data->m_FoliageType, tree.m_Position});
     // The drawn pine is replaced by one that falls away from the player and leaves its stump.
     static const TemplateRef falling = Content::FallingPineTemplate();
@@ -131,6 +141,12 @@ class ForestKeeper final : public Component {
   }
 
   void Save() const { Prefs::SetString(GameplayForest::kFelledTreesKey, Encode(felled)); }
+
+ private:
+  std::map<GameObject*, Guid> m_StandsFor;  // the tree each pooled copy stands for
+  std::map<Guid, float> m_Cut;              // health of trees cut but not felled
+
+ public:
 
   void Update() override {
     if (Input::GetKeyDown(KeyCode::F3) && overlay) overlay->SetActive(!overlay->activeSelf());
@@ -241,8 +257,8 @@ void Build(Scene& scene, const Content::World& world, const PlayerParts& player)
   keeper->painter = painter;
   keeper->renderer = renderer;
   Ref<ForestKeeper> owner(keeper);
-  colliders->m_OnColliderPlaced = [owner](GameObject& copy, FoliageColliderData&) {
-    if (owner) owner->MakeChoppable(copy);
+  colliders->m_OnColliderPlaced = [owner](GameObject& copy, FoliageColliderData& data) {
+    if (owner) owner->MakeChoppable(copy, data.m_FoliageInstance.m_UniqueId);
   };
   // A continued game keeps the trees that were felled.
   if (GameplaySurvival::HasSavedGame()) {
