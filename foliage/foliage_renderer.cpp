@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 #include "foliage/foliage_log.h"
@@ -148,8 +149,35 @@ void FoliageRenderer::RenderFrame(const Matrix4x4& worldToClip, Vector3 cameraPo
   m_CurrentFrameShadowCorrection = m_Settings.m_ApplyShadowPoppingCorrection;
   m_CurrentFrameShadowDistanceSqr = m_Settings.m_ShadowPoppingCorrection * m_Settings.m_ShadowPoppingCorrection;
   if (!m_FoliageData) return;
-  FoliageCell::IterateNeighboring(currentCell, m_CellNeighborCount, [this](std::int32_t hash) { VisitCell(hash); });
+  UpdateCellRange();
+  // The cells around the camera, in the walk's order, but only within the box that holds data:
+  // above and below the ground, and past the world's edge, there is nothing to look up.
+  const int n = m_CellNeighborCount;
+  const FoliageCell lo(std::max(currentCell.x - n, m_CellMin.x), std::max(currentCell.y - n, m_CellMin.y),
+                       std::max(currentCell.z - n, m_CellMin.z));
+  const FoliageCell hi(std::min(currentCell.x + n, m_CellMax.x), std::min(currentCell.y + n, m_CellMax.y),
+                       std::min(currentCell.z + n, m_CellMax.z));
+  for (std::int64_t x = lo.x; x <= hi.x; ++x)
+    for (std::int64_t y = lo.y; y <= hi.y; ++y)
+      for (std::int64_t z = lo.z; z <= hi.z; ++z)
+        VisitCell(FoliageCell::MakeHash(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)));
   m_DrawStats.m_IndirectCacheEntries = m_CachedGPUBufferData.Count();
+}
+
+void FoliageRenderer::UpdateCellRange() {
+  const auto& cells = m_FoliageData->m_FoliageData;
+  if (cells.size() == m_CellRangeCount) return;
+  m_CellRangeCount = cells.size();
+  // Colliding hashes share an entry under the first cell's position, so the box is grown by the
+  // positions of the cells themselves; an empty container gives an empty box.
+  m_CellMin = FoliageCell(INT32_MAX, INT32_MAX, INT32_MAX);
+  m_CellMax = FoliageCell(INT32_MIN, INT32_MIN, INT32_MIN);
+  for (const auto& [hash, cell] : cells) {
+    m_CellMin = FoliageCell(std::min(m_CellMin.x, cell.m_Position.x), std::min(m_CellMin.y, cell.m_Position.y),
+                            std::min(m_CellMin.z, cell.m_Position.z));
+    m_CellMax = FoliageCell(std::max(m_CellMax.x, cell.m_Position.x), std::max(m_CellMax.y, cell.m_Position.y),
+                            std::max(m_CellMax.z, cell.m_Position.z));
+  }
 }
 
 void FoliageRenderer::VisitCell(std::int32_t hash) {

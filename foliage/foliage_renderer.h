@@ -117,6 +117,8 @@ class FoliageRenderer : public Component {
   void DrawIndirect(FoliageCellDataRuntime& cell, FoliageCellSubdividedDataRuntime& sub, std::int32_t typeHash,
                     const FoliageTuple<FoliageMatrixBatch>& batches, FoliageType& type, MaterialPropertyBlock& block);
   FoliageType* FindType(std::int32_t hash) const;
+  // The box of cell coordinates that hold data, kept for as long as the number of cells stays.
+  void UpdateCellRange();
 
   FoliageDataRuntime* m_FoliageData = nullptr;
   std::unordered_map<std::int32_t, FoliageType*> m_FoliageTypes;
@@ -147,6 +149,8 @@ class FoliageRenderer : public Component {
   FoliageDisposableCache<std::int64_t, GPUBufferCellCachedData> m_CachedGPUBufferData;
   std::uint32_t m_TempDrawArgs[5] = {};
   std::vector<Matrix4x4> m_ConcatTemp;  // grass of a sub-cell gathered for one upload
+  FoliageCell m_CellMin, m_CellMax;
+  size_t m_CellRangeCount = static_cast<size_t>(-1);
 };
 
 }  // namespace Thornvale
