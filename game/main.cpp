@@ -7,8 +7,10 @@
 #include "game/foliage_info_command.h"
 #include "game/options.h"
 #include "game/plan_command.h"
+#include "game/startup_clock.h"
 
 int main(int argc, char** argv) {
+  Thornvale::StartupClock::Begin();
   std::vector<std::string> args(argv + 1, argv + argc);
   Thornvale::Options options;
   std::string error;
