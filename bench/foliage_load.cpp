@@ -20,9 +20,17 @@ using namespace Thornvale;
 
 namespace {
 
+// Memory-backed when the machine has it: both sides then read from memory, as they do from the
+// page cache once a file has been read once.
+std::string ReferencePath() {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  return (base / ("thornvale_bench_foliage_" + std::to_string(::getpid()))).string();
+}
+
 const std::string& ReferenceFile() {
   static const std::string path = [] {
-    const std::string p = "/tmp/thornvale_bench_foliage_" + std::to_string(::getpid());
+    const std::string p = ReferencePath();
     Random random(11);
     FoliageData data;
     for (int i = 0; i < 5000; ++i) {
@@ -41,8 +49,8 @@ const std::string& ReferenceFile() {
       grass.m_Scale = Vector3::one() * random.Range(0.7f, 1.3f);
       data.AddInstance(2, grass, true);
     }
-    FoliageDataSerializer::SaveToPath(p, data);
-    std::atexit([] { std::filesystem::remove("/tmp/thornvale_bench_foliage_" + std::to_string(::getpid())); });
+    if (!FoliageDataSerializer::SaveToPath(p, data)) std::fprintf(stderr, "could not write %s\n", p.c_str());
+    std::atexit([] { std::filesystem::remove(ReferencePath()); });
     return p;
   }();
   return path;

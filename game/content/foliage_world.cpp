@@ -112,10 +112,11 @@ bool FoliageClearings::Contains(Vector2 p) const {
 }
 
 Bounds PineLocalBounds() {
-  // Over every level of the pine (TreeTemplate): its widest tier is 2.3 m in radius, and the far
-  // level's single cone reaches 9.3 m up.
+  // Room for every level of the pine and for a billboard standing in for it far away: the widest
+  // tier reaches 2.3 m from the trunk and the far level's single cone 9.3 m up (TreeTemplate); a
+  // little more on every side keeps a crown from being culled while its tip is still in view.
   Bounds b;
-  b.SetMinMax({-2.3f, 0, -2.3f}, {2.3f, 9.3f, 2.3f});
+  b.SetMinMax({-2.5f, 0, -2.5f}, {2.5f, 10, 2.5f});
   return b;
 }
 

@@ -62,7 +62,8 @@ struct FoliageClearings {
 // levels in assets/data/levels.json (their starts, guide points, items and the routes between).
 FoliageClearings GameplayClearings(const WorldSettings& world, const FoliageWorldSettings& settings, bool forTrees);
 
-// The pine's bounds in its own space (trunk foot at the origin), from the terrain's template.
+// The pine's bounds in its own space (trunk foot at the origin): a box every level of the
+// terrain's pine fits in, with a margin. The trees' world bounds in the file are made from it.
 Bounds PineLocalBounds();
 
 }  // namespace Thornvale::Content

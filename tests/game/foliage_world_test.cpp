@@ -96,7 +96,7 @@ TEST_F(FoliageWorldTest, NothingGrowsInTheLakeTheCampOrOnTheLevelsRoutes) {
   EXPECT_GT(nearCamp, 0);  // a trodden camp, not a bald one
 }
 
-TEST_F(FoliageWorldTest, PineBoundsAreThoseOfTheTerrainPinesLevels) {
+TEST_F(FoliageWorldTest, PineBoundsHoldEveryLevelOfTheTerrainsPine) {
   GameObject* pine = scene().Instantiate(*Content::TreeTemplate(Content::WorldSettings{}.seed), Vector3{});
   Bounds meshes;
   bool first = true;
@@ -108,10 +108,11 @@ TEST_F(FoliageWorldTest, PineBoundsAreThoseOfTheTerrainPinesLevels) {
   }
   ASSERT_FALSE(first);
   const Bounds b = Content::PineLocalBounds();
-  EXPECT_NEAR(b.min().y, meshes.min().y, 0.05f);
-  EXPECT_NEAR(b.max().y, meshes.max().y, 0.05f);
-  EXPECT_NEAR(b.max().x, meshes.max().x, 0.05f);
-  EXPECT_NEAR(b.min().z, meshes.min().z, 0.05f);
+  EXPECT_TRUE(b.Contains(meshes.min())) << meshes.min().x << " " << meshes.min().y << " " << meshes.min().z;
+  EXPECT_TRUE(b.Contains(meshes.max())) << meshes.max().x << " " << meshes.max().y << " " << meshes.max().z;
+  // ... and not a great deal more, or whole cells would be drawn for nothing.
+  EXPECT_LT(b.size().y, meshes.size().y * 1.2f);
+  EXPECT_LT(b.size().x, meshes.size().x * 1.2f);
 }
 
 }  // namespace
