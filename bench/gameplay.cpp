@@ -16,6 +16,7 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/recording_device.h"
 #include "platform/render/render_device.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
@@ -62,6 +63,9 @@ void GameplayFrame(benchmark::State& state, UIShown ui) {
     state.SkipWithError(error.c_str());
     return;
   }
+  // The frame of the game, not the recorder's copies of every drawn matrix (a million grass
+  // clumps' worth through the indirect draws).
+  if (auto* recorder = dynamic_cast<RecordingDevice*>(RenderDevice::current())) recorder->SetCaptureMatrices(false);
   RegisterScenes();
   InputFeed::Reset();
 #ifdef THORNVALE_STREAMING_ASSETS
