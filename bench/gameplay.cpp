@@ -6,6 +6,8 @@
 #include <new>
 
 #include "bench/ratio.h"
+#include "foliage/foliage_data_serializer.h"
+#include "foliage/foliage_renderer.h"
 #include "game/options.h"
 #include "game/scenes/scenes.h"
 #include "game/systems.h"
@@ -14,6 +16,8 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/recording_device.h"
+#include "platform/render/render_device.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
 
@@ -59,8 +63,15 @@ void GameplayFrame(benchmark::State& state, UIShown ui) {
     state.SkipWithError(error.c_str());
     return;
   }
+  // The frame of the game, not the recorder's copies of every drawn matrix (a million grass
+  // clumps' worth through the indirect draws).
+  if (auto* recorder = dynamic_cast<RecordingDevice*>(RenderDevice::current())) recorder->SetCaptureMatrices(false);
   RegisterScenes();
   InputFeed::Reset();
+#ifdef THORNVALE_STREAMING_ASSETS
+  // The world's forest and meadows, as the game finds them next to its binary.
+  FoliageDataSerializer::SetStreamingAssetsPath(THORNVALE_STREAMING_ASSETS);
+#endif
   SceneManager::LoadNow(engine.scene(), *SceneManager::Get("Gameplay"));
   engine.RunFrames(30, kDt);
   if (ui == UIShown::Inventory) {
@@ -82,6 +93,15 @@ void GameplayFrame(benchmark::State& state, UIShown ui) {
     ++frames;
   }
   state.counters["allocs/frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);
+  // What the device was asked to draw in the last frame (the sky, the scene, the foliage, the UI),
+  // and the foliage's share of it.
+  if (RenderDevice* device = RenderDevice::current())
+    state.counters["draw_calls/frame"] = device->stats().drawCalls;
+  if (auto* foliage = engine.scene().FindObjectOfType<FoliageRenderer>()) {
+    const FoliageRendererStats& f = foliage->stats();
+    state.counters["foliage_draw_calls/frame"] = f.m_ProcessedDrawCalls + f.m_IndirectDrawCalls;
+    state.counters["foliage_trees_drawn"] = static_cast<double>(f.m_TreesDrawn);
+  }
   engine.Quit();
 }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "game/app.h"
+#include "game/foliage_bench_command.h"
+#include "game/foliage_info_command.h"
 #include "game/options.h"
 #include "game/plan_command.h"
 #include "game/startup_clock.h"
@@ -22,5 +24,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.plan.empty()) return Thornvale::RunPlanCommand(options);
+  if (!options.foliageInfo.empty()) return Thornvale::RunFoliageInfoCommand(options);
+  if (!options.foliageBench.empty()) return Thornvale::RunFoliageBenchCommand(options);
   return Thornvale::RunGame(options);
 }

@@ -40,6 +40,8 @@ const char* UsageText() {
          "  --clock-offset S    move the calendar clock of energy and rewards by S seconds\n"
          "  --house-ads F,L     house advertisements: fill F (0-1) and L seconds per load\n"
          "  --offline           take the device as having no internet\n"
+         "  --foliage-info FILE print what the foliage file FILE holds (one JSON line), then quit\n"
+         "  --foliage-bench FILE time the foliage walk over FILE headless (one JSON line), then quit\n"
          "  --help              show this text\n";
 }
 
@@ -189,6 +191,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       out.houseAds = std::make_pair(static_cast<float>(fill), static_cast<float>(latency));
     } else if (a == "--offline") {
       out.offline = true;
+    } else if (a == "--foliage-info") {
+      if (!value(out.foliageInfo)) return false;
+    } else if (a == "--foliage-bench") {
+      if (!value(out.foliageBench)) return false;
     } else if (a == "--scene") {
       if (!value(out.scene)) return false;
     } else {

@@ -32,6 +32,8 @@ struct Options {
   std::optional<float> uiScale;        // sets (and remembers) the size of the HUD
   std::string plan;          // print the plan for the planning problem in this file, then quit
   bool planBench = false;    // with --plan: also measure plans per second
+  std::string foliageInfo;   // print what this foliage file holds, then quit
+  std::string foliageBench;  // time the foliage walk over this file, then quit
   bool help = false;
   // The economy's clock moved by this many seconds (energy and reward waits without waiting).
   std::optional<long long> clockOffset;

@@ -5,6 +5,7 @@
 #include "crafting/crafting_queue.h"
 #include "crafting/queue_element.h"
 #include "game/scenes/economy_wiring.h"
+#include "game/scenes/gameplay_forest.h"
 #include "inventory/hotbar.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
@@ -248,6 +249,7 @@ JsonValue BuildReport(Engine& engine) {
   report.Set("building", BuildingReport(engine.scene()));
   report.Set("economy", EconomyReport());
   report.Set("shell", ShellReport(engine.scene()));
+  GameplayForest::Report(engine.scene(), report);
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;

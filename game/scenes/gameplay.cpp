@@ -6,7 +6,6 @@
 #include "core/audio_utils.h"
 #include "core/game_controller.h"
 #include "core/player_event_handler.h"
-#include "game/content/grass.h"
 #include "game/content/item_icons.h"
 #include "game/content/item_models.h"
 #include "game/content/meshes.h"
@@ -14,6 +13,7 @@
 #include "game/content/world_content.h"
 #include "game/scenes/economy_wiring.h"
 #include "game/scenes/levels_scene.h"
+#include "game/scenes/gameplay_forest.h"
 #include "game/scenes/gameplay_survival.h"
 #include "game/scenes/data_errors.h"
 #include "game/scenes/death_and_revive.h"
@@ -218,7 +218,8 @@ void BuildGameplayScene(Scene& scene) {
   world.terrainObject->AddComponent<TerrainCollider>()->SetTerrainData(HeightsOf(*world.data));
   BoundTheWorld(scene, world);
 
-  Content::PlantGrass(scene, world);
+  // Trees and grass are the foliage's, from the world's foliage file.
+  world.data->SetTreeInstances({});
   // Every item looks the same lying in the world, in the hand and on its icon.
   std::vector<std::string> itemErrors;
   std::shared_ptr<ItemDatabase> items = ItemDatabase::LoadDefault(itemErrors);
@@ -234,20 +235,6 @@ void BuildGameplayScene(Scene& scene) {
   gc->m_ItemDatabase = items;
   gc->m_SurfaceDatabase = LoadSurfaces(world);
   controller->AddComponent<AudioUtils>();
-  // The terrain's pines become choppable trees near the player.
-  auto* trees = controller->AddComponent<TreeManager>();
-  TreeCreator pine;
-  pine.m_Prefab = MakeTemplate("Choppable Pine", [](GameObject& root) {
-    auto* trunk = root.AddComponent<CapsuleCollider>();
-    trunk->SetRadius(0.35f);
-    trunk->SetHeight(6);
-    trunk->SetCenter({0, 3, 0});
-    auto* tree = root.AddComponent<MineableTree>();
-    tree->m_Loot = {LootItem{"Wood", 1, 1, 3}};
-    tree->m_DestroyedObject = MakeTemplate("Stump", [](GameObject&) {});
-  });
-  GameplaySurvival::LeaveFelledPines(pine);
-  trees->m_TreeCreators = {pine};
 
   for (GameObject* rock : world.rocks) {
     if (!rock->GetComponent<Collider>()) GameplaySurvival::ShapeRock(*rock);
@@ -264,6 +251,7 @@ void BuildGameplayScene(Scene& scene) {
   const Vector3 start = settings.position;
   settings.position = GameplaySurvival::StartPosition(settings.position, *world.terrain);
   PlayerParts player = BuildPlayer(scene, settings);
+  GameplayForest::Build(scene, world, player);
   BuildPlayerParts(player);
   GameplaySurvival::TuneMeleeReach(BuildEquipmentRig(player.hub, player.camera, Content::BuildHeldModel));
   Interface ui = BuildInterface(scene, player);

@@ -41,10 +41,10 @@ std::vector<std::shared_ptr<Shader>>& BuiltIns() {
     s.push_back(std::make_shared<Shader>("Thornvale/Particle", ShaderKind::Particle, q(RenderQueue::Transparent)));
     s.push_back(std::make_shared<Shader>("Thornvale/UI", ShaderKind::UI, q(RenderQueue::Overlay)));
     s.push_back(std::make_shared<Shader>("Thornvale/Water", ShaderKind::Water, q(RenderQueue::Transparent) - 50));
-    // The foliage shaders: trees and grass are lit, cut out by alpha, instanced.
-    s.push_back(std::make_shared<Shader>("Verdis/WindTree_Master", ShaderKind::Lit, q(RenderQueue::AlphaTest)));
-    s.push_back(std::make_shared<Shader>("Verdis/WindTree_Grass", ShaderKind::Lit, q(RenderQueue::AlphaTest)));
-    s.push_back(std::make_shared<Shader>("Verdis/WindTree_Billboard", ShaderKind::Lit, q(RenderQueue::AlphaTest)));
+    // The foliage shaders: trees and grass are lit, cut out by alpha, instanced, and move in the wind.
+    s.push_back(std::make_shared<Shader>("Verdis/WindTree_Master", ShaderKind::FoliageTree, q(RenderQueue::AlphaTest)));
+    s.push_back(std::make_shared<Shader>("Verdis/WindTree_Grass", ShaderKind::FoliageGrass, q(RenderQueue::AlphaTest)));
+    s.push_back(std::make_shared<Shader>("Verdis/WindTree_Billboard", ShaderKind::FoliageBillboard, q(RenderQueue::AlphaTest)));
     s.push_back(std::make_shared<Shader>("Verdis/NullShader", ShaderKind::Null, q(RenderQueue::Geometry)));
     return s;
   }();

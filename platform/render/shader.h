@@ -17,7 +17,9 @@ class GraphicsBuffer;
 class PropertySheet;
 
 // What a shader program does; the GL device picks its program from this.
-enum class ShaderKind : std::uint8_t { Lit, Unlit, Terrain, Sky, Particle, UI, Water, Null };
+// The foliage kinds are lit and cut out like Lit, and move in the wind: trees sway with height,
+// grass also bends away from a point and fades out by distance, billboards turn to the camera.
+enum class ShaderKind : std::uint8_t { Lit, Unlit, Terrain, Sky, Particle, UI, Water, Null, FoliageTree, FoliageGrass, FoliageBillboard };
 // Where a material sits in the draw order.
 enum class RenderQueue : int { Background = 1000, Geometry = 2000, AlphaTest = 2450, Transparent = 3000, Overlay = 4000 };
 

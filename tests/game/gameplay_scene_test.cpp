@@ -20,9 +20,10 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "player/interaction/item_pickup.h"
-#include "player/interaction/mineable_object.h"
 #include "player/movement/player_input_handler.h"
-#include "player/interaction/tree_manager.h"
+#include "foliage/foliage_painter.h"
+#include "player/interaction/mineable_object.h"
+#include "tests/game/small_forest.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {
@@ -30,11 +31,23 @@ namespace {
 
 constexpr float kDt = 1.f / 60.f;
 
+// The choppable pine nearest the player (the foliage's colliders stand on the pines around him).
+MineableObject* NearestPine(const PlayerEventHandler& player) {
+  MineableObject* nearest = nullptr;
+  const Vector3 at = player.transform()->position();
+  for (MineableTree* tree : player.scene()->FindObjectsOfType<MineableTree>())
+    if (tree->Health() > 0 && (!nearest || Vector3::Distance(tree->transform()->position(), at) <
+                                               Vector3::Distance(nearest->transform()->position(), at)))
+      nearest = tree;
+  return nearest;
+}
+
 class GameplaySceneTest : public Testing::EngineTest {
  protected:
   void SetUp() override {
     InputFeed::Reset();
     InputDriver::Ensure();
+    Testing::UseSmallForest();
     RegisterScenes();
     SceneManager::LoadNow(scene(), *SceneManager::Get("Gameplay"));
     Step(10, kDt);
@@ -54,8 +67,9 @@ TEST_F(GameplaySceneTest, LoadsWithEveryServiceInPlaceAndNoErrors) {
   EXPECT_NE(GameController::Audio(), nullptr);
   EXPECT_NE(GameController::ItemDatabase(), nullptr);
   EXPECT_NE(GameController::SurfaceDatabase(), nullptr);
-  ASSERT_NE(GameController::TerrainHelpers(), nullptr);
-  EXPECT_GT(GameController::TerrainHelpers()->m_Trees.size(), 100u) << "the terrain's pines are choppable";
+  auto* forest = scene().FindObjectOfType<FoliagePainter>();
+  ASSERT_NE(forest, nullptr);
+  EXPECT_GT(forest->data()->TreeCount(), 500) << "the world's pines come from its foliage file";
   EXPECT_NE(InventoryController::Instance(), nullptr);
   EXPECT_EQ(player->Health.Get(), 100) << "the player starts on the ground, unhurt";
 }
@@ -131,15 +145,15 @@ TEST_F(GameplaySceneTest, AnAxeFromTheHotbarFellsTheNearestPineForWood) {
   PlayerEventHandler* player = GameController::LocalPlayer();
   ASSERT_TRUE(player->EquippedItem.Get());
 
-  MineableObject* nearest = nullptr;
-  for (auto& tree : GameController::TerrainHelpers()->m_Trees)
-    if (!nearest || Vector3::Distance(tree->transform()->position(), player->transform()->position()) <
-                        Vector3::Distance(nearest->transform()->position(), player->transform()->position()))
-      nearest = tree.get();
-  ASSERT_NE(nearest, nullptr);
-  // Stand just south of the trunk, facing north (the player's start heading).
-  player->transform()->SetPosition(nearest->transform()->position() + Vector3{0, 0.1f, -0.8f});
+  // Stand just south of the nearest pine's trunk, facing north (the player's start heading).
+  FoliagePainter* forest = scene().FindObjectOfType<FoliagePainter>();
+  const std::int64_t trees = forest->data()->TreeCount();
+  player->transform()->SetPosition(Testing::NearestFoliagePine(scene(), player->transform()->position()) +
+                                   Vector3{0, 0.1f, -0.8f});
   Step(30, kDt);
+  // The foliage's colliders have followed him: the pine he stands at is choppable.
+  MineableObject* nearest = NearestPine(*player);
+  ASSERT_NE(nearest, nullptr);
 
   for (int swing = 0; swing < 30 && nearest->Health() > 0; ++swing) {
     InputFeed::MouseButton(0, true);
@@ -149,6 +163,7 @@ TEST_F(GameplaySceneTest, AnAxeFromTheHotbarFellsTheNearestPineForWood) {
   }
   EXPECT_LE(nearest->Health(), 0);
   EXPECT_GE(inventory->GetItemCount("Wood"), 10);
+  EXPECT_EQ(forest->data()->TreeCount(), trees - 1) << "the felled pine is gone from the foliage";
 }
 
 }  // namespace

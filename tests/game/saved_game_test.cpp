@@ -23,7 +23,7 @@
 #include "player/interaction/mineable_object.h"
 #include "player/movement/player_input_handler.h"
 #include "player/vitals/player_vitals.h"
-#include "player/interaction/tree_manager.h"
+#include "tests/game/small_forest.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {
@@ -42,6 +42,7 @@ class SavedGameTest : public Testing::EngineTest {
     InputFeed::Reset();
     PlayerControlHooks::Reset();
     InputDriver::Ensure();
+    Testing::UseSmallForest();
     RegisterScenes();
     SceneManager::LoadNow(scene(), *SceneManager::Get("Gameplay"));
     Step(10, kDt);
@@ -65,10 +66,10 @@ class SavedGameTest : public Testing::EngineTest {
   MineableObject* NearestPine() {
     MineableObject* nearest = nullptr;
     const Vector3 at = Player()->transform()->position();
-    for (auto& tree : GameController::TerrainHelpers()->m_Trees)
+    for (MineableTree* tree : scene().FindObjectsOfType<MineableTree>())
       if (!nearest || Vector3::Distance(tree->transform()->position(), at) <
                           Vector3::Distance(nearest->transform()->position(), at))
-        nearest = tree.get();
+        nearest = tree;
     return nearest;
   }
 };
@@ -179,11 +180,13 @@ TEST_F(SavedGameTest, DeathStopsTheControlsAndTheScreenSaysSo) {
 }
 
 TEST_F(SavedGameTest, AFelledPineFallsAwayFromThePlayerAndLeavesItsStump) {
+  Player()->transform()->SetPosition(Testing::NearestFoliagePine(scene(), Player()->transform()->position()) +
+                                     Vector3{0, 0.1f, -2});
+  Step(2, kDt);
+  // The foliage's colliders have followed him: the pine he stands at is choppable.
   MineableObject* pine = NearestPine();
   ASSERT_NE(pine, nullptr);
   const Vector3 foot = pine->transform()->position();
-  Player()->transform()->SetPosition(foot + Vector3{0, 0.1f, -2});
-  Step(2, kDt);
   pine->DestroyObject();
   Step(1, kDt);
   FallingTree* fall = scene().FindObjectOfType<FallingTree>();

@@ -24,10 +24,11 @@ extern char** environ;
 namespace Thornvale::Playtest {
 namespace {
 
-// Places of the generated world (its default seed) the playtests stand at. The pine nearest to
-// the start stands at (8.54, 9.32, -0.41), its trunk's collider 0.35 m round; a knee-high rock
-// lies at (34.79, 16.30, -66.52), 1.33 m from its middle to its southern face.
-constexpr float kPineX = 8.542f, kPineZ = -0.408f, kTrunkRadius = 0.35f;
+// Places of the generated world (its default seed) the playtests stand at. The pines are the
+// foliage's (the game's report names the one nearest the player), their trunks' colliders 0.35 m
+// round; a knee-high rock lies at (34.79, 16.30, -66.52), 1.33 m from its middle to its southern
+// face.
+constexpr float kTrunkRadius = 0.35f;
 constexpr float kRockX = 34.79f, kRockZ = -66.52f, kRockRadius = 1.33f;
 // What a player calls standing next to it: 1.5 m (pine) and 1.3 m (rock) from the surface.
 constexpr float kStandOff = 1.5f, kRockStandOff = 1.3f;
@@ -72,15 +73,39 @@ Vector3 Position(const Result& r) {
 
 std::string Name(const JsonValue& slot) { return slot.isObject() ? slot["name"].asString("") : std::string(); }
 
+Vector3 NearestPine(const Result& r) {
+  const JsonValue& p = r.report["foliage"]["nearestTree"];
+  return {p[size_t{0}].asFloat(), p[size_t{1}].asFloat(), p[size_t{2}].asFloat()};
+}
+
+// The pine nearest the start, felled from where a player stands, is gone from the forest, and
+// stays gone when the game is continued.
 TEST(Survival, ChopAPineFromANaturalDistance) {
+  DataDir first;
+  Result look = Play({.frames = 2, .dataDir = first.path()});
+  ASSERT_EQ(look.exitCode, 0) << look.output;
+  ASSERT_TRUE(look.report["foliage"].isObject()) << look.report.Dump(2);
+  const Vector3 pine = NearestPine(look);
+  const std::int64_t trees = look.report["foliage"]["trees"].asInt();
+  ASSERT_GT(trees, 5000);
+
   DataDir dir;
-  WriteSavedGame(dir.path(), {.hotbar = {"Axe"}, .at = Vector3{kPineX, 0, kPineZ - kTrunkRadius - kStandOff}});
+  const Vector3 stand{pine.x, 0, pine.z - kTrunkRadius - kStandOff};
+  WriteSavedGame(dir.path(), {.hotbar = {"Axe"}, .at = stand});
   // He swings from where he stands, then steps back to watch the pine fall.
   Result r = Play({.replay = "survival_chop_pine.json", .frames = 860, .dataDir = dir.path()});
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_LT(Position(r).z, kPineZ - kTrunkRadius - kStandOff + 0.05f) << "he never stepped closer";
+  EXPECT_LT(Position(r).z, stand.z + 0.05f) << "he never stepped closer";
   // Fourteen swings fell a pine, and every one that lands gives wood.
   EXPECT_GE(CountOf(r.report["inventory"], "Wood"), 12) << r.report.Dump(2);
+  EXPECT_EQ(r.report["foliage"]["felled"].asInt(), 1);
+  EXPECT_EQ(r.report["foliage"]["trees"].asInt(), trees - 1);
+
+  Result again = Play({.frames = 30, .dataDir = dir.path()});
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_EQ(again.report["foliage"]["felled"].asInt(), 1) << again.report.Dump(2);
+  EXPECT_EQ(again.report["foliage"]["trees"].asInt(), trees - 1) << "the felled pine stays gone";
+  EXPECT_GT(Vector3::Distance(NearestPine(again), pine), 0.5f) << "no pine stands where it was";
 }
 
 TEST(Survival, MineARockFromANaturalDistance) {

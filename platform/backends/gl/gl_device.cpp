@@ -33,6 +33,10 @@ enum Variant : unsigned {
   kTwoSidedBit = 1 << 4,
   kParticle = 1 << 5,
   kDepthBit = 1 << 6,
+  kFoliageBit = 1 << 7,
+  kGrassBit = 1 << 8,
+  kBillboardBit = 1 << 9,
+  kFoliageBits = kFoliageBit | kGrassBit | kBillboardBit,
 };
 
 struct Program {
@@ -209,6 +213,8 @@ class GLDevice final : public RenderDevice {
                      return it.shadows != ShadowCastingMode::Off && it.material->renderQueue() <= 2500;
                    });
     Matrix4x4 shadowMatrix;
+    m_Frame.lighting = &lighting;
+    m_Frame.view = &view;
     if (shadows) shadowMatrix = RenderShadows(view, lighting, items);
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
@@ -436,6 +442,9 @@ class GLDevice final : public RenderDevice {
     if (variant & kTerrainBit) defines += "#define TERRAIN\n";
     if (variant & kWaterBit) defines += "#define WATER\n";
     if (variant & kTwoSidedBit) defines += "#define TWO_SIDED\n";
+    if (variant & kFoliageBit) defines += "#define FOLIAGE\n";
+    if (variant & kGrassBit) defines += "#define GRASS\n";
+    if (variant & kBillboardBit) defines += "#define BILLBOARD\n";
     const char* fs = (variant & kParticle) ? GLShaders::kParticleFragment
                      : (variant & kDepthBit) ? GLShaders::kDepthFragment
                                              : GLShaders::kSceneFragment;
@@ -607,6 +616,9 @@ class GLDevice final : public RenderDevice {
       case ShaderKind::Terrain: v |= kTerrainBit; break;
       case ShaderKind::Water: v |= kWaterBit; break;
       case ShaderKind::Particle: v |= kParticle; break;
+      case ShaderKind::FoliageTree: v |= kFoliageBit; break;
+      case ShaderKind::FoliageGrass: v |= kFoliageBit | kGrassBit; break;
+      case ShaderKind::FoliageBillboard: v |= kFoliageBit | kBillboardBit; break;
       default: break;
     }
     if (m.renderQueue() == static_cast<int>(RenderQueue::AlphaTest) || m.IsKeywordEnabled("_ALPHATEST_ON")) v |= kCutoutBit;
@@ -649,6 +661,7 @@ class GLDevice final : public RenderDevice {
       glUniform4fv(p.U("u_SplatST"), 4, &st4[0].x);
       glActiveTexture(GL_TEXTURE0);
     }
+    if (variant & kFoliageBit) BindFoliage(p, m, block);
     bool transparent = m.renderQueue() > 2500;
     if (transparent) {
       glEnable(GL_BLEND);
@@ -667,14 +680,46 @@ class GLDevice final : public RenderDevice {
       glEnable(GL_CULL_FACE);
   }
 
+  // The values the foliage programs read: the wind and dither globals of the scene's nature
+  // settings, the bend of the type's block, and the fade at the end of the drawn distance.
+  void BindFoliage(Program& p, const Material& m, const PropertySheet* block) {
+    static const int kWindSmall = Shader::PropertyToID("WindNoiseSmall"), kWindSmallMul = Shader::PropertyToID("WindNoiseSmallMultiply"),
+                     kWindLarge = Shader::PropertyToID("WindNoiseLarge"), kWindLargeMul = Shader::PropertyToID("WindNoiseLargeMultiply"),
+                     kBendPos = Shader::PropertyToID("VERDIS_Bend_Position"), kBendDist = Shader::PropertyToID("VERDIS_Bend_Distance"),
+                     kBendScale = Shader::PropertyToID("VERDIS_Bend_Scale"), kActor = Shader::PropertyToID("_ActorPosition"),
+                     kActorRadius = Shader::PropertyToID("_InteractionRadius"),
+                     kActorStrength = Shader::PropertyToID("_InteractionStrength"),
+                     kMaxDist = Shader::PropertyToID("VERDIS_MaxFoliageTypeDistance"),
+                     kLodDist = Shader::PropertyToID("VERDIS_FoliageMaxDistanceLOD"), kDitherFade = Shader::PropertyToID("DitherFade");
+    auto f = [&](int id, float fallback) {
+      const ShaderPropertyValue* v = Value(m, block, id);
+      return v ? v->asFloat() : fallback;
+    };
+    glUniform4f(p.U("u_Wind"), f(kWindSmall, 20), f(kWindSmallMul, 1), f(kWindLarge, 20), f(kWindLargeMul, 1));
+    const ShaderPropertyValue* bend = Value(m, block, kBendPos);
+    Vector4 b = bend ? bend->vector : Vector4{};
+    glUniform4f(p.U("u_Bend"), b.x, b.y, b.z, m.IsKeywordEnabled("VERDIS_DISTANCE_BEND") ? 1.f : 0.f);
+    glUniform2f(p.U("u_BendParams"), f(kBendDist, 1), f(kBendScale, 2));
+    const ShaderPropertyValue* actor = Value(m, block, kActor);
+    Vector4 a = actor ? actor->vector : Vector4{0, -10000, 0, 0};
+    glUniform4f(p.U("u_Actor"), a.x, a.y, a.z, actor ? f(kActorRadius, 2) : 0.f);
+    glUniform1f(p.U("u_ActorStrength"), f(kActorStrength, 10));
+    // The last level of a tree and every grass fade over the last metres of the type's distance;
+    // a nearer level hands over to the next one where it ends, without fading.
+    const float maxDist = f(kMaxDist, 0), lodDist = f(kLodDist, maxDist);
+    const bool fades = maxDist > 0 && lodDist >= maxDist - 0.01f;
+    glUniform3f(p.U("u_FoliageFade"), maxDist, std::max(0.5f, f(kDitherFade, 6)), fades ? 1.f : 0.f);
+  }
+
   void BindFrame(Program& p, bool depthOnly) {
     const FrameState& f = m_Frame;
     glUniformMatrix4fv(p.U("u_ViewProj"), 1, GL_FALSE, f.viewProj.m);
     glUniformMatrix4fv(p.U("u_ShadowMatrix"), 1, GL_FALSE, f.shadowMatrix.m);
+    // The wind, billboards and distance fade of foliage need these in the shadow pass too.
+    glUniform1f(p.U("u_Time"), f.lighting->time);
+    glUniform3f(p.U("u_CameraPos"), f.view->position.x, f.view->position.y, f.view->position.z);
     if (depthOnly) return;
     const ViewLighting& l = *f.lighting;
-    glUniform1f(p.U("u_Time"), l.time);
-    glUniform3f(p.U("u_CameraPos"), f.view->position.x, f.view->position.y, f.view->position.z);
     Vector3 sd = l.sunDirection.normalized();
     glUniform3f(p.U("u_SunDir"), sd.x, sd.y, sd.z);
     Color sc = l.hasSun ? l.sunColor : Color::black();
@@ -732,7 +777,8 @@ class GLDevice final : public RenderDevice {
                const GraphicsBuffer* instances, bool depthOnly = false) {
     if (material.shader()->kind() == ShaderKind::Null || !mesh || subMesh < 0 || subMesh >= mesh->subMeshCount()) return;
     unsigned variant = VariantOf(material);
-    if (depthOnly) variant = (variant & kCutoutBit) | kDepthBit;
+    // Shadows of foliage move with it, so its depth programs keep the wind.
+    if (depthOnly) variant = (variant & (kCutoutBit | kFoliageBits)) | kDepthBit;
     Program* p = SceneProgram(variant);
     if (!p) return;
     if (p->id != m_LastProgram) {

@@ -16,19 +16,78 @@ uniform mat4 u_ViewProj;
 uniform mat4 u_ShadowMatrix;
 uniform vec4 u_MainTex_ST;
 uniform float u_Time;
+#ifdef FOLIAGE
+uniform vec3 u_CameraPos;
+uniform vec4 u_Wind;          // small wind: wavelength, strength; large wind: wavelength, strength
+uniform vec4 u_Bend;          // bend position, and 1 when the material bends
+uniform vec2 u_BendParams;    // bend radius, bend strength
+uniform vec4 u_Actor;         // the interacting actor's position, its radius
+uniform float u_ActorStrength;
+uniform vec3 u_FoliageFade;   // distance where the instance is gone, the fade's length, 1 to fade
+out float v_Fade;
+#endif
 out vec3 v_World;
 out vec3 v_Normal;
 out vec2 v_UV;
 out vec4 v_Color;
 out vec4 v_Shadow;
+
+#ifdef FOLIAGE
+// How far a point of height h above the pivot moves in the wind: gusts over the whole stand and
+// a quicker flutter, both rolling across the ground so neighbours move together.
+vec2 WindOffset(vec3 pivot, float h) {
+  float small = sin(u_Time * 2.3 + (pivot.x + pivot.z * 0.7) * 6.2832 / max(u_Wind.x, 0.01)) * u_Wind.y;
+  float large = sin(u_Time * 0.6 + (pivot.x * 0.8 + pivot.z) * 6.2832 / max(u_Wind.z, 0.01)) * u_Wind.w;
+  return vec2(0.6, 0.4) * (small * 0.03 + large * 0.06 + 0.04 * u_Wind.w) * h;
+}
+// Grass near a point leans away from it, more at its tips.
+vec3 BendAway(vec3 world, vec3 pivot, vec3 from, float radius, float strength, float h) {
+  vec2 d = pivot.xz - from.xz;
+  float dist = length(d);
+  if (dist >= radius || radius <= 0.0) return world;
+  float push = (1.0 - dist / radius) * strength * h;
+  vec2 dir = dist > 0.001 ? d / dist : vec2(1.0, 0.0);
+  world.xz += dir * push * 0.5;
+  world.y -= push * 0.25;
+  return world;
+}
+#endif
+
 void main() {
   mat4 model = mat4(a_M0, a_M1, a_M2, a_M3);
+#ifdef BILLBOARD
+  // A quad standing at the pivot, turned about the vertical to face the camera; the mesh's x and y
+  // are its width and height, scaled like the instance.
+  vec3 pivot = a_M3.xyz;
+  vec3 toCamera = u_CameraPos - pivot;
+  toCamera.y = 0.0;
+  toCamera = length(toCamera) > 0.001 ? normalize(toCamera) : vec3(0.0, 0.0, -1.0);
+  vec3 right = vec3(toCamera.z, 0.0, -toCamera.x);
+  float sx = length(a_M0.xyz), sy = length(a_M1.xyz);
+  vec4 world = vec4(pivot + right * a_Position.x * sx + vec3(0.0, a_Position.y * sy, 0.0) + toCamera * a_Position.z * sx, 1.0);
+  vec3 normal = normalize(toCamera + vec3(0.0, 0.6, 0.0));
+#else
   vec4 world = model * vec4(a_Position, 1.0);
+  vec3 normal = mat3(model) * a_Normal;
+#endif
+#ifdef FOLIAGE
+  vec3 base = a_M3.xyz;
+  float h = max(world.y - base.y, 0.0);
+#ifdef GRASS
+  world.xz += WindOffset(base, h * 2.0);
+  if (u_Bend.w > 0.5) world.xyz = BendAway(world.xyz, base, u_Bend.xyz, u_BendParams.x, u_BendParams.y, h);
+  world.xyz = BendAway(world.xyz, base, u_Actor.xyz, u_Actor.w, u_ActorStrength * 0.1, h);
+#else
+  world.xz += WindOffset(base, h * 0.12);
+#endif
+  float camDist = length(u_CameraPos - base);
+  v_Fade = u_FoliageFade.z > 0.5 ? clamp((u_FoliageFade.x - camDist) / max(u_FoliageFade.y, 0.001), 0.0, 1.0) : 1.0;
+#endif
 #ifdef WATER
   world.y += 0.04 * sin(world.x * 0.7 + u_Time * 1.3) + 0.03 * sin(world.z * 0.9 + u_Time * 1.7);
 #endif
   v_World = world.xyz;
-  v_Normal = normalize(mat3(model) * a_Normal);
+  v_Normal = normalize(normal);
 #ifdef TERRAIN
   v_UV = a_UV;
 #else
@@ -66,6 +125,9 @@ uniform highp sampler2DShadow u_ShadowMap;
 uniform float u_ShadowBias;  // in depth units
 uniform float u_ShadowStrength;
 uniform float u_UseShadows;
+#ifdef FOLIAGE
+in float v_Fade;
+#endif
 #ifdef TERRAIN
 uniform sampler2D u_Splat0;
 uniform sampler2D u_Splat1;
@@ -98,6 +160,10 @@ void main() {
     float d = Dither(gl_FragCoord.xy);
     if (u_LodFade >= 0.0 ? d > u_LodFade : d <= 1.0 + u_LodFade) discard;
   }
+#ifdef FOLIAGE
+  // Foliage thins out towards the end of its view distance instead of popping.
+  if (v_Fade < 0.999 && Dither(gl_FragCoord.xy) > v_Fade) discard;
+#endif
 #ifdef TERRAIN
   vec4 w = v_Color;
   float sum = max(w.r + w.g + w.b + w.a, 0.0001);
@@ -267,6 +333,9 @@ layout(location = 0) out vec4 o_Color;
 uniform vec4 u_Color;
 uniform sampler2D u_MainTex;
 uniform float u_Cutoff;
+#ifdef FOLIAGE
+in float v_Fade;
+#endif
 void main() {
 #ifdef CUTOUT
   if ((texture(u_MainTex, v_UV) * u_Color * v_Color).a < u_Cutoff) discard;

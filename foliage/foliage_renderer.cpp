@@ -1,0 +1,382 @@
+#include "foliage/foliage_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <climits>
+#include <cstring>
+
+#include "foliage/foliage_log.h"
+#include "platform/physics/layers.h"
+#include "platform/render/camera.h"
+#include "platform/render/graphics.h"
+#include "platform/render/shader.h"
+#include "platform/scene/transform.h"
+
+namespace Thornvale {
+
+namespace {
+
+// The box is at least partly on the inner side of every plane (the frustum's normals point in).
+inline bool BoxInPlanes(const std::array<Plane, 6>& planes, const Bounds& b) {
+  for (const Plane& p : planes) {
+    const float d = p.normal.x * b.center.x + p.normal.y * b.center.y + p.normal.z * b.center.z + p.distance;
+    const float r = std::fabs(p.normal.x) * b.extents.x + std::fabs(p.normal.y) * b.extents.y +
+                    std::fabs(p.normal.z) * b.extents.z;
+    if (d + r < 0) return false;
+  }
+  return true;
+}
+
+inline float SqrDistance(Vector3 a, Vector3 b) {
+  const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+  return x * x + y * y + z * z;
+}
+
+}  // namespace
+
+void GPUBufferCellCachedData::Dispose() {
+  if (m_BufferPositions) m_BufferPositions->Release();
+  if (m_BufferArguments) m_BufferArguments->Release();
+  m_BufferPositions.reset();
+  m_BufferArguments.reset();
+  m_IndexCount = m_InstanceCount = 0;
+}
+
+FoliageRenderer::FoliageRenderer()
+    : m_CachedGPUBufferData(FoliageGlobals::RENDER_MAX_GPU_INDIRECT_BATCH_COUNT,
+                            FoliageGlobals::RENDER_MAX_GPU_INDIRECT_EVICTION_COUNT) {
+  for (int i = 0; i < kMaxLods; ++i) {
+    m_MtxLODTemp[i].assign(kBatch, Matrix4x4::identity());
+    m_MtxLODTempShadow[i].assign(kBatch, Matrix4x4::identity());
+  }
+  m_ShaderIDVerdisFoliageDistance = Shader::PropertyToID("VERDIS_MaxFoliageTypeDistance");
+  m_ShaderIDVerdisFoliageDistanceSqr = Shader::PropertyToID("VERDIS_MaxFoliageTypeDistanceSqr");
+  m_ShaderIDVerdisFoliageLOD = Shader::PropertyToID("VERDIS_FoliageMaxDistanceLOD");
+  m_ShaderIDVerdisFoliageLODSqr = Shader::PropertyToID("VERDIS_FoliageMaxDistanceLODSqr");
+  m_ShaderIDVerdisInstanceBuffer = Shader::PropertyToID("VERDIS_InstancePositionBuffer");
+  m_ShaderIDVerdisBendPosition = Shader::PropertyToID("VERDIS_Bend_Position");
+  m_ShaderIDVerdisBendDistance = Shader::PropertyToID("VERDIS_Bend_Distance");
+  m_ShaderIDVerdisBendScale = Shader::PropertyToID("VERDIS_Bend_Scale");
+}
+
+FoliageRenderer::~FoliageRenderer() = default;
+
+void FoliageRenderer::Awake() {
+  Camera* main = Camera::main();
+  if (!m_Settings.m_WindTransform && main) {
+    FoliageLog::i("No wind transform set, defaulting to the main camera's transform!");
+    m_Settings.m_WindTransform = main->transform();
+  }
+  if (!m_Settings.m_UsedCameraCulling && main) {
+    FoliageLog::i("No culling camera set, defaulting to the main camera!");
+    m_Settings.m_UsedCameraCulling = main;
+  }
+}
+
+void FoliageRenderer::InitRenderer(FoliagePainter* painter, FoliageDataRuntime* dataToRender,
+                                   const std::vector<std::shared_ptr<FoliageType>>& foliageTypes) {
+  m_FoliageData = dataToRender;
+  if (!m_Settings.m_WindTransform)
+    if (Camera* main = Camera::main()) m_Settings.m_WindTransform = main->transform();
+  for (const auto& type : foliageTypes)
+    if (type && !type->IsRuntimeInitialized()) {
+      if (painter)
+        FoliageTypeUtilities::BuildDataRuntime(*painter, *type, m_Settings.m_WindTransform.get());
+      else
+        type->SetRuntimeInitialized();
+    }
+  UpdateFoliageTypes(foliageTypes);
+}
+
+void FoliageRenderer::UpdateFoliageTypes(const std::vector<std::shared_ptr<FoliageType>>& foliageTypes) {
+  m_MaxDistanceGrass = m_MaxDistanceTree = m_MaxDistanceAll = 0;
+  m_FoliageTypes.clear();
+  m_FoliageTypesArray.clear();
+  for (const auto& type : foliageTypes) {
+    if (!type) continue;
+    float& max = type->IsGrassType() ? m_MaxDistanceGrass : m_MaxDistanceTree;
+    max = std::max(max, type->m_RenderInfo.m_MaxDistance);
+    m_FoliageTypes[type->m_Hash] = type.get();
+    m_FoliageTypesArray.push_back(type.get());
+  }
+  m_MaxDistanceTree = std::clamp(m_MaxDistanceTree, 0.f, FoliageGlobals::FOLIAGE_MAX_TREE_DISTANCE);
+  m_MaxDistanceGrass = std::clamp(m_MaxDistanceGrass, 0.f, FoliageGlobals::FOLIAGE_MAX_GRASS_DISTANCE);
+  m_MaxDistanceTreeSqr = m_MaxDistanceTree * m_MaxDistanceTree;
+  m_MaxDistanceGrassSqr = m_MaxDistanceGrass * m_MaxDistanceGrass;
+  m_MaxDistanceAll = std::max(m_MaxDistanceGrass, m_MaxDistanceTree);
+  m_MaxDistanceAllSqr = m_MaxDistanceAll * m_MaxDistanceAll;
+  m_CellNeighborCount = static_cast<int>(std::ceil(m_MaxDistanceAll / FoliageGlobals::CELL_SIZE));
+  FoliageLog::i("Neighbor cell count: " + std::to_string(m_CellNeighborCount));
+}
+
+FoliageType* FoliageRenderer::FindType(std::int32_t hash) const {
+  auto it = m_FoliageTypes.find(hash);
+  return it == m_FoliageTypes.end() ? nullptr : it->second;
+}
+
+int FoliageRenderer::GetCurrentLOD(const std::vector<FoliageTypeLODTree>& lods, float distance) {
+  const int n = std::min(static_cast<int>(lods.size()), kMaxLods);
+  for (int i = 0; i < n; ++i)
+    if (lods[static_cast<size_t>(i)].m_EndDistance > distance) return i;
+  return n - 1;
+}
+
+void FoliageRenderer::LateUpdate() {
+  if (!m_FoliageData) return;
+  Camera* cull = m_Settings.m_UsedCameraCulling.get();
+  if (!cull) cull = Camera::main();
+  if (!cull) return;
+  m_CurrentFrameCameraDraw = m_Settings.m_UsedCameraDrawing.get();
+  RenderFrame(cull->cullingMatrix(), cull->transform()->position());
+}
+
+void FoliageRenderer::RenderFrame(const Matrix4x4& worldToClip, Vector3 cameraPosition) {
+  if (m_LayerNameCached < 0 || m_LayerName != m_Settings.m_UsedLayer) {
+    m_LayerName = m_Settings.m_UsedLayer;
+    m_LayerNameCached = std::max(0, LayerMask::NameToLayer(m_LayerName));
+  }
+  m_CurrentFrameLayer = m_LayerNameCached;
+  GeometryUtility::CalculateFrustumPlanes(worldToClip, m_CameraPlanes);
+  m_CurrentFrameCameraPosition = cameraPosition;
+  m_CurrentFrameBendPosition = m_Settings.m_BendTransform ? m_Settings.m_BendTransform->position() : cameraPosition;
+  currentCell = FoliageCell(cameraPosition, false);
+  m_CurrentFrameAllowIndirect = m_Settings.m_AllowDrawInstancedIndirect;
+  // A density outside 0..1 would draw past the end of a batch, or a negative count.
+  m_CurrentFrameDensity = std::clamp(m_Settings.m_GrassDensity, 0.f, 1.f);
+  m_DrawStats.Reset();
+  for (FoliageType* type : m_FoliageTypesArray)
+    if (type->IsSpeedTreeType()) type->CopyBlock();
+  m_CurrentFrameShadowCorrection = m_Settings.m_ApplyShadowPoppingCorrection;
+  m_CurrentFrameShadowDistanceSqr = m_Settings.m_ShadowPoppingCorrection * m_Settings.m_ShadowPoppingCorrection;
+  if (!m_FoliageData) return;
+  UpdateCellRange();
+  // The cells around the camera, in the walk's order, but only within the box that holds data:
+  // above and below the ground, and past the world's edge, there is nothing to look up.
+  const int n = m_CellNeighborCount;
+  const FoliageCell lo(std::max(currentCell.x - n, m_CellMin.x), std::max(currentCell.y - n, m_CellMin.y),
+                       std::max(currentCell.z - n, m_CellMin.z));
+  const FoliageCell hi(std::min(currentCell.x + n, m_CellMax.x), std::min(currentCell.y + n, m_CellMax.y),
+                       std::min(currentCell.z + n, m_CellMax.z));
+  for (std::int64_t x = lo.x; x <= hi.x; ++x)
+    for (std::int64_t y = lo.y; y <= hi.y; ++y)
+      for (std::int64_t z = lo.z; z <= hi.z; ++z)
+        VisitCell(FoliageCell::MakeHash(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)));
+  m_DrawStats.m_IndirectCacheEntries = m_CachedGPUBufferData.Count();
+}
+
+void FoliageRenderer::UpdateCellRange() {
+  const auto& cells = m_FoliageData->m_FoliageData;
+  if (cells.size() == m_CellRangeCount) return;
+  m_CellRangeCount = cells.size();
+  // Colliding hashes share an entry under the first cell's position, so the box is grown by the
+  // positions of the cells themselves; an empty container gives an empty box.
+  m_CellMin = FoliageCell(INT32_MAX, INT32_MAX, INT32_MAX);
+  m_CellMax = FoliageCell(INT32_MIN, INT32_MIN, INT32_MIN);
+  for (const auto& [hash, cell] : cells) {
+    m_CellMin = FoliageCell(std::min(m_CellMin.x, cell.m_Position.x), std::min(m_CellMin.y, cell.m_Position.y),
+                            std::min(m_CellMin.z, cell.m_Position.z));
+    m_CellMax = FoliageCell(std::max(m_CellMax.x, cell.m_Position.x), std::max(m_CellMax.y, cell.m_Position.y),
+                            std::max(m_CellMax.z, cell.m_Position.z));
+  }
+}
+
+void FoliageRenderer::VisitCell(std::int32_t hash) {
+  auto it = m_FoliageData->m_FoliageData.find(hash);
+  if (it == m_FoliageData->m_FoliageData.end()) return;
+  FoliageCellDataRuntime& cell = it->second;
+  const float d2 = cell.m_Bounds.SqrDistance(m_CurrentFrameCameraPosition);
+  if (d2 <= m_MaxDistanceAllSqr && BoxInPlanes(m_CameraPlanes, cell.m_Bounds)) {
+    if (d2 <= m_MaxDistanceTreeSqr) ProcessTrees(cell, false);
+    if (d2 <= m_MaxDistanceGrassSqr && m_Settings.m_DrawInstanced) ProcessGrass(cell);
+    ++m_DrawStats.m_ProcessedCells;
+  } else if (d2 <= m_CurrentFrameShadowDistanceSqr) {
+    ProcessTrees(cell, true);
+  }
+}
+
+void FoliageRenderer::ProcessTrees(FoliageCellDataRuntime& cell, bool shadowOnly) {
+  for (auto& pair : cell.m_TypeHashLocationsRuntime) {
+    FoliageType* type = FindType(pair.Key);
+    if (!type || type->IsGrassType()) continue;
+    const std::vector<FoliageTypeLODTree>& lods = type->m_RuntimeData.m_LODDataTree;
+    // A type without a level of detail has nothing to draw.
+    const int lodCount = std::min(static_cast<int>(lods.size()), kMaxLods);
+    if (lodCount <= 0) continue;
+    MaterialPropertyBlock& block = type->m_RuntimeData.m_TypeMPB;
+    const float max = type->m_RenderInfo.m_MaxDistance, max2 = max * max;
+    const bool cast = type->m_RenderInfo.m_CastShadow;
+    const ShadowCastingMode castMode = cast ? ShadowCastingMode::On : ShadowCastingMode::Off;
+    const bool shadows = m_CurrentFrameShadowCorrection && cast;
+    block.SetFloat(m_ShaderIDVerdisFoliageDistance, max);
+    block.SetFloat(m_ShaderIDVerdisFoliageDistanceSqr, max2);
+    std::fill(std::begin(m_MtxLODTempCount), std::end(m_MtxLODTempCount), 0);
+    std::fill(std::begin(m_MtxLODTempShadowCount), std::end(m_MtxLODTempShadowCount), 0);
+    float ends[kMaxLods];
+    for (int i = 0; i < lodCount; ++i) ends[i] = lods[static_cast<size_t>(i)].m_EndDistance;
+
+    const std::vector<FoliageInstance>& instances = pair.Value.m_EditTime;
+    const Vector3 cam = m_CurrentFrameCameraPosition;
+    for (const FoliageInstance& instance : instances) {
+      const float e = SqrDistance(instance.m_Position, cam);
+      if (!shadowOnly && e <= max2 && BoxInPlanes(m_CameraPlanes, instance.m_Bounds)) {
+        const float dist = std::sqrt(e);
+        int level = lodCount - 1;
+        for (int i = 0; i < lodCount; ++i)
+          if (ends[i] > dist) {
+            level = i;
+            break;
+          }
+        int& count = m_MtxLODTempCount[level];
+        std::memcpy(&m_MtxLODTemp[level][static_cast<size_t>(count)], &instance.m_Matrix, sizeof(Matrix4x4));
+        if (++count == kBatch) {
+          IssueBatchLOD(m_MtxLODTemp[level].data(), count, lods[static_cast<size_t>(level)], block, castMode);
+          count = 0;
+        }
+        ++m_DrawStats.m_TreesDrawn;
+      } else if (shadows && e <= m_CurrentFrameShadowDistanceSqr) {
+        const float dist = std::sqrt(e);
+        const int level = GetCurrentLOD(lods, dist);
+        int& count = m_MtxLODTempShadowCount[level];
+        std::memcpy(&m_MtxLODTempShadow[level][static_cast<size_t>(count)], &instance.m_Matrix, sizeof(Matrix4x4));
+        if (++count == kBatch) {
+          IssueBatchLOD(m_MtxLODTempShadow[level].data(), count, lods[static_cast<size_t>(level)], block,
+                        ShadowCastingMode::ShadowsOnly);
+          count = 0;
+        }
+        ++m_DrawStats.m_TreesShadowOnly;
+      }
+    }
+    for (int i = 0; i < lodCount; ++i) {
+      if (m_MtxLODTempCount[i] > 0)
+        IssueBatchLOD(m_MtxLODTemp[i].data(), m_MtxLODTempCount[i], lods[static_cast<size_t>(i)], block, castMode);
+      if (m_MtxLODTempShadowCount[i] > 0)
+        IssueBatchLOD(m_MtxLODTempShadow[i].data(), m_MtxLODTempShadowCount[i], lods[static_cast<size_t>(i)], block,
+                      ShadowCastingMode::ShadowsOnly);
+      m_MtxLODTempCount[i] = m_MtxLODTempShadowCount[i] = 0;
+    }
+    m_DrawStats.m_ProcessedInstances += static_cast<std::int32_t>(instances.size());
+    m_DrawStats.m_TreesTested += static_cast<std::int64_t>(instances.size());
+  }
+}
+
+void FoliageRenderer::IssueBatchLOD(const Matrix4x4* batch, int count, const FoliageTypeLODTree& lod,
+                                    MaterialPropertyBlock& block, ShadowCastingMode shadow) {
+  block.SetFloat(m_ShaderIDVerdisFoliageLOD, lod.m_EndDistance);
+  block.SetFloat(m_ShaderIDVerdisFoliageLODSqr, lod.m_EndDistance * lod.m_EndDistance);
+  ++m_DrawStats.m_TreeBatches;
+  const int subMeshes = lod.m_Mesh ? lod.m_Mesh->subMeshCount() : 0;
+  const int drawable = std::min(subMeshes, static_cast<int>(lod.m_Materials.size()));
+  if (m_Settings.m_DrawInstanced) {
+    for (int i = 0; i < drawable; ++i) {
+      if (m_Settings.m_SubmitDraws)
+        Graphics::DrawMeshInstanced(lod.m_Mesh, i, lod.m_Materials[static_cast<size_t>(i)],
+                                    std::span<const Matrix4x4>(batch, static_cast<size_t>(count)), &block, shadow, true,
+                                    m_CurrentFrameLayer, m_CurrentFrameCameraDraw);
+      ++m_DrawStats.m_ProcessedDrawCalls;
+      ++m_DrawStats.m_TreeDrawCalls;
+    }
+  } else {
+    const LightProbeUsage probes = m_Settings.m_UseLightProbes ? LightProbeUsage::BlendProbes : LightProbeUsage::Off;
+    for (int i = 0; i < drawable; ++i)
+      for (int k = 0; k < count; ++k) {
+        if (m_Settings.m_SubmitDraws)
+          Graphics::DrawMesh(lod.m_Mesh, batch[k], lod.m_Materials[static_cast<size_t>(i)], m_CurrentFrameLayer,
+                             m_CurrentFrameCameraDraw, i, &block, shadow, true, probes);
+        ++m_DrawStats.m_ProcessedDrawCalls;
+        ++m_DrawStats.m_TreeDrawCalls;
+      }
+  }
+  m_DrawStats.m_ProcessedInstances += count;
+}
+
+void FoliageRenderer::ProcessGrass(FoliageCellDataRuntime& cell) {
+  for (auto& pair : cell.m_FoliageDataSubdivided) {
+    FoliageCellSubdividedDataRuntime& sub = pair.Value;
+    const float d2 = sub.m_Bounds.SqrDistance(m_CurrentFrameCameraPosition);
+    if (d2 <= m_MaxDistanceGrassSqr && BoxInPlanes(m_CameraPlanes, sub.m_Bounds)) {
+      ProcessSubdivided(cell, sub, d2);
+      ++m_DrawStats.m_ProcessedCellsSubdiv;
+    }
+  }
+}
+
+void FoliageRenderer::ProcessSubdivided(FoliageCellDataRuntime& cell, FoliageCellSubdividedDataRuntime& sub, float d2) {
+  for (auto& pair : sub.m_TypeHashLocationsRuntime) {
+    FoliageType* type = FindType(pair.Key);
+    if (!type || !type->IsGrassType()) continue;
+    const float max = type->m_RenderInfo.m_MaxDistance;
+    if (max * max < d2) continue;
+    const FoliageTypeLODGrass& grass = type->m_RuntimeData.m_LODDataGrass;
+    if (!grass.m_Mesh || !grass.m_Material || grass.m_Mesh->subMeshCount() == 0) continue;
+    MaterialPropertyBlock& block = type->m_RuntimeData.m_TypeMPB;
+    block.SetFloat(m_ShaderIDVerdisFoliageDistance, max);
+    block.SetFloat(m_ShaderIDVerdisFoliageDistanceSqr, max * max);
+    if (type->m_EnableBend) {
+      block.SetFloat(m_ShaderIDVerdisBendDistance, type->m_BendDistance);
+      block.SetFloat(m_ShaderIDVerdisBendScale, type->m_BendPower);
+      block.SetVector(m_ShaderIDVerdisBendPosition,
+                      {m_CurrentFrameBendPosition.x, m_CurrentFrameBendPosition.y, m_CurrentFrameBendPosition.z, 0});
+    }
+    const ShadowCastingMode cast = type->m_RenderInfo.m_CastShadow ? ShadowCastingMode::On : ShadowCastingMode::Off;
+    if (!type->RenderIndirect() || !m_CurrentFrameAllowIndirect) {
+      for (const FoliageMatrixBatch& batch : pair.Value.m_EditTime) {
+        const size_t n = std::min(batch.size(), static_cast<size_t>(kBatch));
+        const int count = static_cast<int>(m_CurrentFrameDensity * static_cast<float>(n));
+        if (count <= 0) continue;
+        if (m_Settings.m_SubmitDraws)
+          Graphics::DrawMeshInstanced(grass.m_Mesh, 0, grass.m_Material,
+                                      std::span<const Matrix4x4>(batch.data(), static_cast<size_t>(count)), &block, cast,
+                                      true, m_CurrentFrameLayer, m_CurrentFrameCameraDraw);
+        ++m_DrawStats.m_ProcessedDrawCalls;
+        ++m_DrawStats.m_GrassDrawCalls;
+        ++m_DrawStats.m_GrassBatches;
+        m_DrawStats.m_GrassInstanced += count;
+      }
+    } else {
+      DrawIndirect(cell, sub, pair.Key, pair.Value, *type, block);
+    }
+  }
+}
+
+void FoliageRenderer::DrawIndirect(FoliageCellDataRuntime& cell, FoliageCellSubdividedDataRuntime& sub,
+                                   std::int32_t typeHash, const FoliageTuple<FoliageMatrixBatch>& batches,
+                                   FoliageType& type, MaterialPropertyBlock& block) {
+  const FoliageTypeLODGrass& grass = type.m_RuntimeData.m_LODDataGrass;
+  const std::int64_t key = static_cast<std::int64_t>(
+      ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(cell.m_Position.GetHashCode())) << 32) |
+       static_cast<std::uint64_t>(static_cast<std::uint32_t>(sub.m_Position.GetHashCode()))) +
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(typeHash)));
+  GPUBufferCellCachedData* cached = m_CachedGPUBufferData.Find(key);
+  if (!cached) {
+    m_ConcatTemp.clear();
+    for (const FoliageMatrixBatch& batch : batches.m_EditTime) m_ConcatTemp.insert(m_ConcatTemp.end(), batch.begin(), batch.end());
+    if (m_ConcatTemp.empty()) return;
+    GPUBufferCellCachedData data;
+    data.m_BufferPositions = std::make_shared<GraphicsBuffer>(GraphicsBufferTarget::Structured,
+                                                              static_cast<int>(m_ConcatTemp.size()), 64);
+    data.m_BufferPositions->SetData(m_ConcatTemp);
+    data.m_BufferArguments = std::make_shared<GraphicsBuffer>(GraphicsBufferTarget::IndirectArguments, 1, 5 * 4);
+    data.m_IndexCount = grass.m_Mesh->GetIndexCount(0);
+    data.m_InstanceCount = static_cast<std::uint32_t>(m_ConcatTemp.size());
+    cached = &m_CachedGPUBufferData.Add(key, std::move(data));
+    ++m_DrawStats.m_IndirectCacheMisses;
+  }
+  block.SetBuffer(m_ShaderIDVerdisInstanceBuffer, cached->m_BufferPositions);
+  m_TempDrawArgs[0] = cached->m_IndexCount;
+  m_TempDrawArgs[1] = static_cast<std::uint32_t>(m_CurrentFrameDensity * static_cast<float>(cached->m_InstanceCount));
+  m_TempDrawArgs[2] = m_TempDrawArgs[3] = m_TempDrawArgs[4] = 0;
+  // Only a changed count is uploaded again.
+  if (cached->m_BufferArguments->Get<std::uint32_t>(1) != m_TempDrawArgs[1] ||
+      cached->m_BufferArguments->Get<std::uint32_t>(0) != m_TempDrawArgs[0])
+    cached->m_BufferArguments->SetBytes(m_TempDrawArgs, sizeof m_TempDrawArgs);
+  if (m_Settings.m_SubmitDraws)
+    Graphics::DrawMeshInstancedIndirect(grass.m_Mesh, 0, grass.m_Material, sub.m_Bounds, cached->m_BufferArguments, 0,
+                                        &block, ShadowCastingMode::Off, true, m_CurrentFrameLayer,
+                                        m_CurrentFrameCameraDraw, LightProbeUsage::BlendProbes);
+  ++m_DrawStats.m_IndirectDrawCalls;
+  m_DrawStats.m_GrassIndirect += m_TempDrawArgs[1];
+}
+
+void FoliageRenderer::OnDisable() { m_CachedGPUBufferData.Dispose(); }
+
+}  // namespace Thornvale
