@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/ai_settings.h"
 #include "ai/help_strings.h"
 #include "platform/log/log.h"
 #include "platform/scene/game_object.h"
@@ -18,6 +19,14 @@ void AIBrain::Update() { Tick(Time::time()); }
 const Object* AIBrain::LogContext() const {
   if (gameObject()) return gameObject();
   return this;
+}
+
+AISettings* AIBrain::Settings() {
+  if (!m_SettingsLooked && gameObject()) {
+    m_Settings = GetComponent<AISettings>();
+    m_SettingsLooked = true;
+  }
+  return m_Settings.get();
 }
 
 bool AIBrain::HasTarget() const {

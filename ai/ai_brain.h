@@ -17,6 +17,8 @@
 
 namespace Thornvale {
 
+class AISettings;
+
 class AIBrain : public AIBehaviour {
  public:
   static constexpr std::string_view kNoFallbackError = " has no fallback action; its brain is switched off";
@@ -54,6 +56,8 @@ class AIBrain : public AIBehaviour {
   StateData& WorldState() { return m_WorldState; }
   const StateData& WorldState() const { return m_WorldState; }
   float LastPlanTime() const { return m_LastPlanTime; }
+  // The creature's body on the same object (none for a brain run without one).
+  AISettings* Settings();
 
  private:
   bool CheckGoalPriorities(float now);
@@ -76,6 +80,8 @@ class AIBrain : public AIBehaviour {
   bool m_Running = false;
   float m_LastPlanTime = 0;
   float m_LastGoalPriorityCheckTime = 0;
+  Ref<AISettings> m_Settings;
+  bool m_SettingsLooked = false;
 };
 
 }  // namespace Thornvale

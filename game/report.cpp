@@ -1,5 +1,6 @@
 #include "game/report.h"
 
+#include "game/creatures_report.h"
 #include "core/game_controller.h"
 #include "core/game_save.h"
 #include "crafting/crafting_queue.h"
@@ -242,6 +243,7 @@ JsonValue BuildReport(Engine& engine) {
   AddLevel(report);
   AddCrafting(engine, report);
   AddLooseItems(engine, report);
+  report.Set("creatures", CreaturesReport(engine.scene()));
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;

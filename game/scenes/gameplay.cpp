@@ -17,6 +17,7 @@
 #include "game/scenes/data_errors.h"
 #include "game/scenes/death_and_revive.h"
 #include "game/scenes/crafting_world.h"
+#include "game/scenes/creatures_scene.h"
 #include "game/scenes/player_template.h"
 #include "game/scenes/world_clock.h"
 #include "inventory/inventory_controller.h"
@@ -275,6 +276,7 @@ void BuildGameplayScene(Scene& scene) {
   if (!notice.empty()) ShowDataError(scene, notice);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
   GameplaySurvival::RememberGroundPiles(scene);
+  BuildCreatures(scene, world.terrain, world.spawnPoint);
   BuildLevels(scene, {player.root, world.terrain, world.spawnPoint, items.get(), GameplaySurvival::HasSavedGame()});
 }
 
