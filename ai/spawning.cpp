@@ -68,7 +68,11 @@ int AliveList::Count() { return static_cast<int>(Members().size()); }
 
 // --- group ------------------------------------------------------------------------------------
 
-void AIGroup::Start() {
+void AIGroup::Start() { m_Player = PlayerTransform(); }
+
+// The first fill waits for the first frame, when the clock has told what time of day it is.
+void AIGroup::Fill() {
+  m_Filled = true;
   const Vector3 centre = transform()->position();
   for (int i = 0; i < m_MaxCount; ++i) {
     const Vector2 a = Random::insideUnitCircle(), b = Random::insideUnitCircle();
@@ -78,7 +82,6 @@ void AIGroup::Start() {
     m_SpawnPoints.push_back(point);
     TrySpawn();
   }
-  m_Player = PlayerTransform();
 }
 
 bool AIGroup::BehindPlayer() const {
@@ -88,6 +91,7 @@ bool AIGroup::BehindPlayer() const {
 }
 
 void AIGroup::Update() {
+  if (!m_Filled) Fill();
   if (!m_Player) m_Player = PlayerTransform();
   if (!m_EnableSpawning || m_Broken || Time::time() <= m_LastUpdateTime) return;
   if (m_AliveAgents.Count() >= m_MaxCount || !BehindPlayer()) return;

@@ -59,8 +59,11 @@ class AIGroup : public Component {
   void Update() override;
 
  private:
+  void Fill();
+
   std::vector<Vector3> m_SpawnPoints;
   AliveList m_AliveAgents;
+  bool m_Filled = false;
   Ref<Transform> m_Player;
   bool m_Broken = false;  // no templates or points: said once, then nothing
 };

@@ -40,6 +40,7 @@ JsonValue Creature(AIEventHandler& hub) {
   j.Set("goal", thinking && brain->CurrentGoal() ? JsonValue(brain->CurrentGoal()->Name()) : JsonValue());
   if (auto* settings = go->GetComponent<AISettings>()) {
     j.Set("hungry", settings->m_Vitals.IsHungry());
+    j.Set("lastFed", settings->m_Vitals.LastTimeFed());
     j.Set("target", settings->m_Detection.HasTarget());
   }
   if (auto* loot = go->GetComponent<LootObject>()) j.Set("lootable", loot->enabled());

@@ -280,7 +280,8 @@ class CreatureStage : public Component {
     at.y = GroundAt(terrain, at);
     GameObject* creature = scene()->Instantiate(*m_Creature, at, Quaternion::LookRotation(-forward));
     if (m_Hungry)
-      if (auto* settings = creature->GetComponent<AISettings>()) settings->m_Vitals.m_HungerRegenerationTime = 0;
+      if (auto* settings = creature->GetComponent<AISettings>())
+        settings->m_Vitals.m_LastTimeFed = Time::time() - settings->m_Vitals.m_HungerRegenerationTime - 1;
     if (InventoryController* inventory = InventoryController::Instance()) {
       int added = 0;
       for (const auto& [item, count] : m_Gifts) inventory->AddItemToCollection(item, count, "Hotbar", added);
@@ -305,13 +306,36 @@ void BuildStage(Scene& scene, const std::string& kind, float distance, float sid
   stage->m_Gifts = std::move(gifts);
 }
 
-// The night stage: the raiders' spawner at a quick pace, so a playtest sees it reach its limit,
-// lose a member and refill within a minute.
+// Kills one of the spawner's raiders at each of the given times, as a player out there would.
+class Culler : public Component {
+ public:
+  Ref<CannibalSpawner> m_Spawner;
+  std::vector<float> m_Times;
+
+  void Update() override {
+    CannibalSpawner* spawner = m_Spawner.get();
+    if (!spawner || m_Next >= m_Times.size() || Time::time() < m_Times[m_Next]) return;
+    const auto& alive = spawner->AliveCannibals();
+    if (alive.empty()) return;
+    ++m_Next;
+    HealthEventData kill(-1000);
+    alive.front()->ChangeHealth.Try(kill);
+  }
+
+ private:
+  std::size_t m_Next = 0;
+};
+
+// The night stage: the raiders' spawner at a quick pace (one every 3 s), so a playtest sees it
+// reach its limit, lose two members and refill within a minute.
 void BuildNightStage(Scene& scene) {
   BuildGameplayScene(scene);
   for (CannibalSpawner* spawner : scene.FindObjectsOfType<CannibalSpawner>()) {
     spawner->m_SpawnInterval = 3;
     spawner->m_LastUpdateTime = 0;
+    auto* culler = spawner->gameObject()->AddComponent<Culler>();
+    culler->m_Spawner = spawner;
+    culler->m_Times = {24, 27};
   }
 }
 
