@@ -213,10 +213,10 @@ void Eat::OnUpdate(AIBrain& brain) {
   if (AISettings* body = brain.Settings()) {
     body->Vitals().Feed(now);
     body->Animation().ToggleBool(Facts::ANIMATOR_PARAM_EAT, false);
-  }
-  if (AIEventHandler* hub = brain.AI()) {
-    hub->LastFedTime.Set(now);
-    hub->IsHungry.Set(false);
+    if (AIEventHandler* hub = brain.AI()) {
+      hub->LastFedTime.Set(now);
+      hub->IsHungry.Set(false);
+    }
   }
   m_IsDoneEating = true;
 }
@@ -257,11 +257,20 @@ void PointBased::OnStart(AIBrain& brain) {
                                       kMinPointSpacing);
   }
   m_Snapped.assign(m_PointPositions.size(), false);
+  m_Unreachable.assign(m_PointPositions.size(), false);
   m_CurrentIndex = 0;
-  m_UnreachableInARow = 0;
 }
 
-bool PointBased::CanActivate(AIBrain&) { return !m_PointPositions.empty(); }
+bool PointBased::HasReachablePoint() const {
+  for (bool unreachable : m_Unreachable)
+    if (!unreachable) return true;
+  return false;
+}
+
+bool PointBased::CanActivate(AIBrain& brain) {
+  if (!brain.Settings()) return Action::CanActivate(brain);
+  return HasReachablePoint();
+}
 
 void PointBased::ChooseNextPoint() {
   const int n = static_cast<int>(m_PointPositions.size());
@@ -283,9 +292,18 @@ bool PointBased::MoveToCurrentPoint(AIBrain& brain) {
   AISettings* body = brain.Settings();
   if (!body || m_PointPositions.empty()) return false;
   const auto i = static_cast<std::size_t>(m_CurrentIndex);
+  if (m_Unreachable[i]) return false;
   if (!m_Snapped[i] && NavMesh::Active()) {
+    // Once per point: onto the mesh, and only if a whole path leads there (the world does not
+    // move, so a point on a rock top or across the water stays out of reach).
     NavMeshHit hit;
-    if (!NavMesh::SamplePosition(m_PointPositions[i], hit, kSnapDistance)) return false;
+    NavMeshPath path;
+    if (!NavMesh::SamplePosition(m_PointPositions[i], hit, kSnapDistance) ||
+        !NavMesh::CalculatePath(brain.transform()->position(), hit.position, path) ||
+        path.status != NavMeshPathStatus::PathComplete) {
+      m_Unreachable[i] = true;
+      return false;
+    }
     m_PointPositions[i] = hit.position;
     m_Snapped[i] = true;
   }
@@ -294,14 +312,12 @@ bool PointBased::MoveToCurrentPoint(AIBrain& brain) {
 }
 
 void PointBased::SkipUnreachable(AIBrain& brain) {
-  ++m_UnreachableInARow;
-  if (m_UnreachableInARow > static_cast<int>(m_PointPositions.size())) return;  // StillValid gives up
-  const int before = m_CurrentIndex;
-  ChooseNextPoint();
-  Log::Debug(brain.gameObject()->name() + " cannot reach point " + std::to_string(before) + " and goes on to point " +
-                 std::to_string(m_CurrentIndex),
-             &brain);
-  if (MoveToCurrentPoint(brain)) return;
+  // On to the next point that can be reached, each tried once; with none left StillValid gives up.
+  const int n = static_cast<int>(m_PointPositions.size());
+  for (int tries = 0; tries < n && HasReachablePoint(); ++tries) {
+    m_CurrentIndex = (m_CurrentIndex + 1) % n;
+    if (MoveToCurrentPoint(brain)) return;
+  }
 }
 
 void PointBased::Activate(AIBrain& brain) {
@@ -316,13 +332,6 @@ void PointBased::OnUpdate(AIBrain& brain) {
     SkipUnreachable(brain);
     return;
   }
-  NavMeshAgent* agent = body->Movement().Agent();
-  // A path that ends short of the point (water, a cliff between) reaches nowhere: skip the point.
-  if (agent && agent->isOnNavMesh() && !agent->pathPending() && agent->pathPartial() &&
-      agent->velocity().sqrMagnitude() < 0.01f)
-    SkipUnreachable(brain);
-  else if (agent && agent->velocity().sqrMagnitude() > 0.01f)
-    m_UnreachableInARow = 0;
 }
 
 void PointBased::OnDeactivation(AIBrain& brain) {
@@ -330,9 +339,7 @@ void PointBased::OnDeactivation(AIBrain& brain) {
     body->Animation().ToggleBool(m_IsUrgent ? Facts::ANIMATOR_PARAM_RUN : Facts::ANIMATOR_PARAM_WALK, false);
 }
 
-bool PointBased::StillValid(AIBrain&) {
-  return m_UnreachableInARow <= static_cast<int>(m_PointPositions.size());
-}
+bool PointBased::StillValid(AIBrain&) { return HasReachablePoint(); }
 
 bool PointBased::IsDone(AIBrain& brain) {
   AISettings* body = brain.Settings();
@@ -347,9 +354,9 @@ void FindFood::OnStart(AIBrain& brain) {
 }
 
 bool FindFood::CanActivate(AIBrain& brain) {
-  if (m_PointPositions.empty()) return false;
   AISettings* body = brain.Settings();
-  return body ? body->Vitals().IsHungry() : Action::CanActivate(brain);
+  if (!body) return Action::CanActivate(brain);
+  return HasReachablePoint() && body->Vitals().IsHungry();
 }
 
 // --- Patrol -----------------------------------------------------------------------------------
@@ -373,6 +380,7 @@ void Patrol::OnStart(AIBrain& brain) {
 
 void Patrol::Activate(AIBrain& brain) {
   m_Brain = &brain;
+  if (!brain.Settings()) return;  // no body: nothing to walk or listen with
   // Back to the point it was heading for, not a new one.
   if (!m_PointPositions.empty() && !MoveToCurrentPoint(brain)) SkipUnreachable(brain);
   if (m_Listening) return;

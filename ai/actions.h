@@ -153,8 +153,10 @@ class PointBased : public Action {
 
   int m_CurrentIndex = 0;
   std::vector<Vector3> m_PointPositions;
+  bool HasReachablePoint() const;
+
   std::vector<bool> m_Snapped;
-  int m_UnreachableInARow = 0;
+  std::vector<bool> m_Unreachable;
 };
 
 class FindFood : public PointBased {
