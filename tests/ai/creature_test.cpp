@@ -411,11 +411,15 @@ TEST_F(CreatureWorldTest, PointsAreChosenSafelyWhateverTheirNumberAndOrder) {
     EXPECT_NE(patrol->CurrentIndex(), before);
   }
   patrol->m_PointSequence = static_cast<ET::PointOrder>(7);
-  patrol->ChooseNextPoint();  // an unknown order must not draw for ever
-  EXPECT_EQ(patrol->CurrentIndex(), 0);
+  // An unknown order takes the first point, also when it already is the current one (drawing
+  // "until it differs" would never end there).
+  for (int i = 0; i < 2; ++i) {
+    patrol->ChooseNextPoint();
+    EXPECT_EQ(patrol->CurrentIndex(), 0);
+  }
 }
 
-TEST_F(CreatureWorldTest, APatrolStartsOnItsRoundsNotAtTheOriginAndSkipsAPointItCannotReach) {
+TEST_F(CreatureWorldTest, APatrolStartsOnItsRoundsNotAtTheOrigin) {
   World();
   Body b = Creature("Raider", {-15, 0, -15}, [](Action& a) {
     if (auto* p = dynamic_cast<Patrol*>(&a)) {
