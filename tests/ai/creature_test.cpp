@@ -22,6 +22,7 @@
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
 #include "platform/render/light.h"
+#include "platform/ui/canvas.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/time/time.h"
@@ -595,6 +596,7 @@ TEST_F(CreatureSpawnTest, ASpawnerWithoutPointsOrTemplatesSaysSoOnceAndSpawnsNot
 TEST_F(CreatureSpawnTest, ASpawnerKeepsItsCountAtNightAwayFromThePlayerAndItsPanelIsOffUnlessAsked) {
   Clock(0.9f);
   Player({0, 0, 0});
+  Create("Canvas")->AddComponent<Canvas>();  // where a debug panel would go
   for (float z : {10.f, 40.f}) {
     GameObject* point = Create("Point");
     point->SetTag("Raider Point");
@@ -611,4 +613,10 @@ TEST_F(CreatureSpawnTest, ASpawnerKeepsItsCountAtNightAwayFromThePlayerAndItsPan
   for (const auto& member : spawner->AliveCannibals())
     EXPECT_GT(Vector3::Distance(member->transform()->position(), {0, 0, 0}), 20.f);
   EXPECT_EQ(scene().Find("Cannibal Spawner Debug"), nullptr);
+  // Asked for, it is there, with its controls.
+  auto* shown = Create("Shown")->AddComponent<CannibalSpawner>();
+  shown->m_ShowGUI = true;
+  Step();
+  EXPECT_NE(scene().Find("Cannibal Spawner Debug"), nullptr);
+  EXPECT_NE(scene().Find("Remove All"), nullptr);
 }
