@@ -1,7 +1,9 @@
 #include "game/scenes/creatures_scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "ai/actions.h"
 #include "ai/ai_brain.h"
@@ -20,6 +22,7 @@
 #include "platform/math/mathf.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/game_object.h"
@@ -256,6 +259,19 @@ namespace {
 
 // Puts one creature in front of the player once he stands where the level put him, and hands
 // him what the stage gives.
+// A stage plays the same on every machine: the creatures' ground is there before they are, however
+// long the mesh takes to build here (a sanitizer build takes many times longer).
+void WaitForTheMesh() {
+  Scene* scene = Scene::Current();
+  NavMeshSurface* surface = scene ? scene->FindObjectOfType<NavMeshSurface>() : nullptr;
+  if (!surface) return;
+  const auto started = std::chrono::steady_clock::now();
+  while (!surface->isReady() && !surface->failed() && std::chrono::steady_clock::now() - started < std::chrono::minutes(2)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    surface->Update();
+  }
+}
+
 class CreatureStage : public Component {
  public:
   TemplateRef m_Creature;
@@ -267,6 +283,7 @@ class CreatureStage : public Component {
   void Update() override {
     // The level flow places the player during the first frames.
     if (m_Done || Time::frameCount() < 3) return;
+    WaitForTheMesh();
     GameObject* player = FindPlayer();
     Terrain* terrain = scene()->FindObjectOfType<Terrain>();
     if (!player || !terrain || !m_Creature) return;
@@ -313,6 +330,10 @@ class Culler : public Component {
   std::vector<float> m_Times;
 
   void Update() override {
+    if (!m_Waited) {
+      m_Waited = true;
+      WaitForTheMesh();
+    }
     CannibalSpawner* spawner = m_Spawner.get();
     if (!spawner || m_Next >= m_Times.size() || Time::time() < m_Times[m_Next]) return;
     const auto& alive = spawner->AliveCannibals();
@@ -324,6 +345,7 @@ class Culler : public Component {
 
  private:
   std::size_t m_Next = 0;
+  bool m_Waited = false;
 };
 
 // The night stage: the raiders' spawner at a quick pace (one every 3 s), so a playtest sees it
