@@ -74,6 +74,8 @@ class AIBrain : public AIBehaviour {
   std::vector<Goal*> m_Goals;  // sorted by priority after each check
   std::unique_ptr<Action> m_FallbackCopy;
   std::deque<Action*> m_ActionQueue;
+  std::deque<Action*> m_PlanScratch;
+  std::vector<Action*> m_ActionPointers;
   Goal* m_CurrentGoal = nullptr;
   StateData m_WorldState;
   std::string m_Name;
