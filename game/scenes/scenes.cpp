@@ -1,5 +1,6 @@
 #include "game/scenes/scenes.h"
 
+#include "game/scenes/creature_gallery.h"
 #include "game/scenes/gameplay.h"
 #include "game/scenes/movement_test.h"
 #include "platform/scene/scene_manager.h"
@@ -10,6 +11,7 @@ void RegisterScenes() {
   SceneManager::Register({"Gameplay", 5, BuildGameplayScene});
   SceneManager::Register({"world-edge", -1, BuildWorldEdgeScene});
   RegisterMovementTestScene();
+  RegisterCreatureGalleryScene();
 }
 
 }  // namespace Thornvale
