@@ -202,11 +202,11 @@ CreaturePoseValues BeastAttack(const CreatureBuild& b, float t) {
                     J::LimbHR, 14)(J::Tail, -25)
                     .body({0, 0.05f, -0.12f})
                     .v},
-        {0.5f, P()(J::Body, 12)(J::Head, 55)(J::LimbFL, 12)(J::LimbFR, 18)(J::LimbHL, 24)(J::LowerHL, -6)(J::LimbHR, 20)(
+        {0.5f, P()(J::Body, 12)(J::Head, 30)(J::LimbFL, 12)(J::LimbFR, 18)(J::LimbHL, 24)(J::LowerHL, -6)(J::LimbHR, 20)(
                    J::Tail, -30)
                    .body({0, -0.06f, 0.25f})
                    .v},
-        {0.66f, P()(J::Body, 10)(J::Head, 45)(J::LimbFL, 10)(J::LimbFR, 14)(J::LimbHL, 20)(J::LimbHR, 18)(J::Tail, -20)
+        {0.66f, P()(J::Body, 10)(J::Head, 26)(J::LimbFL, 10)(J::LimbFR, 14)(J::LimbHL, 20)(J::LimbHR, 18)(J::Tail, -20)
                     .body({0, -0.05f, 0.22f})
                     .v},
         {1, rest},
@@ -235,8 +235,8 @@ CreaturePoseValues BeastAttack(const CreatureBuild& b, float t) {
 CreaturePoseValues BeastEat(const CreatureBuild& b, float s) {
   const float nibble = Wave(s / 0.55f);
   // A browser's long neck reaches the grass; a rooting snout pushes along the ground.
-  const float head = b.butts ? 98 : 42;
-  return P()(J::Body, b.butts ? 12 : 8)(J::Head, head + 5 * nibble, b.butts ? 0 : 8 * Wave(s / 1.6f))(J::LimbFL, -12)(
+  const float head = b.butts ? 72 : 42;
+  return P()(J::Body, b.butts ? 14 : 8)(J::Head, head + 5 * nibble, b.butts ? 0 : 8 * Wave(s / 1.6f))(J::LimbFL, -12)(
              J::LimbFR, -12)(J::LowerFL, 4)(J::LowerFR, 4)(J::LimbHL, 8)(J::LimbHR, 8)(J::Tail, -6, 12 * Wave(s / 1.3f))
       .body({0, b.butts ? -0.04f : -0.03f, 0})
       .v;

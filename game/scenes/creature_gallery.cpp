@@ -15,6 +15,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/transform.h"
 #include "platform/time/time.h"
+#include "player/movement/mouse_look.h"
 #include "progression/level_model_handler.h"
 
 namespace Thornvale {
@@ -129,6 +130,9 @@ void BuildCreatureGalleryScene(Scene& scene) {
   const Vector3 at = ground(start + Vector3{0, 0, -10});
   const Quaternion facing = Quaternion::Euler(0, 180, 0);
   player->transform()->SetPositionAndRotation(at, facing);
+  // Looking a little down, at the creatures rather than the horizon (the look starts from its root).
+  if (auto* look = player->GetComponentInChildren<MouseLook>(true))
+    if (Transform* root = look->m_LookRoot.get()) root->SetLocalRotation(Quaternion::Euler(12, 0, 0));
   for (LevelModel_Handler* level : scene.FindObjectsOfType<LevelModel_Handler>(true))
     if (Transform* spawn = level->spawnPos.get()) spawn->SetPositionAndRotation(at, facing);
 
