@@ -1,7 +1,8 @@
 // What the creatures' generated bodies cost: a steady headless frame of the gameplay scene (UI
 // hidden) as the baseline, and the same frame with 30 creatures (20 raiders, 5 deer, 5 boars)
 // around the player, their animators going through walk, run, attack, eat and hit while their
-// poses follow and the recording device takes their draws. Every case reports the heap
+// poses follow and the recording device takes their draws, and that frame with the poses held
+// still (what posing alone costs is the difference). Every case reports the heap
 // allocations a frame makes (posing must make none).
 #include <atomic>
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "bench/ratio.h"
 #include "game/content/creature_models.h"
+#include "game/content/creature_pose.h"
 #include "game/options.h"
 #include "game/scenes/scenes.h"
 #include "game/systems.h"
@@ -79,7 +81,7 @@ void Drive(std::vector<Animator*>& animators, long long frame) {
   }
 }
 
-void Frame(benchmark::State& state, int creatures) {
+void Frame(benchmark::State& state, int creatures, bool posed = true) {
   Log::SetTerminalEnabled(false);
   Prefs::OpenInMemory();
   Engine engine;
@@ -109,6 +111,7 @@ void Frame(benchmark::State& state, int creatures) {
     go->transform()->SetPosition(at);
     animators.push_back(Content::BuildCreatureVisual(*go, kind).animator);
     go->AddComponent<HitFrames>();
+    if (!posed) go->GetComponent<Content::CreaturePose>()->SetEnabled(false);
   }
   long long frame = 0;
   // Long enough for every creature to have struck once: its receivers' buffer has grown.
@@ -130,10 +133,53 @@ void Frame(benchmark::State& state, int creatures) {
 
 void NoCreatures(benchmark::State& s) { Frame(s, 0); }
 void ThirtyCreatures(benchmark::State& s) { Frame(s, 30); }
+void ThirtyStill(benchmark::State& s) { Frame(s, 30, false); }
+
+// Only the bodies: 30 animators advanced by hand, with or without their poses following; the
+// difference is what posing 30 creatures costs a frame.
+void Bodies(benchmark::State& state, bool posed) {
+  Log::SetTerminalEnabled(false);
+  Engine engine;
+  std::vector<Animator*> animators;
+  std::vector<Content::CreaturePose*> poses;
+  for (int i = 0; i < 30; ++i) {
+    const char* kind = i < 20 ? "raider" : (i < 25 ? "deer" : "boar");
+    GameObject* go = engine.scene().CreateGameObject(kind);
+    go->transform()->SetPosition({static_cast<float>(i) * 2, 0, 0});
+    animators.push_back(Content::BuildCreatureVisual(*go, kind).animator);
+    go->AddComponent<HitFrames>();
+    poses.push_back(go->GetComponent<Content::CreaturePose>());
+  }
+  long long frame = 0;
+  for (; frame < 420; ++frame) {
+    Drive(animators, frame);
+    engine.Frame(kDt);
+  }
+  for (Content::CreaturePose* pose : poses) pose->SetEnabled(false);
+  for (Animator* a : animators) a->SetEnabled(false);
+  const long long before = g_Allocations.load();
+  long long frames = 0;
+  for (auto _ : state) {
+    Drive(animators, frame++);
+    for (Animator* a : animators) a->Advance(kDt);
+    if (posed)
+      for (Content::CreaturePose* pose : poses) pose->LateUpdate();
+    benchmark::ClobberMemory();
+    ++frames;
+  }
+  state.counters["allocs/frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);
+}
+
+void AnimatorsOnly(benchmark::State& s) { Bodies(s, false); }
+void AnimatorsAndPoses(benchmark::State& s) { Bodies(s, true); }
 
 }  // namespace
 
+BENCHMARK(AnimatorsOnly)->Name("ThirtyBodies/baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(AnimatorsAndPoses)->Name("ThirtyBodies/posed")->Unit(benchmark::kMicrosecond);
 BENCHMARK(NoCreatures)->Name("CreatureBodies/baseline")->Unit(benchmark::kMicrosecond);
+// Their animators play but the poses stand still: the difference to the case above is posing.
+BENCHMARK(ThirtyStill)->Name("CreatureBodies/30_drawn_unposed")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ThirtyCreatures)->Name("CreatureBodies/30_posed_and_drawn")->Unit(benchmark::kMicrosecond);
 
 THORNVALE_BENCH_MAIN();
