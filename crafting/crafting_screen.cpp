@@ -54,7 +54,7 @@ TemplateRef RecipeTemplate() {
     slot->targetGraphic = background;
     slot->colors.normalColor = kButton;
     slot->colors.highlightedColor = kButton * 1.3f;
-    slot->colors.pressedColor = kAccent;
+    slot->colors.pressedColor = kPressed;
     slot->colors.selectedColor = Color{0.28f, 0.42f, 0.5f, 1};
     Image* icon = Panel(&root, "Icon", {0, 0.5f}, {0, 0.5f}, {6, 0}, {50, 50}, Color::white());
     icon->preserveAspect = true;

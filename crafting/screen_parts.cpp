@@ -50,7 +50,7 @@ Button* MakeButton(GameObject* parent, const char* name, const std::string& labe
   button->targetGraphic = background;
   button->colors.normalColor = kButton;
   button->colors.highlightedColor = kButton * 1.3f;
-  button->colors.pressedColor = kAccent;
+  button->colors.pressedColor = kPressed;
   button->colors.selectedColor = kButton * 1.15f;
   GameObject* text = Child(go, "Label");
   RectTransform::Of(text)->StretchToParent();

@@ -21,6 +21,8 @@ namespace ScreenParts {
 inline constexpr Color kPanel{0.08f, 0.09f, 0.1f, 0.88f};
 inline constexpr Color kButton{0.24f, 0.26f, 0.29f, 1};
 inline constexpr Color kAccent{0.85f, 0.55f, 0.2f, 1};
+// A pressed button: the accent darkened so its white label still reads.
+inline constexpr Color kPressed{0.6f, 0.37f, 0.12f, 1};
 inline constexpr float kTextSize = 24;  // as large as the HUD's labels
 
 GameObject* Child(GameObject* parent, const char* name);

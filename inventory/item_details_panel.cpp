@@ -145,8 +145,14 @@ void ItemInspector::On_ConsumeClicked() {
   if (!slot || !slot->ItemHolder() || !player) return;
   IItemConsumer* consumer = player->GetComponentInChildren<IItemConsumer>(true);
   if (!consumer) return;
-  if (consumer->TryConsume(*player, *slot->ItemHolder(), m_ConsumeVolume) && !slot->HasItem())
-    GUIController::ClearSelection();
+  if (consumer->TryConsume(*player, *slot->ItemHolder(), m_ConsumeVolume)) {
+    if (!slot->HasItem()) GUIController::ClearSelection();
+    return;
+  }
+  const float wait = consumer->SecondsUntilReady();
+  if (wait > 0)
+    if (MessageDisplayer* messages = MessageDisplayer::Instance())
+      messages->PushMessage(Format(kConsumeTooSoonMessage, std::max(1, Mathf::CeilToInt(wait))));
 }
 
 void ItemInspector::On_DismantleClicked() {

@@ -31,12 +31,16 @@ class IItemConsumer {
   virtual ~IItemConsumer() = default;
   // True when a unit was used up (the holder is then empty if it was the last).
   virtual bool TryConsume(PlayerEventHandler& player, ItemHolder& holder, float soundVolume) = 0;
+  // Seconds of game time before the next unit can be used; 0 when one can be used now.
+  virtual float SecondsUntilReady() const { return 0; }
 };
 
 class ItemInspector : public GUIBehaviour {
  public:
   static constexpr const char* kDismantledMessage = "<color=yellow>{0}</color> has been dismantled";
   static constexpr const char* kMagazinePrefix = "Magazine: ";
+  // Eating and drinking are spaced; a refused click says so instead of doing nothing.
+  static constexpr const char* kConsumeTooSoonMessage = "You can eat or drink again in {0} s";
   // Share of a recipe's materials a dismantled unit at full durability gives back.
   static constexpr float kDismantleRefund = 0.6f;
 

@@ -91,8 +91,16 @@ Text* Label(Transform* parent, const char* name, Vector2 position, Vector2 size,
 Button* PanelButton(Transform* parent, const char* label, float x) {
   GameObject* go = Child(parent, label);
   RectTransform::Place(go, {1, 0}, {1, 0}, {x, 12}, {130, 40});
-  go->AddComponent<Image>()->color = Color{0.25f, 0.27f, 0.3f, 1};
+  Image* background = go->AddComponent<Image>();
   Button* button = go->AddComponent<Button>();
+  // The button tints its background by state; the default tints are near white, under which
+  // the white label vanished when the pointer was over the button.
+  const Color base{0.25f, 0.27f, 0.3f, 1};
+  background->color = base;
+  button->targetGraphic = background;
+  button->colors.normalColor = button->colors.disabledColor = base;
+  button->colors.highlightedColor = button->colors.selectedColor = Color{0.36f, 0.38f, 0.42f, 1};
+  button->colors.pressedColor = Color{0.18f, 0.19f, 0.22f, 1};
   GameObject* textGo = Child(go->transform(), "Text");
   RectTransform::Of(textGo)->StretchToParent();
   Text* text = textGo->AddComponent<Text>();

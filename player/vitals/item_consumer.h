@@ -12,6 +12,7 @@ class ItemConsumer : public PlayerBehaviour, public IItemConsumer {
   bool TryConsume(PlayerEventHandler& player, ItemHolder& holder, float soundVolume) override {
     return m_Consumption.TryConsume(player, holder, soundVolume);
   }
+  float SecondsUntilReady() const override { return m_Consumption.SecondsUntilReady(); }
 
  private:
   ItemConsumption m_Consumption;

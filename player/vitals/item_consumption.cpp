@@ -36,4 +36,9 @@ bool ItemConsumption::TryConsume(PlayerEventHandler& player, ItemHolder& holder,
   return true;
 }
 
+float ItemConsumption::SecondsUntilReady() const {
+  const float left = m_LastConsumeTime + kMinTimeBetweenConsumptions - Time::time();
+  return left > 0 ? left : 0;
+}
+
 }  // namespace Thornvale

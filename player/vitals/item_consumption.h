@@ -17,6 +17,8 @@ class ItemConsumption {
   // consumed), and the consume sound plays in 2D at `soundVolume`. True when a unit was used; the
   // holder is then empty if it was the last, and the caller clears its selection.
   bool TryConsume(PlayerEventHandler& player, ItemHolder& holder, float soundVolume);
+  // Game seconds left of the spacing after the last consumption (0 when past it).
+  float SecondsUntilReady() const;
 
  private:
   float m_LastConsumeTime = -std::numeric_limits<float>::infinity();

@@ -2,6 +2,9 @@
 // looks up is in place, and the terrain's pines can be chopped for wood with an axe from the hotbar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/audio_utils.h"
 #include "core/game_controller.h"
 #include "game/scenes/scenes.h"
@@ -14,6 +17,8 @@
 #include "platform/scene/transform.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "player/interaction/item_pickup.h"
 #include "player/interaction/mineable_object.h"
 #include "player/movement/player_input_handler.h"
@@ -53,6 +58,35 @@ TEST_F(GameplaySceneTest, LoadsWithEveryServiceInPlaceAndNoErrors) {
   EXPECT_GT(GameController::TerrainHelpers()->m_Trees.size(), 100u) << "the terrain's pines are choppable";
   EXPECT_NE(InventoryController::Instance(), nullptr);
   EXPECT_EQ(player->Health.Get(), 100) << "the player starts on the ground, unhurt";
+}
+
+// Every labelled button of the scene stays readable in every state it can show: the background
+// tint a state gives it and the label keep a contrast ratio of at least 3 (the ratio of the
+// lighter colour's relative luminance + 0.05 to the darker's, as for large text).
+TEST_F(GameplaySceneTest, EveryButtonLabelStaysReadableUnderThePointer) {
+  const auto luminance = [](Color c) {
+    const auto channel = [](float v) {
+      return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+  };
+  int checked = 0;
+  for (Button* button : scene().FindObjectsOfType<Button>(true)) {
+    Text* label = button->GetComponentInChildren<Text>(true);
+    if (!button->targetGraphic || !label || label->text().empty()) continue;
+    const ColorBlock& c = button->colors;
+    const std::pair<const char*, Color> states[] = {{"normal", c.normalColor},
+                                                    {"highlighted", c.highlightedColor},
+                                                    {"pressed", c.pressedColor},
+                                                    {"selected", c.selectedColor}};
+    for (const auto& [state, tint] : states) {
+      const float a = luminance(tint * c.colorMultiplier), b = luminance(label->color);
+      const float ratio = (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+      EXPECT_GE(ratio, 3.f) << "\"" << label->text() << "\" is hard to read when " << state;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 3) << "the scene's buttons were found";
 }
 
 // Things lying on the ground are walked over: they neither shove the player aside nor block him,

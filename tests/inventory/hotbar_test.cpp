@@ -47,11 +47,14 @@ constexpr const char* kItems = R"({"categories":[
 class Eater : public Component, public IItemConsumer {
  public:
   int eaten = 0;
+  float wait = 0;  // above 0: still full from the last bite, and says so
   bool TryConsume(PlayerEventHandler&, ItemHolder& holder, float) override {
+    if (wait > 0) return false;
     ++eaten;
     holder.RemoveFromStack(1);
     return true;
   }
+  float SecondsUntilReady() const override { return wait; }
 };
 
 class HotbarTest : public Testing::EngineTest {
@@ -292,6 +295,12 @@ TEST_F(HotbarTest, ConsumingGoesThroughThePlayerAndDroppingUnequips) {
   inspector->On_ConsumeClicked();  // nobody on the player eats: nothing happens
   EXPECT_TRUE(Inv(0)->HasItem());
   auto* eater = player->gameObject()->AddComponent<Eater>();
+  eater->wait = 1.2f;  // too soon after the last: the click is refused and the player told when
+  inspector->On_ConsumeClicked();
+  EXPECT_EQ(eater->eaten, 0);
+  ASSERT_FALSE(messages->Lines().empty());
+  EXPECT_EQ(messages->Lines().back()->text(), "You can eat or drink again in 2 s");
+  eater->wait = 0;
   inspector->On_ConsumeClicked();
   EXPECT_EQ(eater->eaten, 1);
   EXPECT_FALSE(Inv(0)->HasItem());

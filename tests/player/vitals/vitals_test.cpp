@@ -407,10 +407,12 @@ TEST_F(ConsumeTest, EatingChangesTheMetersAndUsesOneUnit) {
   ASSERT_EQ(audio->CountPlayed("eat"), 1);
   EXPECT_FLOAT_EQ(audio->Played("eat")[0]->volume, 0.8f);
 
-  StepSeconds(2.f);  // too soon: nothing happens
+  StepSeconds(2.f);  // too soon: nothing happens, and the wait left is known
   EXPECT_FALSE(eating.TryConsume(*player, holder, 0.8f));
   EXPECT_EQ(holder.CurrentItem()->CurrentInStack(), 1);
+  EXPECT_NEAR(eating.SecondsUntilReady(), 1.f, 0.05f);
   StepSeconds(1.1f);
+  EXPECT_EQ(eating.SecondsUntilReady(), 0.f);
   player->Health.Set(50);
   ASSERT_TRUE(eating.TryConsume(*player, holder, 0.8f));
   EXPECT_GE(player->Health.Get(), 55.f);
