@@ -7,13 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/audio/audio_clip.h"
+#include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
-
-namespace Thornvale {
-class Animator;
-class GameObject;
-}  // namespace Thornvale
+#include "platform/audio/audio_clip.h"
+#include "platform/scene/game_object.h"
 
 namespace Thornvale::Content {
 
