@@ -76,7 +76,7 @@ const Color kIron{0.34f, 0.35f, 0.38f}, kSteel{0.74f, 0.76f, 0.80f}, kBlack{0.07
 BodySpec BuildRaider() {
   using namespace Raider;
   BodySpec b;
-  b.build = {CreatureRig::Humanoid, 0.95f, 0.14f, 1.0f, 0.66f, false};
+  b.build = {CreatureRig::Humanoid, 0.95f, 0.14f, 0.95f, 0.66f, 1.6f, 5.f, false};
   b.height = 1.85f;
   b.radius = 0.4f;
 
@@ -153,7 +153,7 @@ const Color kAntler{0.86f, 0.80f, 0.66f};
 BodySpec BuildDeer() {
   using namespace Deer;
   BodySpec b;
-  b.build = {CreatureRig::Quadruped, 0.9f, 0.19f, 1.1f, 0.52f, true};
+  b.build = {CreatureRig::Quadruped, 0.9f, 0.19f, 0.9f, 0.52f, 1.4f, 7.f, true};
   b.height = 1.9f;
   b.radius = 0.45f;
 
@@ -224,7 +224,7 @@ const Color kTusk{0.93f, 0.89f, 0.76f}, kHoof{0.08f, 0.07f, 0.06f}, kEye{0.35f, 
 BodySpec BuildBoar() {
   using namespace Boar;
   BodySpec b;
-  b.build = {CreatureRig::Quadruped, 0.5f, 0.27f, 0.8f, 0.42f, false};
+  b.build = {CreatureRig::Quadruped, 0.5f, 0.27f, 0.6f, 0.42f, 1.2f, 5.5f, false};
   b.height = 0.9f;
   b.radius = 0.45f;
 

@@ -177,7 +177,7 @@ CreaturePoseValues BeastGait(const CreatureBuild& b, float s, bool run) {
   P pose;
   for (const Leg& leg : run ? gallop : walk) {
     const float q = p + leg.phase;
-    const float reach = run ? (leg.front ? 48.f : 40.f) : 22.f, fold = run ? 75.f : 40.f;
+    const float reach = run ? (leg.front ? 48.f : 40.f) : 25.f, fold = run ? 75.f : 40.f;
     pose(leg.upper, -reach * Wave(q));
     pose(leg.lower, fold * Swing(q) * (leg.front ? 1.f : 0.8f));
   }
@@ -291,6 +291,9 @@ void CreaturePose::CaptureRest() {
   for (size_t i = 0; i < m_Joints.size(); ++i)
     if (Transform* joint = m_Joints[i].get()) m_Rest[i] = joint->localRotation();
   if (Transform* body = m_Joints[static_cast<size_t>(J::Body)].get()) m_BodyRest = body->localPosition();
+  // Spread by the object's id: the same creature starts the same way every run.
+  m_Phase = static_cast<float>(gameObject()->instanceId() % 97) * 0.37f;
+  m_GaitSeconds = m_Phase;
 }
 
 void CreaturePose::LateUpdate() {
@@ -298,7 +301,24 @@ void CreaturePose::LateUpdate() {
   if (!animator) return;
   const AnimatorStateInfo base = animator->GetCurrentAnimatorStateInfo(0);
   const CreatureState state = CreatureStateNamed(base.name);
-  const float seconds = base.normalizedTime * base.length;
+  const float dt = Time::deltaTime();
+  float seconds = base.normalizedTime * base.length;
+  const Vector3 at = transform()->position();
+  if (m_HasPosition && dt > 0) {
+    const Vector3 moved = at - m_LastPosition;
+    const float speed = std::sqrt(moved.x * moved.x + moved.z * moved.z) / dt;
+    m_GroundSpeed += (std::fmin(speed, 20.f) - m_GroundSpeed) * (1 - std::exp(-dt * 8));
+  }
+  m_LastPosition = at;
+  m_HasPosition = true;
+  if (state == CreatureState::Walk || state == CreatureState::Run) {
+    const float madeFor = state == CreatureState::Run ? m_Build.runSpeed : m_Build.walkSpeed;
+    const float rate = m_GroundSpeed > 0.2f ? std::clamp(m_GroundSpeed / madeFor, 0.5f, 1.6f) : 1.f;
+    m_GaitSeconds += dt * rate;
+    seconds = m_GaitSeconds;
+  } else if (state != CreatureState::Attack && state != CreatureState::Death) {
+    seconds += m_Phase;
+  }
   float hit = 0;
   if (state != CreatureState::Death && animator->layerCount() > 1) {
     const AnimatorStateInfo layer = animator->GetCurrentAnimatorStateInfo(1);
@@ -317,7 +337,7 @@ void CreaturePose::LateUpdate() {
     m_State = state;
     m_HasState = true;
   }
-  m_BlendLeft = std::fmax(0.f, m_BlendLeft - Time::deltaTime());
+  m_BlendLeft = std::fmax(0.f, m_BlendLeft - dt);
   m_Shown = m_BlendLeft > 0 ? Mix(m_From, target, Smooth(1 - m_BlendLeft / m_BlendLength)) : target;
   Apply();
 }

@@ -42,14 +42,18 @@ enum class CreatureState { Idle, Walk, Run, Eat, Attack, Death };
 CreatureState CreatureStateNamed(std::string_view name);
 
 // What the code animates per kind: the rig, the rest height of the body above the feet, how far
-// the body rolls or falls when it dies, and the lengths of its walk and run cycles.
+// the body rolls or falls when it dies, and its walk and run cycles with the ground speeds they
+// are made for (a creature moving faster or slower steps faster or slower, so its feet do not
+// slide; one standing still steps at the made-for rate).
 struct CreatureBuild {
   CreatureRig rig = CreatureRig::Humanoid;
-  float bodyHeight = 0.95f;  // the Body joint's rest height
+  float bodyHeight = 0.95f;   // the Body joint's rest height
   float lyingHeight = 0.14f;  // the Body joint's height once lying dead
-  float walkCycle = 1.0f;     // seconds of one full cycle (two steps)
+  float walkCycle = 0.95f;    // seconds of one full cycle (a step of each foot)
   float runCycle = 0.66f;
-  bool butts = false;         // a quadruped that rears and strikes with its head (antlers) rather than gores
+  float walkSpeed = 1.6f;  // metres a second the cycles fit
+  float runSpeed = 5.f;
+  bool butts = false;  // a quadruped that rears and strikes with its head (antlers) rather than gores
 };
 
 // Euler angles (degrees) per joint in its parent's space, from its rest rotation; the Body joint
@@ -89,6 +93,13 @@ class CreaturePose : public Component {
   CreaturePoseValues m_From, m_Shown;
   float m_BlendLeft = 0;
   float m_BlendLength = 0;
+  // Gait: seconds of cycle played (scaled by how fast the creature really moves), its smoothed
+  // ground speed and where it was last frame; a per-creature start so a herd does not move as one.
+  float m_GaitSeconds = 0;
+  float m_GroundSpeed = 0;
+  Vector3 m_LastPosition;
+  bool m_HasPosition = false;
+  float m_Phase = 0;
 };
 
 }  // namespace Thornvale::Content

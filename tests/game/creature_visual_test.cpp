@@ -167,6 +167,32 @@ TEST_F(CreatureVisualTest, EachKindStandsOnItsFeetAtItsHeightAndMovesItsLimbsWit
   }
 }
 
+// Steps follow the ground covered: a raider walking at one and a half times the pace his cycle is
+// made for steps about that much faster than one walking on the spot.
+TEST_F(CreatureVisualTest, AFasterWalkTakesQuickerSteps) {
+  Content::CreatureVisual still, moving;
+  GameObject* a = Spawn("raider", &still);
+  GameObject* b = Spawn("raider", &moving);
+  b->transform()->SetPosition({3, 0, 0});
+  still.animator->SetBool("Walk", true);
+  moving.animator->SetBool("Walk", true);
+  Step(5);
+  auto forward = [](GameObject& g) { return (g.GetComponent<Content::CreaturePose>()->m_Joints[static_cast<size_t>(CreatureJoint::LimbHL)]->localRotation() * Vector3::down()).z; };
+  int stepsStill = 0, stepsMoving = 0;
+  float lastStill = forward(*a), lastMoving = forward(*b);
+  for (int frame = 0; frame < 300; ++frame) {
+    b->transform()->Translate({0, 0, 1.6f * 1.5f * 0.02f});
+    Step();
+    const float s = forward(*a), m = forward(*b);
+    stepsStill += (s > 0) != (lastStill > 0);
+    stepsMoving += (m > 0) != (lastMoving > 0);
+    lastStill = s, lastMoving = m;
+  }
+  EXPECT_GE(stepsStill, 10);  // six seconds at 0.95 s a cycle: about twelve swings through the middle
+  EXPECT_GT(stepsMoving, stepsStill * 1.3f);
+  EXPECT_LT(stepsMoving, stepsStill * 1.7f);
+}
+
 TEST_F(CreatureVisualTest, AfterDieTheBodyEndsLyingOnTheGroundAndStays) {
   for (std::string_view kind : Content::kCreatureKinds) {
     for (const char* from : {"Idle", "Run", "Attack"}) {
