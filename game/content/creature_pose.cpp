@@ -6,6 +6,8 @@
 
 #include "platform/animation/animator.h"
 #include "platform/math/mathf.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/transform.h"
 #include "platform/time/time.h"
 
@@ -336,16 +338,43 @@ void CreaturePose::LateUpdate() {
     m_BlendLeft = m_BlendLength;
     m_State = state;
     m_HasState = true;
+    if (state == CreatureState::Death) FindGroundTilt();
   }
   m_BlendLeft = std::fmax(0.f, m_BlendLeft - dt);
   m_Shown = m_BlendLeft > 0 ? Mix(m_From, target, Smooth(1 - m_BlendLeft / m_BlendLength)) : target;
   Apply();
 }
 
+// Once, when death begins: the ground's normal under the feet (the terrain, buildings, rocks;
+// never the creature's own collider or another body), turned into the creature's space.
+void CreaturePose::FindGroundTilt() {
+  m_GroundTilt = {};
+  const LayerMask ground = (1u << LayerMask::Default) | (1u << LayerMask::Terrain) | (1u << LayerMask::Building);
+  RaycastHit hit;
+  if (!Physics::Raycast(transform()->position() + Vector3::up() * 0.6f, Vector3::down(), hit, 1.5f, ground,
+                        QueryTriggerInteraction::Ignore))
+    return;
+  const Vector3 normal = transform()->InverseTransformDirection(hit.normal);
+  // Steeper than this is a wall or a rock's side, not ground to lie along.
+  if (Vector3::Angle(Vector3::up(), normal) > 40) return;
+  m_GroundTilt = Quaternion::FromToRotation(Vector3::up(), normal);
+}
+
 void CreaturePose::Apply() {
   for (size_t i = 0; i < m_Joints.size(); ++i)
     if (Transform* joint = m_Joints[i].get()) joint->SetLocalRotation(m_Rest[i] * Quaternion::Euler(m_Shown.angles[i]));
-  if (Transform* body = m_Joints[static_cast<size_t>(J::Body)].get()) body->SetLocalPosition(m_BodyRest + m_Shown.bodyOffset);
+  Transform* body = m_Joints[static_cast<size_t>(J::Body)].get();
+  if (!body) return;
+  const Vector3 place = m_BodyRest + m_Shown.bodyOffset;
+  if (m_State != CreatureState::Death) {
+    body->SetLocalPosition(place);
+    return;
+  }
+  // Dying on a slope: the whole body turns about the feet onto the slope as it goes down.
+  const float settle = Smooth(m_Animator ? m_Animator->GetCurrentAnimatorStateInfo(0).normalizedTime / 0.8f : 1.f);
+  const Quaternion tilt = Quaternion::Slerp({}, m_GroundTilt, settle);
+  body->SetLocalPosition(tilt * place);
+  body->SetLocalRotation(tilt * body->localRotation());
 }
 
 }  // namespace Thornvale::Content

@@ -3,7 +3,8 @@
 // layer's state and normalized time (and the "Hit" layer's) and turns the joints by a pose made
 // by code for that state: a walk and a run for two legs or four, an attack that strikes at the
 // attack state's hit frame, eating, a flinch, and a death that ends lying on the ground. A change
-// of state blends from the pose shown over a short time. Posing allocates nothing.
+// of state blends from the pose shown over a short time; a body that dies on a slope comes to
+// lie along it. Posing allocates nothing.
 #include <array>
 #include <string_view>
 
@@ -85,6 +86,7 @@ class CreaturePose : public Component {
 
  private:
   void Apply();
+  void FindGroundTilt();
 
   std::array<Quaternion, kCreatureJointCount> m_Rest{};
   Vector3 m_BodyRest;
@@ -100,6 +102,8 @@ class CreaturePose : public Component {
   Vector3 m_LastPosition;
   bool m_HasPosition = false;
   float m_Phase = 0;
+  // The slope under a corpse, in the creature's space: the body settles along it as it falls.
+  Quaternion m_GroundTilt;
 };
 
 }  // namespace Thornvale::Content

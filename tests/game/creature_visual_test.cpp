@@ -8,6 +8,7 @@
 #include "game/content/creature_models.h"
 #include "game/content/creature_pose.h"
 #include "platform/animation/animator.h"
+#include "platform/physics/collider.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -219,6 +220,29 @@ TEST_F(CreatureVisualTest, AfterDieTheBodyEndsLyingOnTheGroundAndStays) {
       EXPECT_NEAR(DrawnBounds(*creature).max().y, b.max().y, 0.01f);
       creature->SetActive(false);
     }
+  }
+}
+
+// On a hillside the body comes to lie along the slope instead of sticking out of it or floating.
+TEST_F(CreatureVisualTest, ABodyDyingOnASlopeLiesAlongIt) {
+  GameObject* hill = Create("Hill");
+  hill->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+  const Quaternion slope = Quaternion::Euler(-20, 0, 0);  // rising towards +z
+  hill->transform()->SetPositionAndRotation(slope * Vector3{0, -0.5f, 0}, slope);
+  const Vector3 normal = slope * Vector3::up();
+  for (std::string_view kind : Content::kCreatureKinds) {
+    SCOPED_TRACE(std::string(kind));
+    Content::CreatureVisual visual;
+    GameObject* creature = Spawn(kind, &visual);
+    Step(2);
+    visual.animator->SetTrigger("Die");
+    Step(int(Content::kCreatureDeathLength / 0.02f) + 10);
+    // Its length lies in the slope's plane: the raider's spine (his body's up, on his back, head
+    // downhill), an animal's (its body's forward, lying on its side across the slope).
+    Transform* body = creature->GetComponent<Content::CreaturePose>()->m_Joints[0];
+    const Vector3 spine = kind == "raider" ? body->up() : body->forward();
+    EXPECT_NEAR(Vector3::Angle(spine, normal), 90.f, 5.f);
+    creature->SetActive(false);
   }
 }
 
