@@ -274,7 +274,16 @@ TEST_F(CreatureVisualTest, EveryKindHasEveryVoiceAndTheKindsSoundApart) {
       // Asked again, the same clips.
       EXPECT_EQ(Content::CreatureSounds(kind, list)[0], clips[0]);
     }
-  EXPECT_NE(Content::CreatureSounds("deer", "scream")[0]->data(), Content::CreatureSounds("boar", "scream")[0]->data());
+  // A man's war cry is lower than a boar's squeal or a deer's bleat: its signal crosses zero
+  // less often.
+  auto crossings = [](const AudioClipRef& clip) {
+    int n = 0;
+    for (size_t i = 1; i < clip->data().size(); ++i) n += (clip->data()[i] >= 0) != (clip->data()[i - 1] >= 0);
+    return static_cast<float>(n) / clip->length();
+  };
+  const float raider = crossings(Content::CreatureSounds("raider", "scream")[0]);
+  EXPECT_LT(raider * 1.3f, crossings(Content::CreatureSounds("boar", "scream")[0]));
+  EXPECT_LT(raider * 1.3f, crossings(Content::CreatureSounds("deer", "scream")[0]));
 }
 
 }  // namespace
