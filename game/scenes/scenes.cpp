@@ -1,5 +1,6 @@
 #include "game/scenes/scenes.h"
 
+#include "game/scenes/creature_gallery.h"
 #include "game/scenes/creatures_scene.h"
 #include "game/scenes/gameplay.h"
 #include "game/scenes/movement_test.h"
@@ -12,6 +13,7 @@ void RegisterScenes() {
   SceneManager::Register({"world-edge", -1, BuildWorldEdgeScene});
   RegisterMovementTestScene();
   RegisterCreatureScenes();
+  RegisterCreatureGalleryScene();
 }
 
 }  // namespace Thornvale
