@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "game/content/creature_models.h"
 #include "game/content/creature_pose.h"
@@ -150,12 +151,15 @@ TEST_F(CreatureVisualTest, EachKindStandsOnItsFeetAtItsHeightAndMovesItsLimbsWit
     // Walking swings the legs back and forth; a hit bends the body away.
     visual.animator->SetBool("Walk", true);
     Step(10);
-    const Quaternion a = JointRotation(*creature, CreatureJoint::LimbHL);
-    float swing = 0;
+    // From one extreme of the stride to the other, wherever in the cycle this creature started.
+    std::vector<Quaternion> poses;
     for (int frame = 0; frame < 60; ++frame) {
       Step();
-      swing = std::fmax(swing, Quaternion::Angle(a, JointRotation(*creature, CreatureJoint::LimbHL)));
+      poses.push_back(JointRotation(*creature, CreatureJoint::LimbHL));
     }
+    float swing = 0;
+    for (const Quaternion& p : poses)
+      for (const Quaternion& q : poses) swing = std::fmax(swing, Quaternion::Angle(p, q));
     EXPECT_GT(swing, 30.f);
     visual.animator->SetBool("Walk", false);
     Step(30);
