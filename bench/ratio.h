@@ -2,8 +2,8 @@
 // Runs the registered benchmarks and, for every benchmark named "<case>/baseline" and its partner
 // "<case>/<anything>", prints how many times slower the partner is than the baseline measured in
 // the same run. Use THORNVALE_BENCH_MAIN() in place of BENCHMARK_MAIN(). The ratio is of CPU
-// time, or of wall-clock time for benchmarks labelled "wall clock" (state.SetLabel): what waits
-// on the disk costs the player time without costing the CPU.
+// time, or of wall-clock time for benchmarks labelled "wall clock" (state.SetLabel) or timed by
+// hand (UseManualTime): what waits on the disk costs the player time without costing the CPU.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,7 +21,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
       // Benchmarks that use the real clock (work spread over threads, waits on the disk) compare by it.
       const std::string name = r.benchmark_name();
-      const bool wall = r.report_label == "wall clock" || name.find("/real_time") != std::string::npos;
+      const bool wall = r.report_label == "wall clock" || name.find("/real_time") != std::string::npos ||
+                        name.find("/manual_time") != std::string::npos;
       m_Times[CaseName(name)] = wall ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
     }
   }

@@ -1,7 +1,13 @@
-// Start to first gameplay frame: the real binary started for one frame, headless and in a window
-// (SDL's offscreen driver), with an empty content cache (cold) and with the cache a run before
-// filled (warm). Cold is the baseline each warm start is compared with.
+// Start to first gameplay frame: the real binary started headless and in a window (SDL's
+// offscreen driver), with an empty content cache (cold: the first start after installing) and
+// with the cache a run before filled (warm: every start after). The time is from starting the
+// process to the game's debug line "First frame after ...", which it logs once its first frame
+// is done; the stages that line names (systems, scene, first frame) are shown as counters, and
+// so is the time until the process has quit. Cold is the baseline each warm start is compared
+// with. Goals: headless warm <= 25 ms, windowed warm <= 150 ms.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +25,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 const fs::path& Dir() {
   static struct Folder {
@@ -32,10 +39,19 @@ const fs::path& Dir() {
   return folder.path;
 }
 
-// Runs the game for one frame; false when it did not exit cleanly.
-bool RunOnce(bool headless, const fs::path& cache) {
+fs::path ColdCache() { return Dir() / "cache-cold"; }
+fs::path WarmCache() { return Dir() / "cache-warm"; }
+
+struct Started {
+  pid_t pid = -1;
+  int out = -1;  // the game's stdout and stderr
+  Clock::time_point at;
+};
+
+Started Spawn(bool headless, const fs::path& cache, int frames) {
   const std::string data = (Dir() / "data").string();
-  std::vector<std::string> args = {THORNVALE_BINARY, "--frames", "1", "--fixed-dt", "0.0166667", "--data-dir", data};
+  std::vector<std::string> args = {THORNVALE_BINARY, "--frames", std::to_string(frames), "--fixed-dt", "0.0166667",
+                                   "--data-dir", data, "--log-level", "debug"};
   if (headless) args.insert(args.begin() + 1, "--headless");
   std::vector<std::string> env = {"XDG_CACHE_HOME=" + cache.string(), "SDL_VIDEODRIVER=offscreen",
                                   "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "HOME=" + Dir().string()};
@@ -48,39 +64,126 @@ bool RunOnce(bool headless, const fs::path& cache) {
   argv.push_back(nullptr);
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, THORNVALE_BINARY, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+  Started s;
+  s.at = Clock::now();
+  int rc = posix_spawn(&s.pid, THORNVALE_BINARY, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
+  ::close(pipeFds[1]);
+  if (rc != 0) {
+    ::close(pipeFds[0]);
+    return {};
+  }
+  s.out = pipeFds[0];
+  return s;
+}
+
+bool Reap(Started& s) {
+  if (s.out >= 0) ::close(s.out);
   int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return false;
+  if (::waitpid(s.pid, &status, 0) != s.pid) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void Start(benchmark::State& state, bool headless, bool warm) {
-  state.SetLabel("wall clock");
-  const fs::path cache = Dir() / (headless ? "cache-headless" : "cache-window");
+struct Measured {
+  double firstFrameMs = 0, exitMs = 0;
+  double systems = 0, scene = 0, frame = 0;  // the game's own figures for its stages
+};
+
+double Stage(const std::string& line, const std::string& name) {
+  size_t at = line.find(" " + name + " ");
+  return at == std::string::npos ? 0 : std::atof(line.c_str() + at + name.size() + 2);
+}
+
+// Runs the game for one frame; false when it never reported its first frame or did not exit cleanly.
+bool RunOnce(bool headless, const fs::path& cache, Measured& m) {
+  Started s = Spawn(headless, cache, 1);
+  if (s.pid < 0) return false;
+  std::string text, marker;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(s.out, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<size_t>(n));
+    if (marker.empty())
+      if (size_t at = text.find("First frame after "); at != std::string::npos) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) continue;
+        m.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - s.at).count();
+        marker = text.substr(at, end - at);
+      }
+  }
+  const bool ok = Reap(s);
+  m.exitMs = std::chrono::duration<double, std::milli>(Clock::now() - s.at).count();
+  m.systems = Stage(marker, "systems");
+  m.scene = Stage(marker, "scene");
+  m.frame = Stage(marker, "first frame");
+  return ok && !marker.empty();
+}
+
+bool HasEntry(const fs::path& cache, const std::string& kind) {
   std::error_code ec;
-  fs::remove_all(cache, ec);
-  if (warm && !RunOnce(headless, cache)) {
-    state.SkipWithError("the game did not start");
+  for (const auto& e : fs::directory_iterator(cache / "thornvale", ec))
+    if (e.path().filename().string().rfind(kind + "-", 0) == 0) return true;
+  return false;
+}
+
+// Fills the warm cache as a player's first session does: a windowed run (so the GPU's content is
+// made too) that lasts until the navigation mesh, built on a worker, has been kept. The game is
+// then asked to quit as the window system would.
+bool WarmUp() {
+  static bool done = [] {
+    Started s = Spawn(false, WarmCache(), 60 * 120);
+    if (s.pid < 0) return false;
+    ::fcntl(s.out, F_SETFL, O_NONBLOCK);
+    char buffer[4096];
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(120);
+    while (!HasEntry(WarmCache(), "navmesh") && Clock::now() < giveUp) {
+      pollfd p{s.out, POLLIN, 0};
+      ::poll(&p, 1, 20);
+      while (::read(s.out, buffer, sizeof buffer) > 0) {
+      }
+    }
+    ::kill(s.pid, SIGTERM);
+    while (::read(s.out, buffer, sizeof buffer) != 0) {
+      pollfd p{s.out, POLLIN, 0};
+      ::poll(&p, 1, 20);
+    }
+    Reap(s);
+    return HasEntry(WarmCache(), "navmesh") && HasEntry(WarmCache(), "terrain");
+  }();
+  return done;
+}
+
+void Start(benchmark::State& state, bool headless, bool warm) {
+  state.SetLabel(headless ? "headless" : "window");
+  if (warm && !WarmUp()) {
+    state.SkipWithError("the warm-up run did not fill the content cache");
     return;
   }
+  std::error_code ec;
+  Measured sum;
   for (auto _ : state) {
-    if (!warm) {
-      state.PauseTiming();
-      fs::remove_all(cache, ec);
-      state.ResumeTiming();
-    }
-    if (!RunOnce(headless, cache)) {
+    if (!warm) fs::remove_all(ColdCache(), ec);
+    Measured m;
+    if (!RunOnce(headless, warm ? WarmCache() : ColdCache(), m)) {
       state.SkipWithError("the game did not start");
       return;
     }
+    state.SetIterationTime(m.firstFrameMs / 1000);
+    sum.exitMs += m.exitMs;
+    sum.systems += m.systems;
+    sum.scene += m.scene;
+    sum.frame += m.frame;
   }
+  using benchmark::Counter;
+  state.counters["systems_ms"] = Counter(sum.systems, Counter::kAvgIterations);
+  state.counters["scene_ms"] = Counter(sum.scene, Counter::kAvgIterations);
+  state.counters["frame_ms"] = Counter(sum.frame, Counter::kAvgIterations);
+  state.counters["to_exit_ms"] = Counter(sum.exitMs, Counter::kAvgIterations);
 }
 
 void HeadlessCold(benchmark::State& s) { Start(s, true, false); }
@@ -90,9 +193,9 @@ void WindowWarm(benchmark::State& s) { Start(s, false, true); }
 
 }  // namespace
 
-BENCHMARK(HeadlessCold)->Name("StartHeadless/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(HeadlessWarm)->Name("StartHeadless/warm_cache")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(WindowCold)->Name("StartWindow/baseline")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(WindowWarm)->Name("StartWindow/warm_cache")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(HeadlessCold)->Name("StartHeadless/baseline")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(HeadlessWarm)->Name("StartHeadless/warm_cache")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WindowCold)->Name("StartWindow/baseline")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WindowWarm)->Name("StartWindow/warm_cache")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 THORNVALE_BENCH_MAIN();

@@ -14,6 +14,7 @@
 #include "game/report.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/world_clock.h"
+#include "game/startup_clock.h"
 #include "game/systems.h"
 #include "platform/device/paths.h"
 #include "platform/engine/engine.h"
@@ -148,6 +149,8 @@ int Play(Engine& engine, const Options& options) {
     Log::Error("Thornvale could not start: " + error);
     return 1;
   }
+  StartupClock::Mark("systems");
+  StartupClock::ReportAfterFirstFrame(engine);
   g_StartHour = options.startHour;
   const std::string first = options.scene.empty() ? "Gameplay" : options.scene;
   const SceneInfo* info = SceneManager::Get(first);
@@ -157,6 +160,7 @@ int Play(Engine& engine, const Options& options) {
   }
   SaveTriggers::s_IntervalOverride = options.autosave;
   SceneManager::LoadNow(engine.scene(), *info);
+  StartupClock::Mark("scene");
   ApplyStartingVitals(engine, options);
   if (!options.replay.empty() && !LoadScriptedInput(options.replay, error)) {
     Log::Error("The replay could not be loaded: " + error);

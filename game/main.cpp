@@ -6,8 +6,10 @@
 #include "game/app.h"
 #include "game/options.h"
 #include "game/plan_command.h"
+#include "game/startup_clock.h"
 
 int main(int argc, char** argv) {
+  Thornvale::StartupClock::Begin();
   std::vector<std::string> args(argv + 1, argv + argc);
   Thornvale::Options options;
   std::string error;

@@ -1,5 +1,6 @@
 #include "stations/anvil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/game_controller.h"
@@ -9,6 +10,7 @@
 #include "inventory/item_container.h"
 #include "inventory/slot.h"
 #include "items/item_database.h"
+#include "platform/tasks/fixed_steps.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
 #include "stations/storage_names.h"
@@ -116,10 +118,11 @@ Task Anvil::C_Repair() {
   float r = m_InputItem.DurabilityProperty->Float().Ratio();
   float requiredTime = (1 - r) * static_cast<float>(m_InputItem.Recipe->Duration());
   float elapsed = 0;
+  FixedSteps steps(UPDATE_INTERVAL);
   while (elapsed < requiredTime) {
-    co_await WaitForSeconds{UPDATE_INTERVAL};
-    elapsed += UPDATE_INTERVAL;
-    RepairProgress.Set(requiredTime > 0 ? elapsed / requiredTime : 1);
+    co_await steps.Wait();
+    for (int n = steps.Due(); n > 0 && elapsed < requiredTime; --n) elapsed += UPDATE_INTERVAL;
+    RepairProgress.Set(requiredTime > 0 ? std::min(elapsed / requiredTime, 1.f) : 1);
   }
   // The finish handler ends the activity, which would stop this very coroutine: forget it first.
   m_RepairHandler = {};

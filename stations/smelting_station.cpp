@@ -7,6 +7,7 @@
 #include "inventory/inventory_controller.h"
 #include "items/collection_utils.h"
 #include "items/item_database.h"
+#include "platform/tasks/fixed_steps.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
@@ -129,55 +130,58 @@ void SmeltingStation::StopBurning() {
 
 Task SmeltingStation::C_Burn(int generation) {
   auto stillBurning = [this, generation] { return generation == m_BurnGeneration && IsBurning.Get(); };
+  FixedSteps steps(UPDATE_INTERVAL);
   while (stillBurning()) {
-    co_await WaitForSeconds{UPDATE_INTERVAL};
-    if (!stillBurning()) co_return;
-    StepGuard inStep{m_InStep};
-    if (!m_FuelSlot->HasItem() || !m_InputSlot->HasItem()) {
-      StopBurning();
-      co_return;
-    }
-    ItemProperty::Float burn = m_BurnTimeProperty->Float();
-    float left = burn.Current() - UPDATE_INTERVAL;
-    if (left <= 0) {
-      auto db = GameController::ItemDatabase();
-      ItemDataPtr result = db ? db->FindItem(m_ItemResult) : nullptr;
-      if (!result) {
-        Log::Warning(kNoResultWarning, this);
-      } else if (!ProductFits()) {
-        // Full product slots: the unit waits, done but not taken, until there is room.
-        SetCurrent(m_BurnTimeProperty, 0);
-        Progress.Set(1);
-        StopBurning();
-        co_return;
-      }
-      if (result) CollectionUtils::AddItem(result, 1, m_LootSlots);
+    co_await steps.Wait();
+    for (int due = steps.Due(); due > 0; --due) {
       if (!stillBurning()) co_return;
-      if (m_InputSlot->CurrentItem()->CurrentInStack() <= 1) {
+      StepGuard inStep{m_InStep};
+      if (!m_FuelSlot->HasItem() || !m_InputSlot->HasItem()) {
         StopBurning();
-        m_InputSlot->SetItem(nullptr);
         co_return;
       }
-      SetCurrent(m_BurnTimeProperty, burn.Default());
-      Progress.Set(0);
-      m_InputSlot->RemoveFromStack(1);
-    } else {
-      SetCurrent(m_BurnTimeProperty, left);
-      Progress.Set(burn.Default() > 0 ? 1 - left / burn.Default() : 1);
-    }
-    if (!stillBurning()) co_return;
+      ItemProperty::Float burn = m_BurnTimeProperty->Float();
+      float left = burn.Current() - UPDATE_INTERVAL;
+      if (left <= 0) {
+        auto db = GameController::ItemDatabase();
+        ItemDataPtr result = db ? db->FindItem(m_ItemResult) : nullptr;
+        if (!result) {
+          Log::Warning(kNoResultWarning, this);
+        } else if (!ProductFits()) {
+          // Full product slots: the unit waits, done but not taken, until there is room.
+          SetCurrent(m_BurnTimeProperty, 0);
+          Progress.Set(1);
+          StopBurning();
+          co_return;
+        }
+        if (result) CollectionUtils::AddItem(result, 1, m_LootSlots);
+        if (!stillBurning()) co_return;
+        if (m_InputSlot->CurrentItem()->CurrentInStack() <= 1) {
+          StopBurning();
+          m_InputSlot->SetItem(nullptr);
+          co_return;
+        }
+        SetCurrent(m_BurnTimeProperty, burn.Default());
+        Progress.Set(0);
+        m_InputSlot->RemoveFromStack(1);
+      } else {
+        SetCurrent(m_BurnTimeProperty, left);
+        Progress.Set(burn.Default() > 0 ? 1 - left / burn.Default() : 1);
+      }
+      if (!stillBurning()) co_return;
 
-    ItemProperty::Float fuel = m_FuelTimeProperty->Float();
-    float fuelLeft = fuel.Current() - UPDATE_INTERVAL;
-    if (fuelLeft > 0) {
-      SetCurrent(m_FuelTimeProperty, fuelLeft);
-    } else if (m_FuelSlot->CurrentItem()->CurrentInStack() <= 1) {
-      StopBurning();
-      m_FuelSlot->SetItem(nullptr);
-      co_return;
-    } else {
-      SetCurrent(m_FuelTimeProperty, fuel.Default());
-      m_FuelSlot->RemoveFromStack(1);
+      ItemProperty::Float fuel = m_FuelTimeProperty->Float();
+      float fuelLeft = fuel.Current() - UPDATE_INTERVAL;
+      if (fuelLeft > 0) {
+        SetCurrent(m_FuelTimeProperty, fuelLeft);
+      } else if (m_FuelSlot->CurrentItem()->CurrentInStack() <= 1) {
+        StopBurning();
+        m_FuelSlot->SetItem(nullptr);
+        co_return;
+      } else {
+        SetCurrent(m_FuelTimeProperty, fuel.Default());
+        m_FuelSlot->RemoveFromStack(1);
+      }
     }
   }
 }

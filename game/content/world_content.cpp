@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "game/content/meshes.h"
 #include "game/content/sounds.h"
+#include "game/content/terrain_cache.h"
+#include "platform/data/content_cache.h"
 #include "platform/audio/audio_source.h"
 #include "platform/math/mathf.h"
 #include "platform/render/light.h"
@@ -73,7 +76,8 @@ std::shared_ptr<Texture2D> GroundTexture(const std::string& layer, std::uint64_t
   return tex;
 }
 
-std::shared_ptr<TerrainData> GenerateTerrain(const WorldSettings& s) {
+namespace {
+std::shared_ptr<TerrainData> MakeTerrain(const WorldSettings& s, std::vector<TreePrototype> prototypes) {
   auto data = std::make_shared<TerrainData>();
   data->SetHeightmapResolution(s.resolution);
   data->SetSize({s.size, s.maxHeight, s.size});
@@ -133,7 +137,7 @@ std::shared_ptr<TerrainData> GenerateTerrain(const WorldSettings& s) {
   data->SetAlphamaps(0, 0, map);
 
   // Trees on gentle, dry ground, kept out of the clearing.
-  data->SetTreePrototypes({{TreeTemplate(s.seed)}});
+  data->SetTreePrototypes(std::move(prototypes));
   std::vector<TreeInstance> trees;
   for (int tries = 0; static_cast<int>(trees.size()) < s.trees && tries < s.trees * 20; ++tries) {
     float u = random.Range(0.08f, 0.92f), v = random.Range(0.08f, 0.92f);
@@ -150,6 +154,23 @@ std::shared_ptr<TerrainData> GenerateTerrain(const WorldSettings& s) {
     trees.push_back(t);
   }
   data->SetTreeInstances(std::move(trees));
+  return data;
+}
+}  // namespace
+
+// Made once and kept in the content cache: the key hashes the generating code and every setting.
+std::shared_ptr<TerrainData> GenerateTerrain(const WorldSettings& s) {
+  std::uint64_t key = ContentCache::Hash(THORNVALE_CONTENT_GENERATOR);
+  key = ContentCache::Hash("terrain", key);
+  auto add = [&key](const auto& v) {
+    key = ContentCache::Hash(std::span(reinterpret_cast<const std::uint8_t*>(&v), sizeof v), key);
+  };
+  add(s.seed), add(s.size), add(s.maxHeight), add(s.resolution), add(s.trees), add(s.lakeCentre.x), add(s.lakeCentre.y);
+  add(s.lakeRadius), add(s.waterLevel);
+  std::vector<TreePrototype> prototypes{{TreeTemplate(s.seed)}};
+  if (auto cached = LoadCachedTerrain(key, prototypes)) return cached;
+  auto data = MakeTerrain(s, std::move(prototypes));
+  StoreCachedTerrain(key, *data);
   return data;
 }
 

@@ -7,7 +7,6 @@
 #include "game/content/meshes.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
-#include "platform/device/paths.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/math/quaternion.h"
@@ -280,7 +279,7 @@ void BuildLevels(Scene& scene, const LevelSceneParts& parts) {
   // The walkable ground, for the guidance line now and for creatures later.
   GameObject* navigation = scene.CreateGameObject("Navigation");
   auto* surface = navigation->AddComponent<NavMeshSurface>();
-  surface->m_CacheDirectory = Paths::UserDataDir() + "/cache";
+  surface->m_KeepInContentCache = true;
   if (parts.terrain && parts.terrain->terrainData) {
     std::shared_ptr<TerrainData> data = parts.terrain->terrainData;
     const Vector3 origin = parts.terrain->transform()->position();

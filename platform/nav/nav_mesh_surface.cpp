@@ -1,9 +1,10 @@
 #include "platform/nav/nav_mesh_surface.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/content_cache.h"
 
 #include "platform/log/log.h"
 #include "platform/nav/nav_geometry.h"
@@ -20,6 +21,10 @@ std::map<std::uint64_t, NavMeshDataRef>& MemoryCache() {
   return cache;
 }
 constexpr size_t kMemoryCacheSize = 2;
+constexpr std::string_view kCacheKind = "navmesh";
+#ifndef THORNVALE_NAV_BUILDER
+#define THORNVALE_NAV_BUILDER "unversioned"
+#endif
 }  // namespace
 
 NavMeshSurface::~NavMeshSurface() { StopWorker(); }
@@ -29,7 +34,8 @@ void NavMeshSurface::ClearMemoryCache() { MemoryCache().clear(); }
 void NavMeshSurface::Start() {
   NavMeshSource source = NavGeometry::Collect(*scene());
   if (m_AddGeometry) m_AddGeometry(source);
-  m_Hash = source.Hash() ^ (m_Settings.Hash() * 31);
+  // A change of the building code makes another mesh from the same input: it is part of the key.
+  m_Hash = ContentCache::Hash(THORNVALE_NAV_BUILDER, source.Hash() ^ (m_Settings.Hash() * 31));
   if (auto it = MemoryCache().find(m_Hash); it != MemoryCache().end()) return Install(it->second, true);
   if (NavMeshDataRef cached = FromDisk()) return Install(cached, true);
   if (source.empty()) {
@@ -96,27 +102,15 @@ void NavMeshSurface::Install(NavMeshDataRef data, bool fromCache) {
   NavMesh::SetActive(m_Data);
 }
 
-std::string NavMeshSurface::CachePath() const {
-  char name[40];
-  std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(m_Hash));
-  return m_CacheDirectory + "/" + name;
-}
-
 NavMeshDataRef NavMeshSurface::FromDisk() {
-  if (m_CacheDirectory.empty()) return nullptr;
-  const std::string path = CachePath();
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  // A mesh of the whole world is a few megabytes; anything far larger is not ours.
-  if (ec || size == 0 || size > (256u << 20)) return nullptr;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return nullptr;
+  if (!m_KeepInContentCache) return nullptr;
+  std::vector<std::uint8_t> bytes;
+  if (!ContentCache::Load(kCacheKind, m_Hash, bytes)) return nullptr;
+  // The entry's own check passed; Detour's reading of the tiles is checked too.
   std::string error;
   NavMeshDataRef data = NavMesh::Deserialize(bytes, error);
   if (!data) {
-    Log::Warning("The cached navigation mesh '" + path + "' is not usable (" + error + "); building it again.");
-    std::filesystem::remove(path, ec);
+    Log::Warning("The cached navigation mesh is not usable (" + error + "); building it again.");
     return nullptr;
   }
   MemoryCache()[m_Hash] = data;
@@ -124,21 +118,9 @@ NavMeshDataRef NavMeshSurface::FromDisk() {
 }
 
 void NavMeshSurface::ToDisk(const NavMeshData& data) {
-  if (m_CacheDirectory.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(m_CacheDirectory, ec);
-  const std::string path = CachePath(), temp = path + ".part";
-  const std::vector<std::uint8_t> bytes = NavMesh::Serialize(data);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-      Log::Warning("Could not keep the navigation mesh in '" + path + "'; it will be built again next time.");
-      return;
-    }
-  }
-  // Written whole, then renamed: a crash never leaves half a mesh under the real name.
-  std::filesystem::rename(temp, path, ec);
-  if (ec) Log::Warning("Could not keep the navigation mesh in '" + path + "': " + ec.message());
+  if (!m_KeepInContentCache) return;
+  if (!ContentCache::Store(kCacheKind, m_Hash, NavMesh::Serialize(data)))
+    Log::Warning("Could not keep the navigation mesh in '" + ContentCache::Folder() + "'; it will be built again next time.");
 }
 
 }  // namespace Thornvale

@@ -2,7 +2,8 @@
 // Builds the scene's navigation mesh when the scene starts and makes it the active one. The
 // build runs on a worker thread (the scene plays on; `progress` tells how far it got) unless the
 // same geometry was built before: then the mesh comes from the cache in memory or on disk, at
-// once. The cache is keyed by a hash of the geometry and of the build settings.
+// once. The cache is keyed by a hash of the geometry, of the build settings and of the code that
+// builds; an entry found damaged is built again.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -18,8 +19,8 @@ namespace Thornvale {
 class NavMeshSurface : public Component {
  public:
   NavMeshBuildSettings m_Settings;
-  // Where built meshes are kept between runs ("" keeps them in memory only).
-  std::string m_CacheDirectory;
+  // Whether built meshes are kept between runs in the content cache (else in memory only).
+  bool m_KeepInContentCache = false;
   // Adds geometry the colliders do not show (tree trunks known only to the terrain).
   std::function<void(NavMeshSource&)> m_AddGeometry;
 
@@ -44,7 +45,6 @@ class NavMeshSurface : public Component {
   void Install(NavMeshDataRef data, bool fromCache);
   NavMeshDataRef FromDisk();
   void ToDisk(const NavMeshData& data);
-  std::string CachePath() const;
   void StopWorker();
 
   std::uint64_t m_Hash = 0;

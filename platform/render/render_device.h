@@ -31,6 +31,9 @@ struct DeviceCaps {
   // Whether the device tells the driver the offscreen depth is not needed past the frame (what
   // tile-based phone GPUs need to skip writing it back to memory).
   bool invalidatesDepth = false;
+  // Whether linked shader programs are kept in the content cache as the driver's own binaries
+  // (drivers that offer at least one binary format), so a later start skips compiling them.
+  bool programBinaries = false;
 };
 
 struct PointLightState {

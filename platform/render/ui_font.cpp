@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/device/paths.h"
 #include "platform/log/log.h"
@@ -15,11 +14,16 @@ namespace {
 constexpr int kAtlasSize = 1024;
 constexpr int kPadding = 1;
 
+// In one read of the file's size: a character at a time cost more than the rest of the start.
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  // The fonts are well under a megabyte each; anything past this is not a font we ship.
+  if (ec || size > (64u << 20)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  bytes.resize(static_cast<size_t>(size));
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())));
 }
 
 std::unique_ptr<TrueTypeFace> LoadFace(const std::string& path, std::string& error) {

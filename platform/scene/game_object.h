@@ -88,6 +88,13 @@ class GameObject final : public Object {
   // or is destroyed: caches built from the hierarchy compare it to know they are still right.
   static unsigned structureVersion() { return s_StructureVersion; }
   static void BumpStructureVersion() { ++s_StructureVersion; }
+  // Bumps the version for a change at `at` (shown or hidden, a child gained, lost or moved) and
+  // tells the hook, which later layers set to follow such changes without a walk of everything.
+  static void StructureChangedAt(GameObject* at) {
+    ++s_StructureVersion;
+    if (s_StructureHook) s_StructureHook(at);
+  }
+  static void SetStructureHook(void (*hook)(GameObject*)) { s_StructureHook = hook; }
   GameObject* parentObject() const;
   int childCount() const;
   GameObject* childAt(int index) const;
@@ -132,9 +139,10 @@ class GameObject final : public Object {
   // Forgets every cached lookup (the set of live components changed).
   void ComponentsChanged() {
     m_Lookup.clear();
-    ++s_StructureVersion;
+    StructureChangedAt(this);
   }
   static inline unsigned s_StructureVersion = 0;
+  static inline void (*s_StructureHook)(GameObject*) = nullptr;
   mutable std::vector<LookupEntry> m_Lookup;
 
   Scene* m_Scene;

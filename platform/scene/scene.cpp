@@ -78,7 +78,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::SetActive(bool active) {
   if (m_ActiveSelf == active) return;
   m_ActiveSelf = active;
-  ++s_StructureVersion;
+  StructureChangedAt(this);
   GameObject* parent = parentObject();
   bool inHierarchy = active && (!parent || parent->activeInHierarchy());
   if (inHierarchy != m_ActiveInHierarchy) m_Scene->SetHierarchyActive(this, inHierarchy);
@@ -329,10 +329,12 @@ void Scene::DestroyNow(GameObject* go) {
     RemoveAllTicks(comp);
     if (comp->m_Awoken && comp != go->m_Transform) comp->OnDestroy();
   }
-  if (Transform* parent = go->m_Transform->parent())
+  if (Transform* parent = go->m_Transform->parent()) {
     parent->RemoveChild(go->m_Transform);
-  else
+    GameObject::StructureChangedAt(parent->gameObject());
+  } else {
     RemoveRoot(go);
+  }
   ReleaseObject(go);
 }
 

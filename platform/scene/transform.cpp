@@ -102,7 +102,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Scene* scene = gameObject()->scene();
   bool wasActive = gameObject()->activeInHierarchy();
 
-  GameObject::BumpStructureVersion();
+  // The old parent lost a child; the object itself is laid out in its new place.
+  if (m_Parent) GameObject::StructureChangedAt(m_Parent->gameObject());
+  GameObject::StructureChangedAt(gameObject());
   if (m_Parent)
     m_Parent->RemoveChild(this);
   else
@@ -145,7 +147,7 @@ void Transform::SetSiblingIndex(int index) {
   // Already there: nothing moves, and the caches built from the order stay right.
   const size_t count = m_Parent ? m_Parent->m_Children.size() : gameObject()->scene()->rootObjects().size();
   if (GetSiblingIndex() == std::clamp(index, 0, static_cast<int>(count) - 1)) return;
-  GameObject::BumpStructureVersion();
+  GameObject::StructureChangedAt(gameObject());
   if (m_Parent) {
     auto& list = m_Parent->m_Children;
     std::erase(list, this);

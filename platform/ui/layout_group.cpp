@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/scene/game_object.h"
+#include "platform/ui/layout_dirty.h"
 #include "platform/ui/rect_transform.h"
 
 namespace Thornvale {
@@ -10,18 +11,24 @@ namespace Thornvale {
 void LayoutParticipant::OnEnable() {
   s_Live.push_back(this);
   s_SetChanged = true;
+  LayoutDirty::Mark(gameObject());
 }
 
 void LayoutParticipant::OnDisable() {
   std::erase(s_Live, this);
   s_SetChanged = true;
+  LayoutDirty::Mark(gameObject());
 }
 
 bool LayoutParticipant::AnyChanged() {
   bool changed = s_SetChanged;
   s_SetChanged = false;
   // Every participant is asked, so each remembers what it has now.
-  for (LayoutParticipant* p : s_Live) changed = p->ParamsChanged() || changed;
+  for (LayoutParticipant* p : s_Live)
+    if (p->ParamsChanged()) {
+      changed = true;
+      LayoutDirty::Mark(p->gameObject());
+    }
   return changed;
 }
 

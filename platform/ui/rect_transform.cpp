@@ -5,6 +5,7 @@
 #include "platform/math/mathf.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/layout_dirty.h"
 
 namespace Thornvale {
 
@@ -57,6 +58,16 @@ void RectTransform::StretchToParent() {
   Change(m_AnchorMax, Vector2{1, 1});
   Change(m_SizeDelta, Vector2{0, 0});
   Change(m_AnchoredPosition, Vector2{0, 0});
+}
+
+void RectTransform::InvalidateAll() {
+  ++s_LayoutVersion;
+  LayoutDirty::MarkAll();
+}
+
+void RectTransform::Changed() {
+  ++s_LayoutVersion;
+  LayoutDirty::Mark(gameObject());
 }
 
 Rect RectTransform::ParentLocalRect() const {

@@ -78,7 +78,7 @@ class RectTransform final : public Component {
   // once they are noticed): rectangles and screen corners are cached against it, so asking for
   // them again costs nothing until something moves.
   static unsigned layoutVersion() { return s_LayoutVersion; }
-  static void InvalidateAll() { ++s_LayoutVersion; }
+  static void InvalidateAll();
 
   // The RectTransform of an object, added when missing.
   static RectTransform* Of(GameObject* go);
@@ -104,8 +104,9 @@ class RectTransform final : public Component {
   void Change(V& field, const V& value) {
     if (field == value) return;
     field = value;
-    ++s_LayoutVersion;
+    Changed();
   }
+  void Changed();
   // Brings the cached rectangle, matrix and corners up to date (parents first).
   void Resolve() const;
 

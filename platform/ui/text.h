@@ -5,6 +5,7 @@
 
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_dirty.h"
 #include "platform/ui/rich_text.h"
 
 namespace Thornvale {
@@ -55,6 +56,7 @@ class Text : public Graphic {
     m_Text = std::move(text);
     ++m_TextVersion;
     ++s_AnyTextVersion;
+    LayoutDirty::Mark(gameObject());
   }
   // Bumped by every change of any text's content (layouts that size themselves to text watch it).
   static unsigned anyTextVersion() { return s_AnyTextVersion; }

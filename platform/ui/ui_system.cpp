@@ -3,6 +3,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/time/time.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/layout_dirty.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
@@ -55,24 +56,20 @@ void UISystem::BeginFrame() {
 }
 
 void UISystem::UpdateLayout() {
-  // Layout reads placements, the hierarchy, texts and the tuning fields of groups; while none of
-  // them changed since the last pass, the last pass still stands.
-  static unsigned s_Placement = ~0u, s_Structure = ~0u, s_Texts = ~0u;
+  // Layout reads placements, the hierarchy, texts and the tuning fields of groups; each change
+  // marks where it happened, and only the subtrees the marks reach are laid out again.
+  LayoutDirty::WatchHierarchy();
   Canvas::NoticeScalingChanges();
-  bool fieldsChanged = LayoutParticipant::AnyChanged();
-  if (!fieldsChanged && s_Placement == RectTransform::layoutVersion() &&
-      s_Structure == GameObject::structureVersion() && s_Texts == Text::anyTextVersion())
-    return;
-  // A pass can move what an earlier group measured (a fitter below a group): repeat until a pass
-  // changes nothing, a few times at most.
-  for (int pass = 0; pass < 4; ++pass) {
-    s_Placement = RectTransform::layoutVersion();
-    s_Structure = GameObject::structureVersion();
-    s_Texts = Text::anyTextVersion();
-    for (Canvas* c : Canvas::SortedCanvases()) LayoutGroup::RebuildTree(c->gameObject());
-    if (s_Placement == RectTransform::layoutVersion() && s_Structure == GameObject::structureVersion() &&
-        s_Texts == Text::anyTextVersion())
-      break;
+  LayoutParticipant::AnyChanged();
+  static std::vector<GameObject*> s_Roots;
+  bool all = false;
+  // A pass can move what an earlier group measured (a fitter below a group), which marks it
+  // again: repeat until a pass changes nothing, a few times at most.
+  for (int pass = 0; pass < 4 && LayoutDirty::Take(s_Roots, all); ++pass) {
+    if (all)
+      for (Canvas* c : Canvas::SortedCanvases()) LayoutGroup::RebuildTree(c->gameObject());
+    else
+      for (GameObject* root : s_Roots) LayoutGroup::RebuildTree(root);
   }
 }
 

@@ -1,7 +1,9 @@
 #include "player/vitals/vitals_gui.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "core/player_event_handler.h"
 #include "platform/text/format.h"
@@ -10,17 +12,25 @@
 
 namespace Thornvale {
 namespace {
+int Shown(float value) {
+  float shown = std::round(std::clamp(value, 0.f, 100.f));
+  if (shown == 0 && value > 0) shown = 1;
+  return static_cast<int>(shown);
+}
+
 void Fill(const Ref<Image>& bar, const Ref<Text>& number, float value) {
   if (bar) bar->SetFillAmount(value / 100.f);
-  if (number) number->SetText(PlayerVitalsGUI::ValueText(value));
+  if (!number) return;
+  // Hunger and thirst move every frame but their number about once a minute: the text is made
+  // only when the number it shows changed, so a steady frame allocates nothing.
+  char digits[8];
+  const auto end = std::to_chars(digits, digits + sizeof digits, Shown(value)).ptr;
+  if (std::string_view(digits, static_cast<size_t>(end - digits)) != number->text())
+    number->SetText(std::string(digits, end));
 }
 }  // namespace
 
-std::string PlayerVitalsGUI::ValueText(float value) {
-  float shown = std::round(std::clamp(value, 0.f, 100.f));
-  if (shown == 0 && value > 0) shown = 1;
-  return Format("{0}", static_cast<int>(shown));
-}
+std::string PlayerVitalsGUI::ValueText(float value) { return Format("{0}", Shown(value)); }
 
 // The bars keep their look from the scene until the first change.
 void PlayerVitalsGUI::Start() {

@@ -14,9 +14,7 @@
 #include "items/savable_item.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
-#include "platform/device/window.h"
 #include "platform/render/camera.h"
-#include "platform/render/devices.h"
 #include "platform/render/render_system.h"
 #include "platform/render/ui_font.h"
 #include "platform/ui/canvas.h"
@@ -30,6 +28,7 @@
 #include "platform/render/texture.h"
 #include "player/interaction/item_pickup.h"
 #include "tests/support/fixture.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace Thornvale {
 namespace {
@@ -177,27 +176,20 @@ class WorldPictureTest : public ContentTest {
     Fonts::SetDefault(UIFont::LoadDefault());
   }
   void TearDown() override {
-    m_Engine.reset();  // the device goes before its context
-    window.reset();
+    gl.Close(m_Engine);
     Fonts::SetDefault(nullptr);
   }
-  std::unique_ptr<GameWindow> window;
+  Testing::OffscreenGL gl;
 };
 
 TEST_F(WorldPictureTest, SpawnViewShowsSkyGroundGrassTreesAndTheHeldAxe) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  WindowOptions o;
-  o.width = 640;
-  o.height = 360;
-  o.hidden = true;
-  o.vsync = 0;
   std::string error;
-  window = CreateGameWindow(o, error);
-  if (!window) GTEST_SKIP() << "no GL context: " << error;
-  auto device = CreateGLDevice(*window, {}, error);
-  ASSERT_TRUE(device) << error;
   RenderSettings::Reset();
-  auto* renderer = engine().AddSystem(std::make_unique<RenderSystem>(std::move(device)));
+  if (!gl.Open(engine(), {.width = 640, .height = 360}, error)) {
+    if (!gl.contextMade()) GTEST_SKIP() << error;
+    FAIL() << error;
+  }
+  RenderSystem* renderer = gl.renderer();
 
   Content::World world = Content::BuildWorld(scene());
   Content::GrassField* grass = Content::PlantGrass(scene(), world);

@@ -4,8 +4,6 @@
 #include <cstdlib>
 
 #include "game/scenes/movement_test.h"
-#include "platform/device/window.h"
-#include "platform/render/devices.h"
 #include "platform/render/image_io.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
@@ -14,34 +12,26 @@
 #include "platform/scene/transform.h"
 #include "platform/ui/canvas.h"
 #include "tests/support/fixture.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace Thornvale {
 namespace {
 
 class YardPictureTest : public Testing::EngineTest {
  protected:
-  void TearDown() override {
-    m_Engine.reset();  // the device goes before its context
-    window.reset();
-  }
-  std::unique_ptr<GameWindow> window;
+  void TearDown() override { gl.Close(m_Engine); }
+  Testing::OffscreenGL gl;
 };
 
 // Standing on the ledge and looking out over the yard, the ground reaches the horizon: past the
 // yard's own ground there is meadow, not the dark underside of the sky.
 TEST_F(YardPictureTest, FromTheLedgeTheGroundRunsToTheHorizon) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  WindowOptions o;
-  o.width = 640;
-  o.height = 360;
-  o.hidden = true;
-  o.vsync = 0;
   std::string error;
-  window = CreateGameWindow(o, error);
-  if (!window) GTEST_SKIP() << "no GL context: " << error;
-  auto device = CreateGLDevice(*window, {}, error);
-  ASSERT_TRUE(device) << error;
-  auto* renderer = engine().AddSystem(std::make_unique<RenderSystem>(std::move(device)));
+  if (!gl.Open(engine(), {.width = 640, .height = 360}, error)) {
+    if (!gl.contextMade()) GTEST_SKIP() << error;
+    FAIL() << error;
+  }
+  RenderSystem* renderer = gl.renderer();
   Canvas::SetScreenSize({640, 360});
 
   BuildMovementTestScene(scene());

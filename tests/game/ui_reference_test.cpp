@@ -12,12 +12,10 @@
 
 #include "game/scenes/scenes.h"
 #include "inventory/inventory_controller.h"
-#include "platform/device/window.h"
 #include "platform/input/input.h"
 #include "platform/input/input_driver.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/render/camera.h"
-#include "platform/render/devices.h"
 #include "platform/render/image_io.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shader.h"
@@ -26,6 +24,7 @@
 #include "platform/ui/canvas.h"
 #include "player/movement/player_input_handler.h"
 #include "tests/support/fixture.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace Thornvale {
 namespace {
@@ -40,18 +39,13 @@ std::string ReferencePath(const std::string& name) {
 class UIReferenceTest : public Testing::EngineTest {
  protected:
   void SetUp() override {
-    WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
-    o.vsync = 0;
     std::string error;
-    m_Window = CreateGameWindow(o, error);
-    if (!m_Window) GTEST_SKIP() << "no GL context: " << error;
-    auto device = CreateGLDevice(*m_Window, {}, error);
-    ASSERT_TRUE(device) << error;
     Shader::ResetGlobals();
-    m_Render = engine().AddSystem(std::make_unique<RenderSystem>(std::move(device)));
+    if (!m_GL.Open(engine(), {.width = kWidth, .height = kHeight}, error)) {
+      if (!m_GL.contextMade()) GTEST_SKIP() << error;
+      FAIL() << error;
+    }
+    m_Render = m_GL.renderer();
     Canvas::SetScreenSize({kWidth, kHeight});
     m_PreviousFont = Fonts::Default();
     if (auto font = UIFont::LoadDefault()) Fonts::SetDefault(std::move(font));
@@ -74,8 +68,7 @@ class UIReferenceTest : public Testing::EngineTest {
     InputFeed::Reset();
     PlayerControlHooks::Reset();
     Fonts::SetDefault(m_PreviousFont);
-    m_Engine.reset();  // the device goes before its context
-    m_Window.reset();
+    m_GL.Close(m_Engine);
   }
 
   // Fraction of pixels whose colour differs from the reference by more than a small amount.
@@ -109,7 +102,7 @@ class UIReferenceTest : public Testing::EngineTest {
                                            << (ImageIO::WritePNG(actual, px, w, h) ? "; this run drew " + actual : "");
   }
 
-  std::unique_ptr<GameWindow> m_Window;
+  Testing::OffscreenGL m_GL;
   RenderSystem* m_Render = nullptr;
   FontRef m_PreviousFont;
 };

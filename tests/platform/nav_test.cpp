@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+#include <vector>
 
+#include "platform/data/content_cache.h"
 #include "platform/nav/nav_debug_overlay.h"
 #include "platform/nav/nav_geometry.h"
 #include "platform/nav/nav_mesh.h"
@@ -173,17 +176,21 @@ TEST_F(NavTest, SurfaceBuildsOnAWorkerThenComesFromTheCache) {
   FloorWithWall();
   const std::string dir = ::testing::TempDir() + "/navcache";
   std::filesystem::remove_all(dir);
+  ContentCache::SetFolder(dir);
   auto MakeSurface = [&] {
     GameObject* go = Create("Navigation");
     auto* s = go->AddComponent<NavMeshSurface>();
-    s->m_CacheDirectory = dir;
+    s->m_KeepInContentCache = true;
     return s;
   };
+  auto WaitForBuild = [&](NavMeshSurface* s) {
+    for (int i = 0; i < 2000 && !s->isReady() && !s->failed(); ++i) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
   NavMeshSurface* first = MakeSurface();
-  for (int i = 0; i < 2000 && !first->isReady() && !first->failed(); ++i) {
-    Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  WaitForBuild(first);
   ASSERT_TRUE(first->isReady());
   EXPECT_FALSE(first->fromCache());
   EXPECT_EQ(first->progress(), 1.f);
@@ -200,12 +207,35 @@ TEST_F(NavTest, SurfaceBuildsOnAWorkerThenComesFromTheCache) {
   NavMeshPath path;
   EXPECT_TRUE(NavMesh::CalculatePath({-10, 0, 0}, {10, 0, 0}, path));
 
+  // A damaged entry on disk is not trusted: the mesh is built again, and kept again.
+  std::vector<std::filesystem::path> entries;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind("navmesh-", 0) == 0) entries.push_back(e.path());
+  ASSERT_EQ(entries.size(), 1u);
+  {
+    std::fstream f(entries[0], std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(entries[0]) / 2));
+    f.put('\x5a');
+  }
+  NavMeshSurface::ClearMemoryCache();
+  NavMeshSurface* rebuilt = MakeSurface();
+  Step();
+  EXPECT_FALSE(rebuilt->isReady());
+  WaitForBuild(rebuilt);
+  ASSERT_TRUE(rebuilt->isReady());
+  EXPECT_FALSE(rebuilt->fromCache());
+  NavMeshSurface::ClearMemoryCache();
+  NavMeshSurface* again = MakeSurface();
+  Step();
+  EXPECT_TRUE(again->isReady() && again->fromCache());
+
   // Different geometry, different mesh.
   Box({10, 1, 10}, {2, 2, 2});
   NavMeshSurface* fourth = MakeSurface();
   Step();
   EXPECT_NE(fourth->geometryHash(), first->geometryHash());
   EXPECT_FALSE(fourth->isReady());
+  ContentCache::SetFolder({});
   std::filesystem::remove_all(dir);
 }
 

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
+#include "platform/data/content_cache.h"
 #include "platform/device/screen.h"
 #include "platform/math/mathf.h"
-#include "platform/device/window.h"
 #include "platform/render/camera.h"
 #include "platform/render/devices.h"
 #include "platform/render/graphics.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "tests/support/fixture.h"
+#include "tests/support/offscreen_gl.h"
 
 namespace Thornvale {
 namespace {
@@ -57,35 +60,21 @@ struct Pixel {
 class GLRenderTest : public Testing::EngineTest {
  protected:
   void Open(bool gles, bool allowIndirect = true) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (gles) setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
-    WindowOptions o;
-    o.width = 320;
-    o.height = 180;
-    o.hidden = true;
-    o.gles = gles;
-    o.vsync = 0;
     std::string error;
-    window = CreateGameWindow(o, error);
-    if (gles) unsetenv("MESA_GLES_VERSION_OVERRIDE");
-    if (!window) GTEST_SKIP() << "no GL context: " << error;
-    GLDeviceOptions g;
-    g.allowIndirect = allowIndirect;
-    auto dev = CreateGLDevice(*window, g, error);
-    ASSERT_TRUE(dev) << error;
-    device = dev.get();
     RenderSettings::Reset();
     Shader::ResetGlobals();
-    renderer = engine().AddSystem(std::make_unique<RenderSystem>(std::move(dev)));
+    if (!gl.Open(engine(), {.width = 320, .height = 180, .gles = gles, .allowIndirect = allowIndirect}, error)) {
+      if (!gl.contextMade()) GTEST_SKIP() << error;
+      FAIL() << error;
+    }
+    device = gl.device();
+    renderer = gl.renderer();
     GameObject* cam = Create("World Camera");
     cam->SetTag("MainCamera");
     camera = cam->AddComponent<Camera>();
     cam->transform()->SetPosition({0, 2, -10});
   }
-  void TearDown() override {
-    m_Engine.reset();  // the device goes before its context
-    window.reset();
-  }
+  void TearDown() override { gl.Close(m_Engine); }
 
   Pixel At(float fx, float fy) {  // fractions of the picture, from the top left
     int x = std::min(w - 1, static_cast<int>(fx * w)), y = std::min(h - 1, static_cast<int>(fy * h));
@@ -141,7 +130,7 @@ class GLRenderTest : public Testing::EngineTest {
     EXPECT_LT(hud.g, 80);
   }
 
-  std::unique_ptr<GameWindow> window;
+  Testing::OffscreenGL gl;
   RenderDevice* device = nullptr;
   RenderSystem* renderer = nullptr;
   Camera* camera = nullptr;
@@ -333,6 +322,55 @@ TEST_P(GLIndexSizeTest, SmallAndHugeMeshesAreBothDrawn) {
   EXPECT_GT(right.b, 200) << "the huge mesh (32-bit indices)";
   EXPECT_LT(right.r, 60);
   EXPECT_EQ(device->caps().invalidatesDepth, true) << "both contexts can drop the frame's depth";
+}
+
+// Linked programs are kept as the driver's binaries: a second start takes them from the content
+// cache instead of compiling, and binaries the driver refuses are compiled again.
+TEST_F(GLRenderTest, ShaderProgramsComeBackFromTheDriversBinaries) {
+  const std::string folder = ::testing::TempDir() + "gl-programs-" + std::to_string(::getpid());
+  std::filesystem::remove_all(folder);
+  ContentCache::SetFolder(folder);
+  struct Restore {
+    std::string folder;
+    ~Restore() {
+      ContentCache::SetFolder({});
+      std::filesystem::remove_all(folder);
+    }
+  } restore{folder};
+  auto Start = [&] {
+    if (m_Engine && renderer) {
+      gl.Close(m_Engine);
+      m_Engine = std::make_unique<Engine>();
+    }
+    Open(false);
+    if (!device) return;
+    BuildWorld();
+    camera->transform()->SetPosition({0, 2.5f, -9});
+    Step(2);
+    ExpectWorldPicture();
+  };
+  const ContentCache::Stats before = ContentCache::stats();
+  Start();
+  if (!device) return;
+  if (!device->caps().programBinaries) GTEST_SKIP() << "the driver offers no program binary format";
+  const int kept = ContentCache::stats().stores - before.stores;
+  EXPECT_GE(kept, 4) << "the sky, line and UI programs and at least one scene variant";
+
+  const int hits = ContentCache::stats().hits;
+  Start();
+  EXPECT_EQ(ContentCache::stats().hits - hits, kept) << "every program from its binary";
+
+  // Binaries of another driver (or garbage) under the same keys: refused, compiled, kept anew.
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("glprogram-", 0) != 0) continue;
+    const std::uint64_t key = std::stoull(name.substr(10, 16), nullptr, 16);
+    const std::vector<std::uint8_t> garbage(64, 0x5a);
+    ASSERT_TRUE(ContentCache::Store("glprogram", key, garbage));
+  }
+  const int storesBeforeRefused = ContentCache::stats().stores;
+  Start();
+  EXPECT_EQ(ContentCache::stats().stores - storesBeforeRefused, kept);
 }
 
 TEST_F(GLRenderTest, ScreenshotIsWrittenAsPng) {

@@ -607,6 +607,84 @@ TEST_F(UITest, LayoutRunsAgainWhenAFieldAChildOrATextItSizesToChanges) {
   EXPECT_NEAR(label->rectTransform()->rect().width, 2 * two, 1e-3f) << "the fitter follows the new text";
 }
 
+// A column that counts how often it is laid out.
+class CountedColumn final : public HorizontalOrVerticalLayoutGroup {
+ public:
+  CountedColumn() : HorizontalOrVerticalLayoutGroup(true) {}
+  void Arrange() override {
+    ++arranged;
+    HorizontalOrVerticalLayoutGroup::Arrange();
+  }
+  int arranged = 0;
+};
+
+TEST_F(UITest, LayoutRunsOnlyForTheSubtreesThatChanged) {
+  // Two panels side by side, each a column of cells; the left one sits inside a fitted row.
+  auto* row = Widget<HorizontalLayoutGroup>("Row", 0, 0, 200, 400);
+  row->gameObject()->AddComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+  GameObject* leftGo = Create("Left", row->transform());
+  RectTransform::Of(leftGo)->SetSizeDelta({100, 300});
+  auto* left = leftGo->AddComponent<CountedColumn>();
+  auto* right = Widget<CountedColumn>("Right", 600, 0, 100, 300);
+  auto Cells = [&](Component* column) {
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 3; ++i) {
+      cells.push_back(RectTransform::Of(Create("Cell", column->transform())));
+      cells.back()->SetSizeDelta({80, 30});
+    }
+    return cells;
+  };
+  std::vector<RectTransform*> l = Cells(left), r = Cells(right);
+  UISystem::UpdateLayout();
+  ASSERT_GT(left->arranged, 0);
+  ASSERT_GT(right->arranged, 0);
+  EXPECT_FLOAT_EQ(r[2]->screenRect().y, 300 - 90);
+
+  auto Counts = [&] {
+    left->arranged = right->arranged = 0;
+    UISystem::UpdateLayout();
+    return std::pair{left->arranged, right->arranged};
+  };
+  EXPECT_EQ(Counts(), std::pair(0, 0)) << "nothing changed";
+
+  r[0]->SetSizeDelta({80, 50});  // a cell of the right column grows
+  EXPECT_EQ(Counts().first, 0);
+  EXPECT_FLOAT_EQ(r[2]->screenRect().y, 300 - 110);
+  EXPECT_GT(right->arranged, 0);
+
+  l[1]->gameObject()->SetActive(false);  // a cell of the left column is hidden
+  EXPECT_EQ(Counts().second, 0);
+  EXPECT_GT(left->arranged, 0);
+  EXPECT_FLOAT_EQ(l[2]->screenRect().y, 400 - 60);  // the row puts the column at its top
+
+  // Deep inside the fitted row: the change reaches up to the row, which sizes itself anew.
+  RectTransform::Of(leftGo)->SetSizeDelta({140, 300});
+  EXPECT_EQ(Counts().second, 0);
+  EXPECT_FLOAT_EQ(row->GetComponent<RectTransform>()->rect().width, 140);
+
+  right->spacing = 5;  // a field of the right column
+  EXPECT_EQ(Counts().first, 0);
+  EXPECT_FLOAT_EQ(r[2]->screenRect().y, 300 - 120);
+
+  // A change of the screen reaches everything.
+  Canvas::SetScreenSize({1280, 800});
+  auto both = Counts();
+  EXPECT_GT(both.first, 0);
+  EXPECT_GT(both.second, 0);
+  Canvas::SetScreenSize({1280, 720});
+  Counts();
+
+  // A cell destroyed after it was marked leaves nothing dangling, and its column closes up.
+  r[1]->SetSizeDelta({80, 10});
+  Destroy(r[1]->gameObject());
+  left->arranged = right->arranged = 0;
+  Step();
+  UISystem::UpdateLayout();
+  EXPECT_EQ(left->arranged, 0);
+  EXPECT_GT(right->arranged, 0);
+  EXPECT_FLOAT_EQ(r[2]->screenRect().y, 300 - 85);
+}
+
 TEST_F(UITest, DrawItemsFollowChangesOfTextColourFillAndAlpha) {
   auto* bar = Widget("Bar", 0, 0, 100, 10);
   bar->type = ImageType::Filled;

@@ -101,6 +101,22 @@ TEST_F(StationTest, WhenTheFuelRunsOutMidUnitTheInputKeepsItsProgressAndNewFuelG
   EXPECT_EQ(NameIn(fire->FuelSlot()), "Wood") << "the rest of the fuel stays";
 }
 
+TEST_F(StationTest, StepsKeepTheirPaceWhenFramesDoNotDivideThem) {
+  // Frames of a display a little faster than 60 Hz do not divide 0.1 s steps: each step must
+  // still take 0.1 s on average, not the 7 frames (0.116 s) a fresh wait from the frame it ended
+  // on would take.
+  SmeltingStation* fire = Campfire();
+  fire->InputSlot()->SetItem(Used("Raw Meat", 1, "Burn Time", 2.f));
+  fire->FuelSlot()->SetItem(Used("Wood", 1, "Fuel Time", 3.f));
+  const float frame = 0.0165f;
+  StepSeconds(1.05f, frame);
+  ASSERT_TRUE(fire->IsBurning.Get());
+  EXPECT_NEAR(Current(fire->InputSlot(), "Burn Time"), 1.f, 0.011f) << "ten steps in a second";
+  EXPECT_NEAR(Current(fire->FuelSlot(), "Fuel Time"), 2.f, 0.011f);
+  StepSeconds(1.f, frame);
+  EXPECT_EQ(NameIn(fire->LootSlots()[0]), "Cooked Meat") << "done in its two seconds";
+}
+
 TEST_F(StationTest, AnotherStackPutInWhileBurningBurnsWithItsOwnTimeAndProduct) {
   SmeltingStation* fire = Campfire();
   fire->FuelSlot()->SetItem(Stack("Wood", 5));
@@ -304,9 +320,8 @@ TEST_F(AnvilTest, ARepairTakesItsTimeAndMaterialsAndGivesTheItemBackWhole) {
   EXPECT_EQ(anvil->RequiredItems()[1].Needs, 3);
   ASSERT_TRUE(anvil->Repairing.TryStart());
   StepSeconds(2.5f);
-  // Steps of 0.1 s each resume on the first frame at or after their time, so a little late.
-  EXPECT_GT(anvil->RepairProgress.Get(), 0.38f);
-  EXPECT_LE(anvil->RepairProgress.Get(), 0.5f);
+  // Steps of 0.1 s: 2.5 s of the 5 s repair.
+  EXPECT_NEAR(anvil->RepairProgress.Get(), 0.5f, 0.021f);
   EXPECT_TRUE(anvil->InputHolder()->HasItem());
   StepSeconds(4);
   EXPECT_FALSE(anvil->InputHolder()->HasItem());

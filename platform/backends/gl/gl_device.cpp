@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/backends/gl/gl_shaders.h"
+#include "platform/data/content_cache.h"
 #include "platform/device/application.h"
 #include "platform/device/quality.h"
 #include "platform/device/window.h"
@@ -18,6 +21,8 @@
 namespace Thornvale {
 
 namespace {
+
+constexpr std::string_view kProgramKind = "glprogram";
 
 enum Variant : unsigned {
   kLit = 0,
@@ -99,6 +104,15 @@ class GLDevice final : public RenderDevice {
                            : "#version 330 core\n";
     // ES 3.0 and desktop 4.3 have it; 3.3 drivers through the extension.
     m_Caps.invalidatesDepth = m_Caps.gles || m_Caps.version >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
+    // ES 3.0 and desktop 4.1 have program binaries; 3.3 drivers through the extension. A driver
+    // may still offer no format to keep them in.
+    if (m_Caps.gles || m_Caps.version >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary")) {
+      GLint formats = 0;
+      glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+      m_Caps.programBinaries = formats > 0;
+    }
+    m_ProgramKey = ContentCache::Hash(m_Caps.name);
+    if (const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR))) m_ProgramKey = ContentCache::Hash(vendor, m_ProgramKey);
     // The window system's own framebuffer is the one bound when the context is made; it is not
     // framebuffer 0 everywhere (iOS, some embedded platforms).
     GLint windowFbo = 0;
@@ -340,7 +354,46 @@ class GLDevice final : public RenderDevice {
   static int Screen_w();
   static int Screen_h();
 
+  // A program from the driver's binary kept in the content cache, when there is one the driver
+  // still takes (a driver update refuses old binaries: the program is then compiled again).
+  bool LoadProgramBinary(Program& p, std::uint64_t key) {
+    std::vector<std::uint8_t> bytes;
+    if (!ContentCache::Load(kProgramKind, key, bytes) || bytes.size() <= sizeof(GLenum)) return false;
+    GLenum format = 0;
+    std::memcpy(&format, bytes.data(), sizeof format);
+    p.id = glCreateProgram();
+    glProgramBinary(p.id, format, bytes.data() + sizeof format, static_cast<GLsizei>(bytes.size() - sizeof format));
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (ok) return true;
+    glDeleteProgram(p.id);
+    p.id = 0;
+    // A format the driver does not know is also an error of the call; it is not this frame's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return false;
+  }
+
+  void StoreProgramBinary(const Program& p, std::uint64_t key) {
+    GLint length = 0;
+    glGetProgramiv(p.id, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) return;
+    std::vector<std::uint8_t> bytes(sizeof(GLenum) + static_cast<size_t>(length));
+    GLenum format = 0;
+    GLsizei written = 0;
+    glGetProgramBinary(p.id, length, &written, &format, bytes.data() + sizeof format);
+    if (written <= 0) return;
+    std::memcpy(bytes.data(), &format, sizeof format);
+    bytes.resize(sizeof format + static_cast<size_t>(written));
+    ContentCache::Store(kProgramKind, key, bytes);
+  }
+
   bool Link(Program& p, const char* vs, const char* fs, const std::string& defines, std::string& error) {
+    std::uint64_t key = 0;
+    if (m_Caps.programBinaries) {
+      key = ContentCache::Hash(fs, ContentCache::Hash(vs, ContentCache::Hash(m_Header + defines, m_ProgramKey)));
+      if (LoadProgramBinary(p, key)) return true;
+    }
     std::string log;
     GLuint v = Compile(GL_VERTEX_SHADER, m_Header + defines + vs, log);
     if (!v) {
@@ -356,6 +409,7 @@ class GLDevice final : public RenderDevice {
     p.id = glCreateProgram();
     glAttachShader(p.id, v);
     glAttachShader(p.id, f);
+    if (m_Caps.programBinaries) glProgramParameteri(p.id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p.id);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -369,6 +423,7 @@ class GLDevice final : public RenderDevice {
       p.id = 0;
       return false;
     }
+    if (m_Caps.programBinaries) StoreProgramBinary(p, key);
     return true;
   }
 
@@ -895,6 +950,7 @@ class GLDevice final : public RenderDevice {
   GameWindow& m_Window;
   DeviceCaps m_Caps;
   std::string m_Header, m_LastError;
+  std::uint64_t m_ProgramKey = 0;  // the driver: binaries of another one are not even tried
   std::unordered_map<unsigned, Program> m_Programs;
   Program m_SkyProgram, m_LineProgram, m_UIProgram;
   std::unordered_map<std::uint64_t, GpuMesh> m_Meshes;
