@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/ai_settings.h"
 #include "ai/help_strings.h"
 #include "platform/log/log.h"
 #include "platform/scene/game_object.h"
@@ -18,6 +19,14 @@ void AIBrain::Update() { Tick(Time::time()); }
 const Object* AIBrain::LogContext() const {
   if (gameObject()) return gameObject();
   return this;
+}
+
+AISettings* AIBrain::Settings() {
+  if (!m_SettingsLooked && gameObject()) {
+    m_Settings = GetComponent<AISettings>();
+    m_SettingsLooked = true;
+  }
+  return m_Settings.get();
 }
 
 bool AIBrain::HasTarget() const {
@@ -70,9 +79,11 @@ void AIBrain::Initialise(std::string_view name) {
     Log::Error(m_Name + std::string(kNoFallbackError), LogContext());
     return;
   }
+  m_ActionPointers.clear();
   for (auto& a : m_Actions) {
     a->OnStart(*this);
     a->SetIsActive(false);
+    m_ActionPointers.push_back(a.get());
   }
   for (auto& g : m_GoalCopies) {
     g->OnStart();
@@ -127,7 +138,10 @@ bool AIBrain::CheckGoalPriorities(float now) {
     return false;
   m_LastGoalPriorityCheckTime = now;
   for (Goal* g : m_Goals) g->RecalculatePriority(*this);
-  std::stable_sort(m_Goals.begin(), m_Goals.end(), [](const Goal* a, const Goal* b) { return a->Priority() > b->Priority(); });
+  // Stable, and without the buffer std::stable_sort would allocate: equal priorities keep their order.
+  for (std::size_t i = 1; i < m_Goals.size(); ++i)
+    for (std::size_t j = i; j > 0 && m_Goals[j - 1]->Priority() < m_Goals[j]->Priority(); --j)
+      std::swap(m_Goals[j - 1], m_Goals[j]);
   if (m_Goals.front() == m_CurrentGoal) return false;
   // The fallback keeps running unless the replan finds something better (which stops it).
   if (m_ActionQueue.front() != m_FallbackCopy.get()) m_ActionQueue.front()->OnDeactivation(*this);
@@ -136,10 +150,11 @@ bool AIBrain::CheckGoalPriorities(float now) {
 
 void AIBrain::Replan(float now) {
   for (auto& a : m_Actions) a->SetIsActive(false);
-  std::deque<Action*> plan;
+  // The plan is built in a kept queue and swapped in: replanning allocates nothing.
+  std::deque<Action*>& plan = m_PlanScratch;
   Goal* selected = nullptr;
-  if (Planner::Plan(m_Goals, AvailableActions(), *this, plan, selected)) {
-    m_ActionQueue = std::move(plan);
+  if (Planner::Plan(m_Goals, m_ActionPointers, *this, plan, selected)) {
+    m_ActionQueue.swap(plan);
     if (m_CurrentGoal != selected)
       Log::Debug(m_Name + " plans for " + selected->Name() + ", starting with " + m_ActionQueue.front()->Name(), LogContext());
     m_CurrentGoal = selected;

@@ -17,6 +17,8 @@
 
 namespace Thornvale {
 
+class AISettings;
+
 class AIBrain : public AIBehaviour {
  public:
   static constexpr std::string_view kNoFallbackError = " has no fallback action; its brain is switched off";
@@ -54,6 +56,8 @@ class AIBrain : public AIBehaviour {
   StateData& WorldState() { return m_WorldState; }
   const StateData& WorldState() const { return m_WorldState; }
   float LastPlanTime() const { return m_LastPlanTime; }
+  // The creature's body on the same object (none for a brain run without one).
+  AISettings* Settings();
 
  private:
   bool CheckGoalPriorities(float now);
@@ -70,12 +74,16 @@ class AIBrain : public AIBehaviour {
   std::vector<Goal*> m_Goals;  // sorted by priority after each check
   std::unique_ptr<Action> m_FallbackCopy;
   std::deque<Action*> m_ActionQueue;
+  std::deque<Action*> m_PlanScratch;
+  std::vector<Action*> m_ActionPointers;
   Goal* m_CurrentGoal = nullptr;
   StateData m_WorldState;
   std::string m_Name;
   bool m_Running = false;
   float m_LastPlanTime = 0;
   float m_LastGoalPriorityCheckTime = 0;
+  Ref<AISettings> m_Settings;
+  bool m_SettingsLooked = false;
 };
 
 }  // namespace Thornvale

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <set>
 
+#include "ai/actions.h"
 #include "ai/ai_brain.h"
 #include "ai/help_strings.h"
 #include "platform/data/json.h"
@@ -258,12 +259,18 @@ bool PlanningData::Read(const JsonValue& root, const std::string& file, std::vec
   return errors.size() == firstError;
 }
 
-void CreatureType::Configure(AIBrain& brain) const {
+void CreatureType::Configure(AIBrain& brain, const std::function<void(Action&)>& tune) const {
   brain.m_AvailableActions.clear();
   brain.m_AvailableGoals.clear();
-  for (const auto& a : actions) brain.m_AvailableActions.push_back(std::make_shared<Action>(a));
+  // A creature runs the behaviour each action's kind names.
+  auto make = [&tune](const std::shared_ptr<const ActionDefinition>& definition) {
+    std::shared_ptr<Action> action = MakeAction(definition);
+    if (tune) tune(*action);
+    return action;
+  };
+  for (const auto& a : actions) brain.m_AvailableActions.push_back(make(a));
   for (const auto& g : goals) brain.m_AvailableGoals.push_back(std::make_shared<Goal>(g));
-  brain.m_Fallback = fallback ? std::make_shared<Action>(fallback) : nullptr;
+  brain.m_Fallback = fallback ? make(fallback) : nullptr;
   brain.m_MinPlanInterval = minPlanInterval;
   brain.m_MinGoalPriorityCheckInterval = minGoalPriorityCheckInterval;
 }

@@ -2,6 +2,7 @@
 // Creature types as data: the fact vocabulary, the actions and goals with their planning
 // metadata, and which of them each creature type has (assets/data/creatures.json). Every problem
 // is reported with the file, the entry and the field at fault; a file with any is refused whole.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,8 +50,9 @@ struct CreatureType {
   float minPlanInterval = 1.f;
   float minGoalPriorityCheckInterval = 0.5f;
 
-  // Hands the type's actions, goals, fallback and intervals to a brain before it starts.
-  void Configure(AIBrain& brain) const;
+  // Hands the type's actions, goals, fallback and intervals to a brain before it starts;
+  // `tune` sets each action's scene values (sounds, distances, points) on its way.
+  void Configure(AIBrain& brain, const std::function<void(Action&)>& tune = {}) const;
 };
 
 class CreatureDatabase {

@@ -9,6 +9,12 @@ namespace Thornvale {
 
 namespace {
 
+// A stable sort by priority, highest first, that needs no buffer: a creature has a few goals.
+void SortByPriority(std::vector<Goal*>& goals) {
+  for (std::size_t i = 1; i < goals.size(); ++i)
+    for (std::size_t j = i; j > 0 && goals[j - 1]->Priority() < goals[j]->Priority(); --j) std::swap(goals[j - 1], goals[j]);
+}
+
 bool MeetsOneFact(const StateData& goalState, const StateData& effects) {
   for (const auto& [key, value] : goalState)
     for (const auto& [effectKey, effectValue] : effects)
@@ -43,10 +49,14 @@ bool Planner::Plan(const std::vector<Goal*>& availableGoals, const std::vector<A
                    AIBrain& brain, std::deque<Action*>& plan, Goal*& selected) {
   plan.clear();
   selected = nullptr;
-  std::vector<Action*> actions = availableActions;
-  std::vector<Goal*> goals = availableGoals;
-  std::stable_sort(goals.begin(), goals.end(), [](const Goal* a, const Goal* b) { return a->Priority() > b->Priority(); });
-  std::vector<Action*> related;
+  // Planning runs for every creature several times a second: the working lists are the thread's
+  // own and keep their room, so a plan costs no allocation once they have grown.
+  thread_local std::vector<Action*> actions, related;
+  thread_local std::vector<Goal*> goals;
+  actions.assign(availableActions.begin(), availableActions.end());
+  goals.assign(availableGoals.begin(), availableGoals.end());
+  SortByPriority(goals);
+  related.clear();
   for (Goal* goal : goals) {
     plan.clear();
     related.clear();

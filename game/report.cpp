@@ -1,5 +1,6 @@
 #include "game/report.h"
 
+#include "game/creatures_report.h"
 #include "core/game_controller.h"
 #include "core/game_save.h"
 #include "crafting/crafting_queue.h"
@@ -250,6 +251,7 @@ JsonValue BuildReport(Engine& engine) {
   report.Set("economy", EconomyReport());
   report.Set("shell", ShellReport(engine.scene()));
   GameplayForest::Report(engine.scene(), report);
+  report.Set("creatures", CreaturesReport(engine.scene()));
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "game/content/synth.h"
 #include "items/item_database.h"
 #include "platform/data/content_cache.h"
 #include "platform/log/log.h"
@@ -16,96 +17,7 @@ namespace Thornvale::Content {
 
 namespace {
 
-constexpr float kRate = static_cast<float>(kGeneratedSampleRate);
-constexpr float kTau = 2 * Mathf::PI;
-
-using Samples = std::vector<float>;
-
-Samples Silence(float seconds) { return Samples(static_cast<size_t>(seconds * kRate), 0.f); }
-float Time(size_t i) { return static_cast<float>(i) / kRate; }
-
-// A resonant band-pass (or low-pass) filter, the shaping tool for every noise here.
-struct Biquad {
-  float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  static Biquad BandPass(float hz, float q) {
-    float w = kTau * hz / kRate, alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
-    Biquad f;
-    f.b0 = alpha / a0, f.b1 = 0, f.b2 = -alpha / a0, f.a1 = -2 * std::cos(w) / a0, f.a2 = (1 - alpha) / a0;
-    return f;
-  }
-  static Biquad LowPass(float hz, float q = 0.707f) {
-    float w = kTau * hz / kRate, alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha;
-    Biquad f;
-    f.b0 = (1 - c) / 2 / a0, f.b1 = (1 - c) / a0, f.b2 = (1 - c) / 2 / a0, f.a1 = -2 * c / a0, f.a2 = (1 - alpha) / a0;
-    return f;
-  }
-  static Biquad HighPass(float hz, float q = 0.707f) {
-    float w = kTau * hz / kRate, alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha;
-    Biquad f;
-    f.b0 = (1 + c) / 2 / a0, f.b1 = -(1 + c) / a0, f.b2 = (1 + c) / 2 / a0, f.a1 = -2 * c / a0, f.a2 = (1 - alpha) / a0;
-    return f;
-  }
-  // New coefficients, same history: sweeping a filter must not click.
-  void Retune(const Biquad& f) {
-    b0 = f.b0, b1 = f.b1, b2 = f.b2, a1 = f.a1, a2 = f.a2;
-  }
-  float operator()(float x) {
-    float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1, x1 = x, y2 = y1, y1 = y;
-    return y;
-  }
-};
-
-// attack then exponential decay (seconds); 0 before `start`.
-float Envelope(float t, float start, float attack, float decay) {
-  t -= start;
-  if (t < 0) return 0;
-  if (t < attack) return t / attack;
-  return std::exp(-(t - attack) / decay);
-}
-
-// Filtered noise with a percussive envelope, mixed into `out` at `start`.
-void NoiseHit(Samples& out, Random& random, float start, float attack, float decay, Biquad filter, float gain) {
-  size_t first = static_cast<size_t>(start * kRate), last = std::min(out.size(), first + static_cast<size_t>((attack + decay * 6) * kRate));
-  for (size_t i = first; i < last; ++i) out[i] += filter(random.Range(-1.f, 1.f)) * Envelope(Time(i), start, attack, decay) * gain;
-}
-
-// A damped sine, optionally gliding in pitch.
-void Tone(Samples& out, float start, float hz, float decay, float gain, float glide = 0, float attack = 0.002f) {
-  size_t first = static_cast<size_t>(start * kRate), last = std::min(out.size(), first + static_cast<size_t>((attack + decay * 6) * kRate));
-  float phase = 0;
-  for (size_t i = first; i < last; ++i) {
-    float t = Time(i) - start;
-    phase += kTau * (hz + glide * t) / kRate;
-    out[i] += std::sin(phase) * Envelope(t, 0, attack, decay) * gain;
-  }
-}
-
-void Normalize(Samples& s, float peak, bool loops) {
-  if (!loops) {
-    // Short fades at both ends so no clip starts or stops with a click; the start one is
-    // quick enough to keep the snap of a hit.
-    size_t in = std::min<size_t>(s.size() / 2, static_cast<size_t>(0.0005f * kRate));
-    size_t out = std::min<size_t>(s.size() / 2, static_cast<size_t>(0.005f * kRate));
-    for (size_t i = 0; i < in; ++i) s[i] *= static_cast<float>(i) / in;
-    for (size_t i = 0; i < out; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / out;
-  }
-  float m = 0;
-  for (float v : s) m = std::fmax(m, std::fabs(v));
-  if (m > 0)
-    for (float& v : s) v *= peak / m;
-}
-
-// Blends the tail into the head so the clip loops without a seam.
-void MakeLoop(Samples& s, float seconds) {
-  size_t n = std::min(s.size() / 2, static_cast<size_t>(seconds * kRate));
-  size_t keep = s.size() - n;
-  for (size_t i = 0; i < n; ++i) {
-    float k = static_cast<float>(i) / n;
-    s[i] = s[i] * k + s[keep + i] * (1 - k);
-  }
-  s.resize(keep);
-}
+using namespace Synth;
 
 // ---- surfaces ----
 
@@ -362,7 +274,7 @@ Samples MakeSamples(const std::string& name) {
 
 // From the content cache when a run before made it with this very code, else made and stored.
 // The key hashes the name, the rate and the generating code itself (its sources' hash).
-AudioClipRef CachedClip(const std::string& name) {
+AudioClipRef CachedClip(const std::string& name, const std::function<std::vector<float>()>& make) {
   std::uint64_t key = ContentCache::Hash(THORNVALE_CONTENT_GENERATOR);
   key = ContentCache::Hash("sound pcm16 mono " + std::to_string(kGeneratedSampleRate) + " " + name, key);
   std::vector<std::uint8_t> bytes;
@@ -371,7 +283,7 @@ AudioClipRef CachedClip(const std::string& name) {
     std::memcpy(pcm.data(), bytes.data(), bytes.size());
     return AudioClip::CreatePcm16(name, std::move(pcm), 1, kGeneratedSampleRate);
   }
-  Samples samples = MakeSamples(name);
+  Samples samples = make();
   if (samples.empty()) return nullptr;
   AudioClipRef clip = AudioClip::Create(name, samples, 1, kGeneratedSampleRate);
   if (clip)
@@ -380,14 +292,23 @@ AudioClipRef CachedClip(const std::string& name) {
                                   clip->data().size() * sizeof(std::int16_t)));
   return clip;
 }
+
+std::map<std::string, AudioClipRef>& Clips() {
+  static std::map<std::string, AudioClipRef> clips;
+  return clips;
+}
 }  // namespace
 
 AudioClipRef GeneratedClip(const std::string& name) {
-  static std::map<std::string, AudioClipRef> cache;
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
-  AudioClipRef clip = CachedClip(name);
+  return GeneratedClip(name, [&name] { return MakeSamples(name); });
+}
+
+AudioClipRef GeneratedClip(const std::string& name, const std::function<std::vector<float>()>& make) {
+  auto& clips = Clips();
+  if (auto it = clips.find(name); it != clips.end()) return it->second;
+  AudioClipRef clip = CachedClip(name, make);
   if (!clip) return nullptr;
-  cache[name] = clip;
+  clips[name] = clip;
   return clip;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Sounds made by code, the same every run: footsteps, jumps and landings per surface, chopping,
 // mining, hits and impacts, pickups, UI clicks, eating and drinking, wind and birds.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace Thornvale::Content {
 // arrow_penetration, spear_penetration), or one of GeneratedClipNames(). Null for other names.
 // Clips are made once and shared.
 AudioClipRef GeneratedClip(const std::string& name);
+// A clip of another maker (mono samples at kGeneratedSampleRate, already levelled), made the
+// first time `name` is asked for and kept like the ones above: in the content cache between
+// runs, shared within one. Null when `make` gives nothing.
+AudioClipRef GeneratedClip(const std::string& name, const std::function<std::vector<float>()>& make);
 
 // The names that are not surface sounds: "chop", "mine", "hit", "pickup", "ui_click", "Eat",
 // "Drink", "Bandage", "swing", "gunshot", "fire", "wind" and "birds" (the last three loop seamlessly).

@@ -19,6 +19,7 @@
 #include "game/scenes/death_and_revive.h"
 #include "game/scenes/crafting_world.h"
 #include "game/scenes/building_world.h"
+#include "game/scenes/creatures_scene.h"
 #include "game/scenes/player_template.h"
 #include "game/scenes/shell_scenes.h"
 #include "game/scenes/world_clock.h"
@@ -268,6 +269,7 @@ void BuildGameplayScene(Scene& scene) {
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
   GameplaySurvival::RememberGroundPiles(scene);
   BuildEconomy(scene);
+  BuildCreatures(scene, world.terrain, world.spawnPoint);
   BuildLevels(scene, {player.root, world.terrain, world.spawnPoint, items.get(), GameplaySurvival::HasSavedGame()});
   BuildShellForGameplay(scene);
 }

@@ -1,5 +1,7 @@
 #include "game/scenes/scenes.h"
 
+#include "game/scenes/creature_gallery.h"
+#include "game/scenes/creatures_scene.h"
 #include "game/scenes/gameplay.h"
 #include "game/scenes/movement_test.h"
 #include "game/scenes/shell_scenes.h"
@@ -12,6 +14,8 @@ void RegisterScenes() {
   SceneManager::Register({"Gameplay", 5, BuildGameplayScene});
   SceneManager::Register({"world-edge", -1, BuildWorldEdgeScene});
   RegisterMovementTestScene();
+  RegisterCreatureScenes();
+  RegisterCreatureGalleryScene();
 }
 
 }  // namespace Thornvale

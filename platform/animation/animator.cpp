@@ -225,9 +225,12 @@ bool Animator::TryTransitions(int layer) {
 }
 
 void Animator::Raise(const AnimationEvent& event) {
+  // The receivers go into a buffer kept between events, so a hit frame allocates nothing. A
+  // receiver that raises events of its own only cuts this round short.
+  m_Receivers.clear();
+  gameObject()->ForEachComponent<AnimationEventReceiver>([this](AnimationEventReceiver* r) { m_Receivers.push_back(r); });
   bool handled = false;
-  for (AnimationEventReceiver* r : gameObject()->GetComponents<AnimationEventReceiver>())
-    handled = r->ReceiveAnimationEvent(event) || handled;
+  for (size_t i = 0; i < m_Receivers.size(); ++i) handled = m_Receivers[i]->ReceiveAnimationEvent(event) || handled;
   if (!handled) WarnOnce(Format("AnimationEvent '{0}' has no receiver.", event.functionName));
 }
 

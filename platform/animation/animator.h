@@ -104,6 +104,7 @@ class Animator : public Component {
   std::vector<Value> m_Values;
   std::vector<LayerState> m_Layers;
   mutable std::vector<std::string> m_Warned;
+  std::vector<AnimationEventReceiver*> m_Receivers;  // reused by Raise
 };
 
 }  // namespace Thornvale

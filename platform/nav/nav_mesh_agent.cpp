@@ -124,11 +124,17 @@ void NavMeshAgent::LateUpdate() {
     NavCrowd::Update(*mesh, Time::deltaTime());
   }
   PushParams();
+  // The corners go back and forth between two kept buffers, so a steady frame allocates nothing.
   NavCrowd::AgentState s;
-  if (!NavCrowd::GetState(*mesh, m_Agent, s)) return;
+  s.corners.swap(m_SpareCorners);
+  if (!NavCrowd::GetState(*mesh, m_Agent, s)) {
+    m_SpareCorners.swap(s.corners);
+    return;
+  }
   m_State.velocity = s.velocity;
   m_State.desiredVelocity = s.desiredVelocity;
-  m_State.corners = std::move(s.corners);
+  m_State.corners.swap(s.corners);
+  m_SpareCorners.swap(s.corners);
   m_State.cornersReachEnd = s.cornersReachEnd;
   m_State.partial = s.partial;
   m_State.requesting = s.target == NavCrowd::TargetState::Requesting || s.target == NavCrowd::TargetState::WaitingForPath;

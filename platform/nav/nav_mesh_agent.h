@@ -73,6 +73,7 @@ class NavMeshAgent : public Component {
     std::vector<Vector3> corners;
     bool cornersReachEnd = false, partial = false, requesting = false;
   } m_State;
+  std::vector<Vector3> m_SpareCorners;
 
   static inline std::vector<NavMeshAgent*> s_All;
   static inline std::int64_t s_CrowdFrame = -1;

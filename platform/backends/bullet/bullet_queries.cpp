@@ -45,8 +45,11 @@ void KeepNearest(std::vector<RaycastHit>& hits, const RaycastHit& h) {
   hits.push_back(h);
 }
 
+// Stable, nearest first. A query finds a few hits; an insertion sort needs none of the buffer
+// std::stable_sort would allocate on every ray.
 void SortByDistance(std::vector<RaycastHit>& hits) {
-  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  for (std::size_t i = 1; i < hits.size(); ++i)
+    for (std::size_t j = i; j > 0 && hits[j].distance < hits[j - 1].distance; --j) std::swap(hits[j], hits[j - 1]);
 }
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
@@ -113,9 +116,38 @@ struct ContactCollector : btCollisionWorld::ContactResultCallback {
   std::vector<std::pair<Collider*, Vector3>> found;  // collider, deepest contact point on it
   std::vector<float> depth;
 
+  // The lists borrow the thread's kept buffers, so a query allocates nothing once they have grown.
+  struct Buffers {
+    std::vector<std::pair<Collider*, Vector3>> found;
+    std::vector<float> depth;
+  };
+  static Buffers& Kept() {
+    thread_local Buffers kept;
+    return kept;
+  }
+  ContactCollector() {
+    found.swap(Kept().found);
+    depth.swap(Kept().depth);
+    found.clear();
+    depth.clear();
+  }
+  ~ContactCollector() override {
+    found.clear();
+    depth.clear();
+    Kept().found.swap(found);
+    Kept().depth.swap(depth);
+  }
+  ContactCollector(const ContactCollector&) = delete;
+  ContactCollector& operator=(const ContactCollector&) = delete;
+
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return o != self && (triggers || !Impl::IsTriggerObject(o));
+    if (o == self || (!triggers && Impl::IsTriggerObject(o))) return false;
+    // A lone collider on a layer the mask leaves out is dropped before the narrow phase: a wide
+    // sphere looking for the player must not test every triangle of the terrain under it. (A
+    // body's children may sit on different layers; they are filtered per contact below.)
+    if (o->getUserIndex() == kStandalone && !mask.Contains(Impl::LayerOf(o))) return false;
+    return true;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {

@@ -1,0 +1,128 @@
+// A steady headless frame of the gameplay world with 20 raiders and 10 animals (5 deer, 5 boars)
+// around the player — seeing him or not, chasing, attacking, patrolling, on the navigation mesh —
+// against the same world with no creature at all (the baseline). Each case also reports the heap
+// allocations of a frame, counted by the replaced global allocator below.
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+#include "ai/ai_settings.h"
+#include "ai/creature_data.h"
+#include "ai/spawning.h"
+#include "bench/ratio.h"
+#include "core/ai_event_handler.h"
+#include "core/game_controller.h"
+#include "core/player_event_handler.h"
+#include "game/options.h"
+#include "game/scenes/creatures_scene.h"
+#include "game/scenes/scenes.h"
+#include "game/systems.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/nav/nav_mesh_surface.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/terrain.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_manager.h"
+
+namespace {
+std::atomic<long long> g_Allocations{0};
+}
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  g_Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace Thornvale;
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+[[gnu::noinline]] void SteadyFrame(Engine& engine) { engine.Frame(kDt); }
+
+// Raiders and animals in rings around the player: the nearer ones see him, the farther ones patrol.
+void Populate(Scene& scene, int raiders, int animals) {
+  std::vector<std::string> errors;
+  std::shared_ptr<CreatureDatabase> db = CreatureDatabase::LoadDefault(errors);
+  auto* terrain = scene.FindObjectOfType<Terrain>();
+  PlayerEventHandler* player = GameController::LocalPlayer();
+  if (!db || !terrain || !player) return;
+  const Vector3 centre = player->transform()->position();
+  auto place = [&](const TemplateRef& tmpl, int i, int n, float radius) {
+    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+    Vector3 at = centre + Vector3{std::sin(a), 0, std::cos(a)} * radius;
+    at.y = terrain->SampleHeight(at) + terrain->transform()->position().y;
+    GameObject* go = scene.Instantiate(*tmpl, at);
+    // The player must live through the measurement: the raiders swing but do not hurt.
+    if (auto* settings = go->GetComponent<AISettings>()) settings->m_HitDamage = 0;
+  };
+  const TemplateRef raider = CreatureTemplate(*db, "raider"), deer = CreatureTemplate(*db, "deer"),
+                    boar = CreatureTemplate(*db, "boar");
+  for (int i = 0; i < raiders; ++i) place(raider, i, raiders, i % 2 ? 20.f : 45.f);
+  for (int i = 0; i < animals; ++i) place(i % 2 ? deer : boar, i, animals, i % 3 ? 35.f : 12.f);
+}
+
+void CreatureFrame(benchmark::State& state, int raiders, int animals) {
+  Log::SetTerminalEnabled(false);
+  Prefs::OpenInMemory();
+  Engine engine;
+  Options options;
+  options.headless = true;
+  std::string error;
+  if (!InstallSystems(engine, options, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  RegisterScenes();
+  InputFeed::Reset();
+  SceneManager::LoadNow(engine.scene(), *SceneManager::Get("Gameplay"));
+  engine.RunFrames(5, kDt);
+  // The world's own creatures go; only the measured ones are there.
+  Scene& scene = engine.scene();
+  for (AIGroup* g : scene.FindObjectsOfType<AIGroup>()) g->SetEnabled(false);
+  for (CannibalSpawner* s : scene.FindObjectsOfType<CannibalSpawner>()) s->SetEnabled(false);
+  for (AIEventHandler* c : scene.FindObjectsOfType<AIEventHandler>()) scene.Destroy(c->gameObject());
+  if (auto* surface = scene.FindObjectOfType<NavMeshSurface>())
+    while (!surface->isReady() && !surface->failed()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      surface->Update();
+    }
+  Populate(scene, raiders, animals);
+  // Past the first plans, the first paths and the chase reaching the player.
+  engine.RunFrames(600, kDt);
+
+  long long frames = 0;
+  const long long before = g_Allocations.load();
+  for (auto _ : state) {
+    SteadyFrame(engine);
+    ++frames;
+  }
+  state.counters["allocs/frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);
+  state.counters["creatures"] = static_cast<double>(scene.FindObjectsOfType<AIEventHandler>().size());
+  engine.Quit();
+}
+
+void Creatures_None(benchmark::State& s) { CreatureFrame(s, 0, 0); }
+void Creatures_Thirty(benchmark::State& s) { CreatureFrame(s, 20, 10); }
+
+}  // namespace
+
+BENCHMARK(Creatures_None)->Name("CreatureFrame/baseline")->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(Creatures_Thirty)->Name("CreatureFrame/20_raiders_10_animals")->Unit(benchmark::kMicrosecond)->MinTime(2);
+
+THORNVALE_BENCH_MAIN();
