@@ -61,9 +61,12 @@ TEST_F(BinaryTest, GeneratedContentIsCachedAndDamagedEntriesAreMadeAgain) {
     std::string line = at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
     return std::regex_replace(line, std::regex(" in [0-9.]+ s,"), ",");
   };
+  // The navigation mesh is built on a worker and stored only when the build ends, which a run of
+  // 30 frames may or may not see on a loaded machine; its cache has a test of its own.
   auto entries = [&] {
     std::map<std::string, std::uintmax_t> sizes;
-    for (auto& e : fs::directory_iterator(cache / "thornvale")) sizes[e.path().filename().string()] = e.file_size();
+    for (auto& e : fs::directory_iterator(cache / "thornvale"))
+      if (e.path().filename().string().rfind("navmesh-", 0) != 0) sizes[e.path().filename().string()] = e.file_size();
     return sizes;
   };
   auto cold = RunBinary("--headless --frames 30 " + DataDir());
