@@ -12,6 +12,7 @@
 #include "items/item_holder.h"
 #include "items/savable_item.h"
 #include "game/report.h"
+#include "game/scenes/economy_wiring.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/world_clock.h"
 #include "game/startup_clock.h"
@@ -142,6 +143,31 @@ void ApplyStartingVitals(Engine& engine, const Options& o) {
   engine.scene().CreateGameObject("Starting Vitals")->AddComponent<StartingVitals>()->values = *o.vitals;
 }
 
+// `--give`: items in the inventory from the first frame, once the stored inventory has loaded.
+class StartingItems final : public Component {
+ public:
+  std::string list;
+  void Update() override {
+    SetEnabled(false);
+    InventoryController* inventory = InventoryController::Instance();
+    if (!inventory) return;
+    size_t start = 0;
+    while (start < list.size()) {
+      size_t comma = list.find(',', start);
+      std::string part = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      start = comma == std::string::npos ? list.size() : comma + 1;
+      size_t colon = part.rfind(':');
+      int count = colon == std::string::npos ? 1 : std::atoi(part.c_str() + colon + 1);
+      std::string name = part.substr(0, colon), collection = "Inventory";
+      // "Hotbar/Name:count" puts it in the hotbar, ready to take in hand with a digit key.
+      if (name.rfind("Hotbar/", 0) == 0) name = name.substr(7), collection = "Hotbar";
+      int added = 0;
+      if (count <= 0 || !inventory->AddItemToCollection(name, count, collection, added))
+        Log::Warning("--give: '" + part + "' could not be put into the inventory.");
+    }
+  }
+};
+
 // Loads the first scene, plays it and reports; the caller owns the services around it.
 int Play(Engine& engine, const Options& options) {
   std::string error;
@@ -152,7 +178,9 @@ int Play(Engine& engine, const Options& options) {
   StartupClock::Mark("systems");
   StartupClock::ReportAfterFirstFrame(engine);
   g_StartHour = options.startHour;
-  const std::string first = options.scene.empty() ? "Gameplay" : options.scene;
+  // A game starts at the splash (build index 0); playtests name the scene they play.
+  const SceneInfo* splash = SceneManager::Get(0);
+  const std::string first = !options.scene.empty() ? options.scene : splash ? splash->name : std::string("Gameplay");
   const SceneInfo* info = SceneManager::Get(first);
   if (!info) {
     Log::Error("There is no scene named '" + first + "'.");
@@ -162,6 +190,7 @@ int Play(Engine& engine, const Options& options) {
   SceneManager::LoadNow(engine.scene(), *info);
   StartupClock::Mark("scene");
   ApplyStartingVitals(engine, options);
+  if (!options.give.empty()) engine.scene().CreateGameObject("Starting Items")->AddComponent<StartingItems>()->list = options.give;
   if (!options.replay.empty() && !LoadScriptedInput(options.replay, error)) {
     Log::Error("The replay could not be loaded: " + error);
     return 2;
@@ -222,6 +251,7 @@ int RunGame(const Options& options) {
   Prefs::Open(dataDir + "/prefs.db");
   ApplyUIScale(options);
   Random::InitState(options.seed.value_or(20261222ull));
+  ApplyEconomyOptions(options);
   RegisterScenes();
 
   int exitCode = 0;

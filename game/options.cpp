@@ -30,12 +30,17 @@ const char* UsageText() {
          "  --autosave S        save every S seconds of play (0: only on quit and focus loss;\n"
          "                      default: the stored setting, 120)\n"
          "  --vitals H,F,W      start with health H, hunger F and thirst W (0-100)\n"
+         "  --give ITEMS        start with these items in the inventory, as Name:count,Name:count\n"
+         "                      (Hotbar/Name:count puts them in the hotbar)\n"
          "  --log-level L       lowest level shown and written: debug, info (default), warning, error\n"
          "  --ui-scale S        size of the HUD (bars, messages, hotbar), 0.75 to 1.25 (default 1); remembered\n"
          "  --plan FILE         print what a creature's brain queues for the planning problem in FILE\n"
          "                      (one JSON line), then quit\n"
          "  --plan-bench        with --plan: also print plans per second\n"
          "  --foliage-info FILE print what the foliage file FILE holds (one JSON line), then quit\n"
+         "  --clock-offset S    move the calendar clock of energy and rewards by S seconds\n"
+         "  --house-ads F,L     house advertisements: fill F (0-1) and L seconds per load\n"
+         "  --offline           take the device as having no internet\n"
          "  --help              show this text\n";
 }
 
@@ -117,6 +122,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       out.autosave = static_cast<float>(n);
+    } else if (a == "--give") {
+      if (!value(out.give)) return false;
     } else if (a == "--vitals") {
       if (!value(v)) return false;
       std::vector<float> parts;
@@ -166,6 +173,25 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       out.planBench = true;
     } else if (a == "--foliage-info") {
       if (!value(out.foliageInfo)) return false;
+    } else if (a == "--clock-offset") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, n) || std::fabs(n) > 1e9 || n != std::trunc(n)) {
+        error = "--clock-offset needs whole seconds (up to about 30 years either way), not '" + v + "'";
+        return false;
+      }
+      out.clockOffset = static_cast<long long>(n);
+    } else if (a == "--house-ads") {
+      if (!value(v)) return false;
+      const size_t comma = v.find(',');
+      double fill = 0, latency = 0;
+      if (comma == std::string::npos || !ParseNumber(v.substr(0, comma), fill) ||
+          !ParseNumber(v.substr(comma + 1), latency) || fill < 0 || fill > 1 || latency < 0 || latency > 60) {
+        error = "--house-ads needs a fill from 0 to 1 and a latency of 0 to 60 seconds as F,L, not '" + v + "'";
+        return false;
+      }
+      out.houseAds = std::make_pair(static_cast<float>(fill), static_cast<float>(latency));
+    } else if (a == "--offline") {
+      out.offline = true;
     } else if (a == "--scene") {
       if (!value(out.scene)) return false;
     } else {

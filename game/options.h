@@ -2,6 +2,7 @@
 // The command line of the thornvale binary.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/log/log.h"
@@ -25,12 +26,19 @@ struct Options {
   std::optional<float> autosave;  // seconds of play between autosaves for this run; 0: none
   // Health, hunger and thirst the player starts with (trying survival without the wait).
   std::optional<std::vector<float>> vitals;
+  // Items put into the inventory at the start, as "Name:count,Name:count" (trying things out).
+  std::string give;
   LogLevel logLevel = LogLevel::Info;  // lowest level the terminal and the log file show
   std::optional<float> uiScale;        // sets (and remembers) the size of the HUD
   std::string plan;          // print the plan for the planning problem in this file, then quit
   bool planBench = false;    // with --plan: also measure plans per second
   std::string foliageInfo;   // print what this foliage file holds, then quit
   bool help = false;
+  // The economy's clock moved by this many seconds (energy and reward waits without waiting).
+  std::optional<long long> clockOffset;
+  // House advertisements: the share of loads that find one, and seconds per load.
+  std::optional<std::pair<float, float>> houseAds;
+  bool offline = false;  // the device is taken as having no internet
 };
 
 // Returns false with `error` set for unknown options or bad values.

@@ -4,6 +4,7 @@
 #include "core/game_save.h"
 #include "crafting/crafting_queue.h"
 #include "crafting/queue_element.h"
+#include "game/scenes/economy_wiring.h"
 #include "inventory/hotbar.h"
 #include "inventory/inventory_controller.h"
 #include "items/item_holder.h"
@@ -13,6 +14,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/scene.h"
 #include "platform/time/time.h"
+#include "shell/shell_report.h"
 #include "player/interaction/item_pickup.h"
 #include "platform/nav/nav_mesh.h"
 #include "progression/gameplay_script_handler.h"
@@ -24,6 +26,7 @@
 #include "stations/anvil.h"
 #include "stations/loot_object.h"
 #include "stations/smelting_station.h"
+#include "game/scenes/building_world.h"
 
 namespace Thornvale {
 namespace {
@@ -242,6 +245,9 @@ JsonValue BuildReport(Engine& engine) {
   AddLevel(report);
   AddCrafting(engine, report);
   AddLooseItems(engine, report);
+  report.Set("building", BuildingReport(engine.scene()));
+  report.Set("economy", EconomyReport());
+  report.Set("shell", ShellReport(engine.scene()));
   report.Set("storedKeys", Prefs::KeyCount());
   report.Set("saves", GameSave::SaveCount());
   return report;

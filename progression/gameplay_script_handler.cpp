@@ -161,9 +161,23 @@ bool GameplayScript_Handler::CloseOpenPanel() {
   return false;
 }
 
+bool GameplayScript_Handler::OverPauseOpen() const {
+  return std::any_of(screensOverPause.begin(), screensOverPause.end(),
+                     [](const Ref<GameObject>& go) { return go && go->activeInHierarchy(); });
+}
+
+void GameplayScript_Handler::settingsFromPause() {
+  if (!m_Paused || !openSettings) return;
+  playButtonSound();
+  openSettings();
+}
+
 void GameplayScript_Handler::Update() {
   Engine::SetTargetFrameRate(60);
   if (m_Leaving) return;
+  const bool overPause = OverPauseOpen() || m_OverPauseWasOpen;
+  m_OverPauseWasOpen = OverPauseOpen();
+  if (overPause) return;
   // Keys for the panels, so every one of them closes from the keyboard too. Esc closes an open
   // screen first (the inventory, a station, the objective, the map); only in play does it pause.
   const bool escape = Input::GetKeyDown(KeyCode::Escape) && !ScreenTakesEscape() && !CloseOpenPanel();
@@ -172,6 +186,7 @@ void GameplayScript_Handler::Update() {
     if (pauseKey) m_Paused ? resumeGameplay() : pauseGameDialoug();
     else if (m_Paused && Input::GetKeyDown(KeyCode::R)) restartGame();
     else if (m_Paused && Input::GetKeyDown(KeyCode::M)) home();
+    else if (m_Paused && Input::GetKeyDown(KeyCode::S)) settingsFromPause();
     else if (rewardedAd && rewardedAd->activeSelf() && Input::GetKeyDown(KeyCode::V)) WatchVideoForTime();
     else if (rewardedAd && rewardedAd->activeSelf() && Input::GetKeyDown(KeyCode::G)) GiveUp();
     else if (!m_Paused && Input::GetKeyDown(KeyCode::O)) ObjectiveDialoug();

@@ -2,6 +2,7 @@
 // The level flow of the gameplay scene: which level plays (the tutorial until it is done, then
 // the stored "SelectedLevel"), its countdown and extra-time offer, pause, the end of the level
 // (won or failed, once), the panels that follow, and leaving: restart, next level, home.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ class GameplayScript_Handler : public Component {
   std::vector<Ref<GameObject>> environment;  // Env1, Env2, sceneObjects, terrain, gameUiCanvas
   Ref<Text> currentTaskText;  // the HUD line with the task the player is on
   Ref<NavMeshSurface> navigation;  // while it builds, the HUD line says how far
+  // Screens opened over the pause panel (the settings): while one is open, and in the frame it
+  // closed, Esc and the panel keys are its own.
+  std::vector<Ref<GameObject>> screensOverPause;
+  // Opens the settings over the pause panel (the pause menu's button and S); unset: no settings.
+  std::function<void()> openSettings;
 
   static GameplayScript_Handler* gsh() { return s_Gsh.get(); }
 
@@ -68,6 +74,7 @@ class GameplayScript_Handler : public Component {
   void resumeGameplay();
   void restartGame();
   void home();
+  void settingsFromPause();
   void next();
   void levelFail_CompleteStatusEvent(bool temp);
   Task levelFail_CompleteStatus(bool temp);
@@ -111,6 +118,8 @@ class GameplayScript_Handler : public Component {
   bool primaryObjectives = false;
   bool m_Paused = false;
   bool m_Leaving = false;
+  bool m_OverPauseWasOpen = false;
+  bool OverPauseOpen() const;
   Result m_Result = Result::Playing;
   std::string m_HudLine;
   // What the HUD line was last built from: it is built again (a few strings) only when one of

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_controller.h"
+#include "inventory/inventory_controller.h"
 #include "items/savable_item.h"
 #include "platform/scene/game_object.h"
 #include "progression/level_model_handler.h"
@@ -45,11 +46,15 @@ void LevelTaskBinder::On_Achieved(LevelEvents::Kind kind, const std::string& sub
   LevelModel_Handler* model = Model();
   if (!model || !model->started()) return;
   const LevelTasks* t = model->currentTask();
+  if (!t) return;
   // Crafting and building count through the task's own events; holding an item is checked every
-  // frame.
-  if (!t || t->kind != kind || kind == LevelEvents::Kind::Craft || kind == LevelEvents::Kind::Build ||
-      kind == LevelEvents::Kind::Equip)
-    return;
+  // frame. A task to pick an item up counts it however it comes into the inventory: picked up,
+  // chopped or mined, or crafted.
+  const bool counts = t->kind == kind ? kind != LevelEvents::Kind::Craft && kind != LevelEvents::Kind::Build &&
+                                            kind != LevelEvents::Kind::Equip
+                                      : t->kind == LevelEvents::Kind::PickUp &&
+                                            (kind == LevelEvents::Kind::Gather || kind == LevelEvents::Kind::Craft);
+  if (!counts) return;
   if (!t->item.empty() && t->item != subject) return;
   const int index = model->levelTaskCount;
   const int steps = std::clamp(amount, 1, t->totalSubTaskCounter - t->subTaskCounter);
@@ -66,6 +71,8 @@ void LevelTaskBinder::Update() {
   if (!model || !model->started()) return;
   const LevelTasks* t = model->currentTask();
   if (!t) return;
+  CountCarried(*model, *t);
+  if (model->currentTask() != t) return;
   if (t->kind == LevelEvents::Kind::Equip && !m_LastEquipped.empty() && (t->item.empty() || t->item == m_LastEquipped)) {
     model->TaskCompleted(model->levelTaskCount);
     return;
@@ -78,6 +85,21 @@ void LevelTaskBinder::Update() {
   Vector3 d = m_Player->transform()->position() - point->position();
   d.y = 0;
   if (d.magnitude() <= t->radius) LevelEvents::Report(LevelEvents::Kind::Reach, std::to_string(t->point));
+}
+
+void LevelTaskBinder::CountCarried(LevelModel_Handler& model, const LevelTasks& t) {
+  // What the player already carries when a task to pick it up comes up counts for it (a
+  // continued game, the axe crafted or taken before its task): once per task, and again once the
+  // saved inventory has loaded.
+  const InventoryController* inventory = InventoryController::Instance();
+  const bool loaded = inventory && inventory->HasLoaded();
+  if (&t == m_CarriedChecked && loaded == m_CheckedLoaded) return;
+  m_CarriedChecked = &t;
+  m_CheckedLoaded = loaded;
+  if (t.kind != LevelEvents::Kind::PickUp || t.item.empty() || !inventory) return;
+  const int steps = std::min(inventory->GetItemCount(t.item), t.totalSubTaskCounter - t.subTaskCounter);
+  const int index = model.levelTaskCount;
+  for (int i = 0; i < steps && model.currentTask() == &t; ++i) model.TaskCompleted(index);
 }
 
 }  // namespace Thornvale

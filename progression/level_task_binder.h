@@ -8,6 +8,7 @@
 #include "core/level_events.h"
 #include "core/player_event_handler.h"
 #include "platform/scene/component.h"
+#include "progression/level_tasks.h"
 
 namespace Thornvale {
 
@@ -26,9 +27,12 @@ class LevelTaskBinder : public Component {
   void On_Achieved(LevelEvents::Kind kind, const std::string& subject, int amount);
   void OnChanged_EquippedItem();
   LevelModel_Handler* Model() const;
+  void CountCarried(LevelModel_Handler& model, const LevelTasks& t);
 
   std::string m_LastEquipped;
   bool m_Listening = false;
+  const LevelTasks* m_CarriedChecked = nullptr;
+  bool m_CheckedLoaded = false;
 };
 
 }  // namespace Thornvale

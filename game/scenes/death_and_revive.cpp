@@ -4,6 +4,7 @@
 #include "game/content/sounds.h"
 #include "inventory/hotbar.h"
 #include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
 #include "platform/physics/character_controller.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
@@ -108,9 +109,14 @@ PlayerDeathHandler* BuildDeathAndRevive(Scene& scene, const PlayerParts& player,
     // Over everything else on the canvas, the level's lines included.
     root->transform()->SetAsLastSibling();
     root->SetActive(true);
+    // The revive button needs the pointer: the look that held the cursor is off while dead.
+    Cursor::SetLockState(CursorLockMode::None);
+    Cursor::SetVisible(true);
   }));
   player.hub->Respawn.AddListener(Callback<void()>(death, [root] {
     if (root) root->SetActive(false);
+    Cursor::SetLockState(CursorLockMode::Locked);
+    Cursor::SetVisible(false);
   }));
   // Until an advertisement service answers, no video is available; the countdown then gets him
   // up all the same, so nobody stays dead for want of a video.

@@ -12,12 +12,15 @@
 #include "game/content/meshes.h"
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
+#include "game/scenes/economy_wiring.h"
 #include "game/scenes/levels_scene.h"
 #include "game/scenes/gameplay_survival.h"
 #include "game/scenes/data_errors.h"
 #include "game/scenes/death_and_revive.h"
 #include "game/scenes/crafting_world.h"
+#include "game/scenes/building_world.h"
 #include "game/scenes/player_template.h"
+#include "game/scenes/shell_scenes.h"
 #include "game/scenes/world_clock.h"
 #include "inventory/inventory_controller.h"
 #include "progression/gameplay_script_handler.h"
@@ -268,6 +271,7 @@ void BuildGameplayScene(Scene& scene) {
   BuildDeathAndRevive(scene, player, ui.canvas, start);
   BuildWorldClock(scene, world, player);
   BuildCraftingAndStations(scene, ui.screen, world.terrain, world.spawnPoint);
+  BuildBuilding(scene, player, ui.canvas);
   std::string notice = Prefs::DamageNotice();
   if (!items)
     notice += (notice.empty() ? "" : "\n") + std::string("The inventory is disabled: the item database could not be loaded.\n") +
@@ -275,7 +279,9 @@ void BuildGameplayScene(Scene& scene) {
   if (!notice.empty()) ShowDataError(scene, notice);
   if (items) ScatterPickups(scene, *items, world.spawnPoint, world.terrain);
   GameplaySurvival::RememberGroundPiles(scene);
+  BuildEconomy(scene);
   BuildLevels(scene, {player.root, world.terrain, world.spawnPoint, items.get(), GameplaySurvival::HasSavedGame()});
+  BuildShellForGameplay(scene);
 }
 
 void BuildWorldEdgeScene(Scene& scene) {

@@ -5,6 +5,7 @@
 
 #include "core/player_event_handler.h"
 #include "game/content/meshes.h"
+#include "inventory/close_button.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
 #include "platform/input/input.h"
@@ -33,6 +34,7 @@
 #include "progression/player_teleport.h"
 #include "progression/show_golden_path.h"
 #include "progression/timer_script.h"
+#include "shell/shell_texts.h"
 
 namespace Thornvale {
 namespace {
@@ -343,10 +345,12 @@ void BuildLevels(Scene& scene, const LevelSceneParts& parts) {
              [root = Ref<GameObject>(objective.root)] { if (root) root->SetActive(false); });
 
 
-  Panel pause = MakePanel(ui, "Pause", "Paused", "The level waits for you.");
-  MakeButton(pause.box, "Resume (P)", {0.5f, 0}, {-310, 80}, {280, 80}, Call(&GameplayScript_Handler::resumeGameplay));
-  MakeButton(pause.box, "Restart (R)", {0.5f, 0}, {0, 80}, {280, 80}, Call(&GameplayScript_Handler::restartGame));
-  MakeButton(pause.box, "Home (M)", {0.5f, 0}, {310, 80}, {280, 80}, Call(&GameplayScript_Handler::home));
+  // The pause menu: resume and settings above, restart and home below.
+  Panel pause = MakePanel(ui, "Pause", Tr("pause.title"), Tr("pause.body"));
+  MakeButton(pause.box, Tr("pause.resume"), {0.5f, 0}, {-230, 190}, {420, 80}, Call(&GameplayScript_Handler::resumeGameplay));
+  MakeButton(pause.box, Tr("pause.settings"), {0.5f, 0}, {230, 190}, {420, 80}, Call(&GameplayScript_Handler::settingsFromPause));
+  MakeButton(pause.box, Tr("pause.restart"), {0.5f, 0}, {-230, 80}, {420, 80}, Call(&GameplayScript_Handler::restartGame));
+  MakeButton(pause.box, Tr("pause.home"), {0.5f, 0}, {230, 80}, {420, 80}, Call(&GameplayScript_Handler::home));
   flow->pauseScreen = pause.root;
 
   Panel won = MakePanel(ui, "Level Complete", "Level complete!", "Every task is done.");
@@ -437,6 +441,10 @@ void BuildLevels(Scene& scene, const LevelSceneParts& parts) {
   auto* teleport = flowGo->AddComponent<PlayerTeleport>();
   teleport->player = parts.player ? parts.player->transform() : nullptr;
   teleport->teleportMap = map.root;
+  // Closed by its X as well as by H and Esc, like the inventory.
+  CloseButton::Build(map.box)->onClick.AddListener([root = Ref<GameObject>(map.root)] {
+    if (root) root->SetActive(false);
+  });
   teleport->loading_Text = map.body;
   Ref<PlayerTeleport> tp(teleport);
   for (size_t i = 0; i < flow->Levels.size(); ++i) {

@@ -121,7 +121,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 parentScale = m_Parent ? m_Parent->lossyScale() : Vector3::one();
     SetLocalScale(SafeDivide(worldScale, parentScale));
   }
-  ++m_Version;
+  Changed();
   bool nowActive = gameObject()->activeSelf() && (!m_Parent || m_Parent->gameObject()->activeInHierarchy());
   if (nowActive != wasActive) scene->SetHierarchyActive(gameObject(), nowActive);
 }

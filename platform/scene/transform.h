@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -27,13 +28,13 @@ class Transform final : public Component {
 
   // Parent space.
   Vector3 localPosition() const { return m_LocalPosition; }
-  void SetLocalPosition(Vector3 p) { m_LocalPosition = p; ++m_Version; }
+  void SetLocalPosition(Vector3 p) { m_LocalPosition = p; Changed(); }
   Quaternion localRotation() const { return m_LocalRotation; }
-  void SetLocalRotation(Quaternion q) { m_LocalRotation = q.normalized(); ++m_Version; }
+  void SetLocalRotation(Quaternion q) { m_LocalRotation = q.normalized(); Changed(); }
   Vector3 localEulerAngles() const { return m_LocalRotation.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
   Vector3 localScale() const { return m_LocalScale; }
-  void SetLocalScale(Vector3 s) { m_LocalScale = s; ++m_Version; }
+  void SetLocalScale(Vector3 s) { m_LocalScale = s; Changed(); }
 
   Vector3 forward() const { return rotation() * Vector3::forward(); }
   Vector3 right() const { return rotation() * Vector3::right(); }
@@ -75,6 +76,9 @@ class Transform final : public Component {
 
   // Bumped by every local change; lets systems notice moved objects cheaply.
   unsigned version() const { return m_Version; }
+  // Bumped by every local change of any Transform: a system that saw the same count last time
+  // knows nothing moved, without looking at each object.
+  static std::uint64_t changes() { return s_Changes; }
 
  private:
   friend class GameObject;
@@ -87,6 +91,11 @@ class Transform final : public Component {
   Transform* m_Parent = nullptr;
   std::vector<Transform*> m_Children;
   unsigned m_Version = 0;
+  static inline std::uint64_t s_Changes = 0;
+  void Changed() {
+    ++m_Version;
+    ++s_Changes;
+  }
 };
 
 }  // namespace Thornvale

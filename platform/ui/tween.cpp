@@ -221,8 +221,10 @@ int Tweens::ActiveCount() {
 }
 
 void Tweens::Update(float dt, float unscaledDt) {
-  // Tweens created by callbacks during this walk start on the next frame.
-  auto batch = All();
+  // Tweens created by callbacks during this walk start on the next frame. The copy walked is kept
+  // between frames, so a running tween (a highlight that pulses for good) allocates nothing.
+  static std::vector<std::shared_ptr<Tween::State>> batch;
+  batch.assign(All().begin(), All().end());
   for (auto& sp : batch) {
     Tween::State& s = *sp;
     if (s.killed) continue;
@@ -270,6 +272,8 @@ void Tweens::Update(float dt, float unscaledDt) {
     }
   }
   std::erase_if(All(), [](const auto& s) { return s->killed; });
+  // Nothing of this frame's walk is held on to: a killed tween's state goes now.
+  batch.clear();
 }
 
 }  // namespace Thornvale

@@ -9,6 +9,7 @@
 #include "platform/math/mathf.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
+#include "platform/time/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -24,12 +25,19 @@ namespace {
 // Frame times below this count as this much, so smoothing never divides by zero and a paused
 // (slowed) game does not make the view lag.
 constexpr float kMinLookFrameTime = 0.001f;
+// The pause slows time a hundredfold; anything this slow counts as paused.
+constexpr float kPausedTimeScaleBelow = 0.5f;
 }  // namespace
 
-Rect MouseLook::LockButtonRect() { return Rect{Screen::width() * 0.5f - 128.f, 16.f, 256.f, 24.f}; }
+// Under the top eighth of the screen, where the level's task line sits: at the very top the
+// button covered the task line whenever the cursor was free (paused, a panel open).
+Rect MouseLook::LockButtonRect() { return Rect{Screen::width() * 0.5f - 128.f, Screen::height() * 0.125f, 256.f, 24.f}; }
 
 bool MouseLook::lockButtonShown() const {
-  return m_ShowLockButton && isActiveAndEnabled() && Cursor::lockState() != CursorLockMode::Locked && !m_InventoryIsOpen;
+  // A paused game has its own panel (and Resume locks the cursor again): the button would only
+  // cover its title.
+  return m_ShowLockButton && isActiveAndEnabled() && Cursor::lockState() != CursorLockMode::Locked && !m_InventoryIsOpen &&
+         Time::timeScale() >= kPausedTimeScaleBelow;
 }
 
 void MouseLook::Start() {

@@ -19,7 +19,7 @@ using Bindings = InputSystem::InputManager;
 const std::vector<std::string>& PlayerInputHandler::ControlsLegend() {
   static const std::vector<std::string> lines = {
       "Move - WASD",        "Run - Left Shift",   "Crouch - C",          "Interact - E",
-      "Attack - Left Click", "Aim - Right Click", "Hotbar - Mouse Wheel", "Rotate - Arrows",
+      "Attack - Left Click", "Aim - Right Click", "Hotbar - Mouse Wheel", "Rotate - Q / R",
       "Inventory - TAB",    "Unlock cursor - Escape"};
   return lines;
 }

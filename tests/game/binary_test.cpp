@@ -37,8 +37,14 @@ class BinaryTest : public ::testing::Test {
 
 }  // namespace
 
+TEST_F(BinaryTest, AGameStartsAtTheSplash) {
+  auto r = RunBinary("--headless --frames 10 " + DataDir());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("thornvale: 10 frames of scene 'Splash'"), std::string::npos) << r.output;
+}
+
 TEST_F(BinaryTest, HeadlessRunPrintsASummaryAndExitsZero) {
-  auto r = RunBinary("--headless --frames 120 " + DataDir());
+  auto r = RunBinary("--headless --scene Gameplay --frames 120 " + DataDir());
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("thornvale: 120 frames of scene 'Gameplay'"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("player at ("), std::string::npos) << r.output;
@@ -69,19 +75,19 @@ TEST_F(BinaryTest, GeneratedContentIsCachedAndDamagedEntriesAreMadeAgain) {
       if (e.path().filename().string().rfind("navmesh-", 0) != 0) sizes[e.path().filename().string()] = e.file_size();
     return sizes;
   };
-  auto cold = RunBinary("--headless --frames 30 " + DataDir());
+  auto cold = RunBinary("--headless --scene Gameplay --frames 30 " + DataDir());
   ASSERT_EQ(cold.exitCode, 0) << cold.output;
   auto made = entries();
   ASSERT_GT(made.size(), 20u);
   EXPECT_EQ(std::count_if(made.begin(), made.end(), [](auto& e) { return e.first.rfind("icons-", 0) == 0; }), 1);
 
-  auto warm = RunBinary("--headless --frames 30 " + DataDir());
+  auto warm = RunBinary("--headless --scene Gameplay --frames 30 " + DataDir());
   ASSERT_EQ(warm.exitCode, 0) << warm.output;
   EXPECT_EQ(summary(warm.output), summary(cold.output));
   EXPECT_EQ(entries(), made);
 
   for (auto& [name, size] : made) fs::resize_file(cache / "thornvale" / name, size / 2);
-  auto repaired = RunBinary("--headless --frames 30 " + DataDir());
+  auto repaired = RunBinary("--headless --scene Gameplay --frames 30 " + DataDir());
   ASSERT_EQ(repaired.exitCode, 0) << repaired.output;
   EXPECT_EQ(summary(repaired.output), summary(cold.output));
   EXPECT_EQ(entries(), made) << "every damaged entry was written again whole";
@@ -99,7 +105,7 @@ TEST_F(BinaryTest, GameplayOnOpenGLES30ShowsSkyGroundAndHud) {
   const fs::path shot = dir / "gles.png";
   // Mesa offers a later ES unless told; phones' floor is 3.0.
   ::setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
-  auto r = RunBinary("--gles --frames 20 --draw-last-only --fixed-dt 0.0166667 --screenshot " + shot.string() + " " +
+  auto r = RunBinary("--gles --scene Gameplay --frames 20 --draw-last-only --fixed-dt 0.0166667 --screenshot " + shot.string() + " " +
                      DataDir());
   ::unsetenv("MESA_GLES_VERSION_OVERRIDE");
   if (r.output.find("no display") != std::string::npos || r.output.find("could not create an OpenGL") != std::string::npos)

@@ -57,7 +57,8 @@ TEST_P(EveryReplayTest, PlaysToTheEnd) {
                               std::to_string(frames) + " --scene " + scene + " --replay " + replay.string() +
                               " --data-dir " + data.string());
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find(std::to_string(frames) + " frames of scene '" + scene + "'"), std::string::npos) << r.output;
+  // A replay may lead elsewhere (home to the menu); it still plays all its frames.
+  EXPECT_NE(r.output.find(std::to_string(frames) + " frames of scene '"), std::string::npos) << r.output;
   fs::remove_all(data);
 }
 

@@ -195,6 +195,22 @@ TEST_F(PhysicsTest, OverlapsFindCollidersInSphereAndOrientedBox) {
   EXPECT_EQ(Physics::OverlapBox({1.5f, 0, 0}, {2, 0.1f, 0.1f}, {}, LayerMask::Of(LayerMask::Water)).size(), 0u);
 }
 
+TEST_F(PhysicsTest, OverlapsFindABodyMadeOfSeveralColliders) {
+  // A body's colliders are one compound shape; a query's probe meeting it must not be taken for a
+  // collider of the scene.
+  GameObject* crate = Create("Crate");
+  crate->AddComponent<Rigidbody>()->SetKinematic(true);
+  for (float x : {-0.5f, 0.5f}) {
+    GameObject* part = Create("Part", crate->transform());
+    part->transform()->SetLocalPosition({x, 0, 0});
+    part->AddComponent<BoxCollider>()->SetSize({0.9f, 1, 1});
+  }
+  Step();
+  EXPECT_EQ(Physics::OverlapBox({0.5f, 0, 0}, {0.2f, 0.2f, 0.2f}, {}, Physics::AllLayers, QueryTriggerInteraction::Ignore).size(),
+            1u);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 2.f).size(), 2u);
+}
+
 TEST_F(PhysicsTest, TriggersEnterAndExitOnceEach) {
   BoxCollider* zone = Box({0, 0, 5}, {2, 2, 2}, "Zone");
   zone->SetTrigger(true);

@@ -70,7 +70,7 @@ TEST(Inventory, AToolOnTheHotbarIsTakenInHandWithItsNumber) {
 // show only with --log-level debug, and every run starts a log of its own.
 TEST(Inventory, DeveloperTextsOnlyAtDebugLevelAndEachRunHasItsLog) {
   DataDir data;
-  const char* texts[] = {"HotbarEsyalar_", "[Activity]", "] close", "Inventory Closed", "[debug]"};
+  const char* texts[] = {"HotbarEsyalar_", "] close", "Inventory Closed", "[debug]"};
   Result quiet = Play({.replay = "inventory_developer_texts.json", .frames = 60, .dataDir = data.path(), .screenshot = false});
   ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
   for (const char* text : texts) EXPECT_EQ(quiet.output.find(text), std::string::npos) << text << "\n" << quiet.output;

@@ -149,7 +149,7 @@ TEST(Survival, SaveQuitAndContinue) {
 TEST(Survival, AnAutosaveSurvivesTheGameBeingKilled) {
   DataDir dir;
   const std::string replay = std::string(THORNVALE_SOURCE_DIR) + "/tests/replays/survival_walk_on.json";
-  std::vector<std::string> args = {THORNVALE_BINARY, "--headless", "--fixed-dt", "0.0166667", "--frames", "1000000",
+  std::vector<std::string> args = {THORNVALE_BINARY, "--headless", "--scene", "Gameplay", "--fixed-dt", "0.0166667", "--frames", "1000000",
                                    "--autosave", "0.5", "--data-dir", dir.path(), "--replay", replay};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

@@ -83,6 +83,10 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+  // A query's probe belongs to no collider (it reaches here when it meets a compound body); the
+  // query's own callback filters by layer.
+  auto owned = [](const btCollisionObject* o) { return o->getUserIndex() == kStandalone || o->getUserIndex() == kCompound; };
+  if (!owned(a) || !owned(b)) return btCollisionDispatcher::needsCollision(a, b);
   return btCollisionDispatcher::needsCollision(a, b) && m_World->ShouldCollide(a, b);
 }
 
@@ -480,6 +484,11 @@ void PhysicsWorld::Impl::Sync() {
 }
 
 void PhysicsWorld::Impl::SyncPoses() {
+  // Nothing anywhere moved since the last look: every pose is still right. Queries ask for this
+  // before each probe, and a scene of thousands of colliders must not be walked for each one.
+  const std::uint64_t changes = Transform::changes();
+  if (changes == syncedChanges) return;
+  syncedChanges = changes;
   for (size_t i = 0; i < standalone.size(); ++i) {
     ColliderNative* n = standalone[i];
     Collider* c = n->owner;

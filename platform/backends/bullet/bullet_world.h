@@ -125,6 +125,8 @@ struct PhysicsWorld::Impl {
   PairList pairs, pairsNow;
   std::vector<const PairState*> entered, stayed, exited;
   int colliderCount = 0;
+  // Transform::changes() when the poses were last brought over; nothing moved while it matches.
+  std::uint64_t syncedChanges = ~0ull;
   std::int64_t lastPoseFrame = -1;
 
   // Registration, called by the components.

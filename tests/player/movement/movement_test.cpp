@@ -480,9 +480,9 @@ TEST(ControlsLegendTest, EveryLineShowsTheKeysTheBindingsGiveIt) {
     } else if (action == "Rotate") {
       const InputSystem::Axis* rotate = axis("Rotate Object");
       ASSERT_NE(rotate, nullptr);
-      EXPECT_EQ(rotate->m_PositiveKey, KeyCode::RightArrow);
-      EXPECT_EQ(rotate->m_NegativeKey, KeyCode::LeftArrow);
-      EXPECT_EQ(keys, "Arrows");
+      EXPECT_EQ(rotate->m_PositiveKey, KeyCode::R);
+      EXPECT_EQ(rotate->m_NegativeKey, KeyCode::Q);
+      EXPECT_EQ(keys, "Q / R");
     } else if (action == "Inventory") {
       EXPECT_EQ(keys, "TAB");  // read by key code, not through the bindings
     } else if (action == "Unlock cursor") {
