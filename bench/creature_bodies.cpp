@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/counting_allocator.h"
 #include "bench/ratio.h"
 #include "game/content/creature_models.h"
 #include "game/content/creature_pose.h"
@@ -26,25 +27,6 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/canvas.h"
-
-namespace {
-std::atomic<long long> g_Allocations{0};
-}
-
-// The replaced operators pair malloc with free themselves; the compiler, seeing the standard
-// names inlined, takes them for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Thornvale;
 
@@ -121,13 +103,13 @@ void Frame(benchmark::State& state, int creatures, bool posed = true) {
   }
 
   long long frames = 0;
-  const long long before = g_Allocations.load();
+  const long long before = BenchAllocations::Count();
   for (auto _ : state) {
     Drive(animators, frame++);
     SteadyFrame(engine);
     ++frames;
   }
-  state.counters["allocs/frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs/frame"] = static_cast<double>(BenchAllocations::Count() - before) / static_cast<double>(frames);
   engine.Quit();
 }
 
@@ -157,7 +139,7 @@ void Bodies(benchmark::State& state, bool posed) {
   }
   for (Content::CreaturePose* pose : poses) pose->SetEnabled(false);
   for (Animator* a : animators) a->SetEnabled(false);
-  const long long before = g_Allocations.load();
+  const long long before = BenchAllocations::Count();
   long long frames = 0;
   for (auto _ : state) {
     Drive(animators, frame++);
@@ -167,7 +149,7 @@ void Bodies(benchmark::State& state, bool posed) {
     benchmark::ClobberMemory();
     ++frames;
   }
-  state.counters["allocs/frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs/frame"] = static_cast<double>(BenchAllocations::Count() - before) / static_cast<double>(frames);
 }
 
 void AnimatorsOnly(benchmark::State& s) { Bodies(s, false); }

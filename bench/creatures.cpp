@@ -1,7 +1,7 @@
 // A steady headless frame of the gameplay world with 20 raiders and 10 animals (5 deer, 5 boars)
 // around the player — seeing him or not, chasing, attacking, patrolling, on the navigation mesh —
 // against the same world with no creature at all (the baseline). Each case also reports the heap
-// allocations of a frame, counted by the replaced global allocator below.
+// allocations of a frame, counted by the replaced global allocator of bench/counting_allocator.h.
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "ai/ai_settings.h"
 #include "ai/creature_data.h"
 #include "ai/spawning.h"
+#include "bench/counting_allocator.h"
 #include "bench/ratio.h"
 #include "core/ai_event_handler.h"
 #include "core/game_controller.h"
@@ -29,23 +30,6 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-
-namespace {
-std::atomic<long long> g_Allocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Thornvale;
 
@@ -107,12 +91,12 @@ void CreatureFrame(benchmark::State& state, int raiders, int animals) {
   engine.RunFrames(600, kDt);
 
   long long frames = 0;
-  const long long before = g_Allocations.load();
+  const long long before = BenchAllocations::Count();
   for (auto _ : state) {
     SteadyFrame(engine);
     ++frames;
   }
-  state.counters["allocs/frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs/frame"] = static_cast<double>(BenchAllocations::Count() - before) / static_cast<double>(frames);
   state.counters["creatures"] = static_cast<double>(scene.FindObjectsOfType<AIEventHandler>().size());
   engine.Quit();
 }

@@ -4,7 +4,7 @@
 // batches and queues the draws. The baseline of each density is the memory-bandwidth floor: a
 // plain loop writing as many matrices as that walk writes. Every case reports nanoseconds per
 // instance tested and per matrix written, and heap allocations per frame (counted by the
-// replaced global allocator below).
+// replaced global allocator of bench/counting_allocator.h).
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -13,30 +13,12 @@
 #include <new>
 #include <vector>
 
+#include "bench/counting_allocator.h"
 #include "bench/ratio.h"
 #include "foliage/foliage_log.h"
 #include "foliage/foliage_walk_bench.h"
 #include "platform/log/log.h"
 #include "platform/render/graphics_queue.h"
-
-namespace {
-std::atomic<long long> g_Allocations{0};
-}
-
-// The replaced operators pair malloc with free themselves; the compiler, seeing the standard
-// names inlined, takes them for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Thornvale;
 
@@ -94,12 +76,12 @@ void Walk(benchmark::State& state, int density) {
   // One lap first: every buffer and the draw queue reach their steady size.
   for (int f = 0; f < kPathFrames; ++f) FoliageWalkBench::WalkFrame(renderer, s.extent, f, kPathFrames);
   long long frames = 0;
-  const long long before = g_Allocations.load();
+  const long long before = BenchAllocations::Count();
   for (auto _ : state) {
     FoliageWalkBench::WalkFrame(renderer, s.extent, static_cast<int>(frames % kPathFrames), kPathFrames);
     ++frames;
   }
-  Report(state, s, g_Allocations.load() - before, frames);
+  Report(state, s, BenchAllocations::Count() - before, frames);
   GraphicsQueue::Get().Clear();
 }
 
@@ -115,7 +97,7 @@ void Floor(benchmark::State& state, int density) {
   const size_t perFrame = static_cast<size_t>(s.matricesWritten);
   size_t at = 0;
   long long frames = 0;
-  const long long before = g_Allocations.load();
+  const long long before = BenchAllocations::Count();
   for (auto _ : state) {
     for (size_t i = 0; i < perFrame; ++i) {
       std::memcpy(&out[i], source[at], sizeof(Matrix4x4));
@@ -125,7 +107,7 @@ void Floor(benchmark::State& state, int density) {
     benchmark::ClobberMemory();
     ++frames;
   }
-  Report(state, s, g_Allocations.load() - before, frames);
+  Report(state, s, BenchAllocations::Count() - before, frames);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // A steady headless frame of the gameplay scene: with the UI hidden (the baseline), with the HUD,
 // hotbar and crosshair, and with the inventory open. Every case also reports how many heap
-// allocations a frame makes, counted by the replaced global allocator below.
+// allocations a frame makes, counted by the replaced global allocator of bench/counting_allocator.h.
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "bench/counting_allocator.h"
 #include "bench/ratio.h"
 #include "foliage/foliage_data_serializer.h"
 #include "foliage/foliage_renderer.h"
@@ -20,25 +21,6 @@
 #include "platform/render/render_device.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
-
-namespace {
-std::atomic<long long> g_Allocations{0};
-}
-
-// The replaced operators pair malloc with free themselves; the compiler, seeing the standard
-// names inlined, takes them for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Thornvale;
 
@@ -87,12 +69,12 @@ void GameplayFrame(benchmark::State& state, UIShown ui) {
   engine.RunFrames(120, kDt);
 
   long long frames = 0;
-  const long long before = g_Allocations.load();
+  const long long before = BenchAllocations::Count();
   for (auto _ : state) {
     SteadyFrame(engine);
     ++frames;
   }
-  state.counters["allocs/frame"] = static_cast<double>(g_Allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs/frame"] = static_cast<double>(BenchAllocations::Count() - before) / static_cast<double>(frames);
   // What the device was asked to draw in the last frame (the sky, the scene, the foliage, the UI),
   // and the foliage's share of it.
   if (RenderDevice* device = RenderDevice::current())
