@@ -101,7 +101,7 @@ std::shared_ptr<Texture2D> PaintBackdrop() {
 
 // A slow pad: each chord rings for `beat` seconds with a soft attack and release; a plucked
 // note on top every half beat.
-AudioClipRef Pad(const char* name, const std::vector<std::vector<float>>& chords, float beat, float gain, bool pluck) {
+std::vector<float> PadSamples(const std::vector<std::vector<float>>& chords, float beat, float gain, bool pluck) {
   const int rate = kGeneratedSampleRate;
   const int perChord = static_cast<int>(beat * rate);
   std::vector<float> samples(static_cast<size_t>(perChord) * chords.size(), 0.f);
@@ -119,10 +119,10 @@ AudioClipRef Pad(const char* name, const std::vector<std::vector<float>>& chords
       }
       samples[c * static_cast<size_t>(perChord) + static_cast<size_t>(i)] = s * gain;
     }
-  return AudioClip::Create(name, samples, 1, rate);
+  return samples;
 }
 
-AudioClipRef Jingle(const char* name, const std::vector<float>& notes, float step) {
+std::vector<float> JingleSamples(const std::vector<float>& notes, float step) {
   const int rate = kGeneratedSampleRate;
   const float length = step * static_cast<float>(notes.size()) + 0.8f;
   std::vector<float> samples(static_cast<size_t>(length * rate), 0.f);
@@ -131,7 +131,17 @@ AudioClipRef Jingle(const char* name, const std::vector<float>& notes, float ste
       const float t = static_cast<float>(i) / rate - step * n;
       samples[i] += 0.3f * std::sin(2 * kPi * notes[n] * t) * std::exp(-t * 3);
     }
-  return AudioClip::Create(name, samples, 1, rate);
+  return samples;
+}
+
+// Made once and kept in the content cache like the other generated sounds: the two loops are
+// 40 seconds of samples, and making them took a good part of every start.
+AudioClipRef Pad(const char* name, const std::vector<std::vector<float>>& chords, float beat, float gain, bool pluck) {
+  return GeneratedClip(name, [=] { return PadSamples(chords, beat, gain, pluck); });
+}
+
+AudioClipRef Jingle(const char* name, const std::vector<float>& notes, float step) {
+  return GeneratedClip(name, [=] { return JingleSamples(notes, step); });
 }
 
 }  // namespace
