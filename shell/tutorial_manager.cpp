@@ -1,5 +1,7 @@
 #include "shell/tutorial_manager.h"
 
+#include "core/game_controller.h"
+#include "core/player_event_handler.h"
 #include "crafting/crafting_hooks.h"
 #include "inventory/inventory_controller.h"
 #include "inventory/item_drag_handler.h"
@@ -154,17 +156,20 @@ void TutorialDriver::Update() {
   if (!model || !model->started()) return;
   m_Time += Time::deltaTime();
   DialougeManager* talk = dialogues.get();
-  // A screen opened over play (the inventory, a station) is what the player reads now.
+  // A screen opened over play (the inventory, a station) is what the player reads now; so is the
+  // death panel with its countdown while he is down.
   const InventoryController* inventory = InventoryController::Instance();
   const bool inventoryOpen = inventory && !inventory->IsClosed();
-  if (talk && inventoryOpen) talk->CloseDialouge();
+  const PlayerEventHandler* player = GameController::LocalPlayer();
+  const bool covered = inventoryOpen || (player && player->Health.Get() <= 0);
+  if (talk && covered) talk->CloseDialouge();
   TutorialManager* tut = tutorial.get();
-  if (inventoryOpen != m_InventoryWasOpen && tut) {
-    m_InventoryWasOpen = inventoryOpen;
+  if (covered != m_PlayWasCovered && tut) {
+    m_PlayWasCovered = covered;
     PlaceHints(inventoryOpen);
-    // The steps of play (walk, take, follow) wait while the inventory is open; the crafting list
-    // asks for its own. Closing it brings back the task's step.
-    if (inventoryOpen) tut->Next_tut(-1);
+    // The steps of play (walk, take, follow) wait while play is covered; the crafting list asks
+    // for its own. Closing the inventory or getting up brings back the task's step.
+    if (covered) tut->Next_tut(-1);
     else if (Key(LevelKeys::kTutLevel) == 0) tut->Next_tut(m_WelcomeDone ? TaskStep() : 4);
     else tut->Next_tut(-1);
   }

@@ -83,7 +83,7 @@ class TutorialDriver : public Component {
   void PlaceHints(bool inventoryOpen);
   int TaskStep() const;
   int m_SeenCount = -2;
-  bool m_InventoryWasOpen = false;
+  bool m_PlayWasCovered = false;  // the inventory open or the player down
   int m_SeenLevel = -2;
   float m_Time = 0, m_DialogueTime = 0;
   bool m_WelcomeDone = false;

@@ -3,7 +3,9 @@
 // of play stay readable (the map closes by its X, the cursor button leaves the task line clear).
 #include <gtest/gtest.h>
 
+#include "core/game_controller.h"
 #include "core/level_events.h"
+#include "core/player_event_handler.h"
 #include "game/scenes/scenes.h"
 #include "inventory/close_button.h"
 #include "inventory/inventory_controller.h"
@@ -70,6 +72,24 @@ TEST_F(ShellGameplayTest, TheTutorialCountsWhatThePlayerGetsAndWhatHeAlreadyCarr
   ASSERT_NE(hints, nullptr);
   StepSeconds(7, kDt);
   EXPECT_NE(hints->shownHint().find("golden trail"), std::string::npos) << hints->shownHint();
+}
+
+// Down, the player reads the death panel and its countdown: the tutorial's hint and dialogue
+// step aside, and the hint comes back when he is up again.
+TEST_F(ShellGameplayTest, TheTutorialStepsAsideWhileThePlayerIsDown) {
+  const TutorialManager* hints = TutorialManager::instance();
+  ASSERT_NE(hints, nullptr);
+  StepSeconds(1, kDt);
+  ASSERT_TRUE(hints->anyHintShown());
+  PlayerEventHandler* player = GameController::LocalPlayer();
+  ASSERT_NE(player, nullptr);
+  player->Health.Set(0);
+  Step(3, kDt);
+  EXPECT_FALSE(hints->anyHintShown()) << hints->shownHint();
+  for (DialougeManager* talk : scene().FindObjectsOfType<DialougeManager>()) EXPECT_FALSE(talk->anyOpen());
+  player->Health.Set(100);
+  Step(3, kDt);
+  EXPECT_TRUE(hints->anyHintShown());
 }
 
 TEST_F(ShellGameplayTest, ThePauseMenusSettingsCloseBeforeThePause) {
