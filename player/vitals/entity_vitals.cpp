@@ -27,7 +27,9 @@ bool GenericVitals::Try_ChangeHealth(HealthEventData& data) {
   float delta = data.Delta;
   if (delta > 0 && health == 100) return false;
   if (delta < 0) delta *= (1 - m_Resistance);
-  entity->Health.Set(Mathf::Clamp(health + delta, 0.f, 100.f));
+  float next = Mathf::Clamp(health + delta, 0.f, 100.f);
+  if (delta < 0 && next < kDeadBelow) next = 0;
+  entity->Health.Set(next);
   if (delta < 0) m_HealthRegeneration.Pause();
   return true;
 }

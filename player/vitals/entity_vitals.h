@@ -17,6 +17,10 @@ class GenericVitals : public EntityBehaviour {
   StatRegenData m_HealthRegeneration;
   float m_Resistance = 0.1f;  // fraction of damage absorbed
   Ref<AudioSource> m_AudioSource;
+  // Damage that leaves less health than this kills: float sums of blows meant to empty the meter
+  // exactly (a full-speed spear) can leave a residue no bar shows, and an entity would stand on
+  // at 0.00001.
+  static constexpr float kDeadBelow = 0.001f;
   float m_HealthDelta = 0;
   float m_NextRegenTime = 0;
 

@@ -497,8 +497,10 @@ TEST_F(CreatureWorldTest, DeathStopsTheBodyOpensTheLootAndRemovesTheCorpseLater)
   b.hub->Death.AddListener(Callback<void()>([&deaths] { ++deaths; }));
   Step(2);
   EXPECT_FALSE(loot->enabled()) << "no searching the living";
-  HealthEventData kill(-150);
+  // A blow meant to take all 100 that float arithmetic leaves a hair short of it still kills.
+  HealthEventData kill(-99.99999f);
   b.hub->ChangeHealth.Try(kill);
+  EXPECT_EQ(b.hub->Health.Get(), 0.f);
   EXPECT_EQ(deaths, 1);
   EXPECT_TRUE(loot->enabled());
   EXPECT_FALSE(b.brain->enabled());
