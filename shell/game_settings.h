@@ -1,5 +1,5 @@
 #pragma once
-// The player's settings, kept in the store: what the design's menus keep (volumes, vibration,
+// The player's settings, kept in the store: what the menus have always kept (volumes, vibration,
 // graphics quality) and what players expect of a game on desktop and phone (keys, mouse, view,
 // interface size, display, language). Reading a setting never fails: a missing or out-of-range
 // value reads as its default. Applying them is done here too, so the menu, the pause menu and
@@ -18,7 +18,7 @@ struct InputData;
 }
 
 struct GameSettings {
-  // The design's keys.
+  // Keys the menus have always stored under these names.
   static constexpr const char* kMusicVolume = "musicVolume";
   static constexpr const char* kSfxVolume = "sfxVolume";
   static constexpr const char* kVibrate = "vibrate";  // 1 = vibration off
@@ -92,7 +92,7 @@ struct GameSettings {
   static std::shared_ptr<InputSystem::InputData> WithStoredBindings(const InputSystem::InputData& bindings);
 
   // The main menu's reset: every key of the game is deleted, as a new game must start clean;
-  // the settings of the device above (not the design's volumes and quality) are written back.
+  // the settings of the device above (not the menus' volumes and quality) are written back.
   static void DeleteAllKeepingDeviceSettings();
 };
 

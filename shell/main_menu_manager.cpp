@@ -238,7 +238,7 @@ void MainMenu_Manager::ResetGame() {
   if (MenuHooks::ReloadEnergy) MenuHooks::ReloadEnergy();
   // The consent was one of the keys: ads and analytics stop until it is given again.
   if (MenuHooks::ConsentChanged) MenuHooks::ConsentChanged(false);
-  // The design's volumes and quality choice are gone with the rest.
+  // The stored volumes and quality choice are gone with the rest.
   GameSettings::ApplyVolumes(GameSettings::GameMixer());
   updateCoins();
 }

@@ -76,7 +76,7 @@ void QualitySettingsAdjuster::Start() {
   RAM = SystemInfo::systemMemorySize();
   int level = 0;
   const char* line = "";
-  // The design's five levels by device kind; the renderer has three (low, medium, high).
+  // Five levels by device kind; the renderer has three (low, medium, high).
   if (!Application::isMobilePlatform()) {
     if (RAM <= 2048) level = 0, line = "Graphic Quality is Low";
     else if (RAM <= 4096) level = 1, line = "Graphic Quality is Medium";

@@ -22,7 +22,7 @@ class Splash : public Component {
   Ref<Image> LoadingImage;
   bool Isloading = false;
   Ref<Text> loading_Text;
-  // Fill added per frame. The design's 0.003 kept a returning player looking at the bar for five
+  // Fill added per frame. A fill of 0.003 kept a returning player looking at the bar for five
   // and a half seconds; 0.01 shows the logo for under two.
   float loading_time = 0.01f;
 
