@@ -371,19 +371,19 @@ AnimatorControllerRef CreatureController() {
 }
 
 CreatureVisual BuildCreatureVisual(GameObject& creature, std::string_view kind) {
-  const BodySpec* spec = FindBody(kind);
-  if (!spec) {
+  const BodySpec* body = FindBody(kind);
+  if (!body) {
     Log::Error("Unknown creature kind '" + std::string(kind) + "': the kinds are raider, deer and boar.", &creature);
     return {};
   }
   Scene& scene = *creature.scene();
   std::vector<GameObject*> made;
-  made.reserve(spec->parts.size());
+  made.reserve(body->parts.size());
   // The animator before the pose that reads it: both act in LateUpdate, in the order they came.
   auto* animator = creature.AddComponent<Animator>();
   animator->SetController(CreatureController());
   auto* pose = creature.AddComponent<CreaturePose>();
-  for (const PartSpec& part : spec->parts) {
+  for (const PartSpec& part : body->parts) {
     Transform* parent = part.parent < 0 ? creature.transform() : made[static_cast<size_t>(part.parent)]->transform();
     GameObject* go = scene.CreateGameObject(part.name, parent);
     go->SetLayer(creature.layer());
@@ -393,10 +393,10 @@ CreatureVisual BuildCreatureVisual(GameObject& creature, std::string_view kind) 
     pose->m_Joints[static_cast<size_t>(part.joint)] = go->transform();
     made.push_back(go);
   }
-  pose->m_Build = spec->build;
+  pose->m_Build = body->build;
   pose->m_Animator = animator;
   pose->CaptureRest();
-  return {animator, spec->height, spec->radius};
+  return {animator, body->height, body->radius};
 }
 
 }  // namespace Thornvale::Content

@@ -193,12 +193,12 @@ Samples MakeCreatureSound(const std::string& kind, const std::string& list, int 
 
 std::vector<AudioClipRef> CreatureSounds(std::string_view kind, std::string_view list) {
   if (std::find(std::begin(kCreatureKinds), std::end(kCreatureKinds), kind) == std::end(kCreatureKinds)) return {};
-  const ListSpec* spec = nullptr;
+  const ListSpec* voices = nullptr;
   for (const ListSpec& l : kLists)
-    if (l.name == list) spec = &l;
-  if (!spec) return {};
+    if (l.name == list) voices = &l;
+  if (!voices) return {};
   std::vector<AudioClipRef> clips;
-  for (int n = 1; n <= spec->clips; ++n) {
+  for (int n = 1; n <= voices->clips; ++n) {
     const std::string k(kind), l(list), name = k + "_" + l + "_" + std::to_string(n);
     if (AudioClipRef clip = GeneratedClip(name, [&] { return MakeCreatureSound(k, l, n, name); })) clips.push_back(clip);
   }
