@@ -10,6 +10,7 @@
 #include <new>
 
 #include "bench/counting_allocator.h"
+#include "bench/headless_game.h"
 #include "bench/ratio.h"
 #include "game/content/creature_models.h"
 #include "game/content/creature_pose.h"
@@ -67,16 +68,8 @@ void Frame(benchmark::State& state, int creatures, bool posed = true) {
   Log::SetTerminalEnabled(false);
   Prefs::OpenInMemory();
   Engine engine;
-  Options options;
-  options.headless = true;
-  std::string error;
-  if (!InstallSystems(engine, options, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  RegisterScenes();
-  InputFeed::Reset();
-  SceneManager::LoadNow(engine.scene(), *SceneManager::Get("Gameplay"));
+  if (!BenchGame::InstallHeadless(engine, state)) return;
+  BenchGame::LoadGameplay(engine);
   engine.RunFrames(30, kDt);
   for (Canvas* c : engine.scene().FindObjectsOfType<Canvas>(true)) c->SetEnabled(false);
 

@@ -13,6 +13,7 @@
 #include "ai/creature_data.h"
 #include "ai/spawning.h"
 #include "bench/counting_allocator.h"
+#include "bench/headless_game.h"
 #include "bench/ratio.h"
 #include "core/ai_event_handler.h"
 #include "core/game_controller.h"
@@ -65,16 +66,8 @@ void CreatureFrame(benchmark::State& state, int raiders, int animals) {
   Log::SetTerminalEnabled(false);
   Prefs::OpenInMemory();
   Engine engine;
-  Options options;
-  options.headless = true;
-  std::string error;
-  if (!InstallSystems(engine, options, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  RegisterScenes();
-  InputFeed::Reset();
-  SceneManager::LoadNow(engine.scene(), *SceneManager::Get("Gameplay"));
+  if (!BenchGame::InstallHeadless(engine, state)) return;
+  BenchGame::LoadGameplay(engine);
   engine.RunFrames(5, kDt);
   // The world's own creatures go; only the measured ones are there.
   Scene& scene = engine.scene();

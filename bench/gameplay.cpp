@@ -6,6 +6,7 @@
 #include <new>
 
 #include "bench/counting_allocator.h"
+#include "bench/headless_game.h"
 #include "bench/ratio.h"
 #include "foliage/foliage_data_serializer.h"
 #include "foliage/foliage_renderer.h"
@@ -38,13 +39,7 @@ void GameplayFrame(benchmark::State& state, UIShown ui) {
   Log::SetTerminalEnabled(false);
   Prefs::OpenInMemory();
   Engine engine;
-  Options options;
-  options.headless = true;
-  std::string error;
-  if (!InstallSystems(engine, options, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!BenchGame::InstallHeadless(engine, state)) return;
   // The frame of the game, not the recorder's copies of every drawn matrix (a million grass
   // clumps' worth through the indirect draws).
   if (auto* recorder = dynamic_cast<RecordingDevice*>(RenderDevice::current())) recorder->SetCaptureMatrices(false);
