@@ -1,5 +1,8 @@
 #include "foliage/foliage_data_serializer.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -713,8 +716,11 @@ bool FoliageDataSerializer::SaveToPath(const std::string& path, FoliageData& dat
   FoliageLog::i("Saving runtime grass to file: " + path);
   FoliageBinaryWriter w;
   WriteFoliageData(w, data);
-  // Written beside and moved over the old file, so a failed write never leaves half a file.
-  const std::string temp = path + ".tmp";
+  // Written beside and moved over the old file, so a failed write never leaves half a file. The
+  // side file is this writer's own: two writers of the same file (test programs running side by
+  // side) must not truncate or move each other's half-written copy.
+  static std::atomic<unsigned> writes{0};
+  const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(writes++);
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   bool ok = f != nullptr;
   if (ok) ok = std::fwrite(w.bytes.data(), 1, w.bytes.size(), f) == w.bytes.size();

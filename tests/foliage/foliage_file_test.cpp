@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foliage/foliage_data.h"
@@ -171,6 +173,26 @@ TEST_F(FoliageFileTest, WritingThenReadingKeepsEveryCellTypeLabelAndInstance) {
       ExpectSameLists(sub.m_TypeHashLocationsEditor, gotSub.m_TypeHashLocationsEditor);
     }
   }
+}
+
+TEST_F(FoliageFileTest, WritersOfTheSameFileAtOnceEachSucceedAndLeaveAWholeFile) {
+  // Test programs running side by side write one shared forest file; no writer may find its
+  // copy taken away by another.
+  const std::string path = (dir / "StreamingAssets" / "FoliageData_Shared").string();
+  std::atomic<int> failures{0};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t)
+    writers.emplace_back([&] {
+      FoliageData data = SampleData();
+      for (int i = 0; i < 25; ++i)
+        if (!FoliageDataSerializer::SaveToPath(path, data)) ++failures;
+    });
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(FoliageDataSerializer::LoadFromFileEditTime("FoliageData_Shared").m_FoliageData.size(),
+            SampleData().m_FoliageData.size());
+  for (const auto& entry : fs::directory_iterator(dir / "StreamingAssets"))
+    EXPECT_EQ(entry.path().filename(), "FoliageData_Shared") << "left behind";
 }
 
 TEST_F(FoliageFileTest, EmptyFileLoadsQuietlyAndAnyVersionIsRead) {
