@@ -1,16 +1,15 @@
 // The foliage file: its exact layout, a round trip, the runtime conversion, and what the reader
 // does with missing, tampered with and damaged files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foliage/foliage_data.h"
@@ -179,16 +178,23 @@ TEST_F(FoliageFileTest, WritersOfTheSameFileAtOnceEachSucceedAndLeaveAWholeFile)
   // Test programs running side by side write one shared forest file; no writer may find its
   // copy taken away by another.
   const std::string path = (dir / "StreamingAssets" / "FoliageData_Shared").string();
-  std::atomic<int> failures{0};
-  std::vector<std::thread> writers;
-  for (int t = 0; t < 4; ++t)
-    writers.emplace_back([&] {
+  std::vector<pid_t> writers;
+  for (int w = 0; w < 4; ++w)
+    if (pid_t pid = ::fork(); pid == 0) {
       FoliageData data = SampleData();
-      for (int i = 0; i < 25; ++i)
-        if (!FoliageDataSerializer::SaveToPath(path, data)) ++failures;
-    });
-  for (auto& w : writers) w.join();
-  EXPECT_EQ(failures.load(), 0);
+      int failures = 0;
+      for (int i = 0; i < 25; ++i) failures += !FoliageDataSerializer::SaveToPath(path, data);
+      ::_exit(failures);
+    } else {
+      ASSERT_GT(pid, 0);
+      writers.push_back(pid);
+    }
+  for (pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed writes of one writer";
+  }
   EXPECT_EQ(FoliageDataSerializer::LoadFromFileEditTime("FoliageData_Shared").m_FoliageData.size(),
             SampleData().m_FoliageData.size());
   for (const auto& entry : fs::directory_iterator(dir / "StreamingAssets"))
