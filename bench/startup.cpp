@@ -1,6 +1,7 @@
-// Start to first gameplay frame: the real binary started headless and in a window (SDL's
-// offscreen driver), with an empty content cache (cold: the first start after installing) and
-// with the cache a run before filled (warm: every start after). The time is from starting the
+// Start to first gameplay frame: the real binary started on the gameplay scene headless and in a
+// window (SDL's offscreen driver), with an empty content cache (cold: the first start after
+// installing) and with the cache a run before filled (warm: every start after). The splash, where
+// a player's start begins, is measured on its own (headless). The time is from starting the
 // process to the game's debug line "First frame after ...", which it logs once its first frame
 // is done; the stages that line names (systems, scene, first frame) are shown as counters, and
 // so is the time until the process has quit. Cold is the baseline each warm start is compared
@@ -48,10 +49,15 @@ struct Started {
   Clock::time_point at;
 };
 
-Started Spawn(bool headless, const fs::path& cache, int frames) {
+// The scene the game starts in: without one it starts at the splash.
+constexpr const char* kGameplay = "Gameplay";
+constexpr const char* kSplash = "";
+
+Started Spawn(bool headless, const fs::path& cache, int frames, const std::string& scene) {
   const std::string data = (Dir() / "data").string();
   std::vector<std::string> args = {THORNVALE_BINARY, "--frames", std::to_string(frames), "--fixed-dt", "0.0166667",
                                    "--data-dir", data, "--log-level", "debug"};
+  if (!scene.empty()) args.insert(args.end(), {"--scene", scene});
   if (headless) args.insert(args.begin() + 1, "--headless");
   std::vector<std::string> env = {"XDG_CACHE_HOME=" + cache.string(), "SDL_VIDEODRIVER=offscreen",
                                   "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "HOME=" + Dir().string()};
@@ -101,8 +107,8 @@ double Stage(const std::string& line, const std::string& name) {
 }
 
 // Runs the game for one frame; false when it never reported its first frame or did not exit cleanly.
-bool RunOnce(bool headless, const fs::path& cache, Measured& m) {
-  Started s = Spawn(headless, cache, 1);
+bool RunOnce(bool headless, const fs::path& cache, const std::string& scene, Measured& m) {
+  Started s = Spawn(headless, cache, 1, scene);
   if (s.pid < 0) return false;
   std::string text, marker;
   char buffer[4096];
@@ -136,7 +142,7 @@ bool HasEntry(const fs::path& cache, const std::string& kind) {
 // then asked to quit as the window system would.
 bool WarmUp() {
   static bool done = [] {
-    Started s = Spawn(false, WarmCache(), 60 * 120);
+    Started s = Spawn(false, WarmCache(), 60 * 120, kGameplay);
     if (s.pid < 0) return false;
     ::fcntl(s.out, F_SETFL, O_NONBLOCK);
     char buffer[4096];
@@ -158,7 +164,7 @@ bool WarmUp() {
   return done;
 }
 
-void Start(benchmark::State& state, bool headless, bool warm) {
+void Start(benchmark::State& state, bool headless, bool warm, const std::string& scene = kGameplay) {
   state.SetLabel(headless ? "headless" : "window");
   if (warm && !WarmUp()) {
     state.SkipWithError("the warm-up run did not fill the content cache");
@@ -169,7 +175,7 @@ void Start(benchmark::State& state, bool headless, bool warm) {
   for (auto _ : state) {
     if (!warm) fs::remove_all(ColdCache(), ec);
     Measured m;
-    if (!RunOnce(headless, warm ? WarmCache() : ColdCache(), m)) {
+    if (!RunOnce(headless, warm ? WarmCache() : ColdCache(), scene, m)) {
       state.SkipWithError("the game did not start");
       return;
     }
@@ -190,6 +196,8 @@ void HeadlessCold(benchmark::State& s) { Start(s, true, false); }
 void HeadlessWarm(benchmark::State& s) { Start(s, true, true); }
 void WindowCold(benchmark::State& s) { Start(s, false, false); }
 void WindowWarm(benchmark::State& s) { Start(s, false, true); }
+void SplashCold(benchmark::State& s) { Start(s, true, false, kSplash); }
+void SplashWarm(benchmark::State& s) { Start(s, true, true, kSplash); }
 
 }  // namespace
 
@@ -197,5 +205,7 @@ BENCHMARK(HeadlessCold)->Name("StartHeadless/baseline")->UseManualTime()->Unit(b
 BENCHMARK(HeadlessWarm)->Name("StartHeadless/warm_cache")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WindowCold)->Name("StartWindow/baseline")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WindowWarm)->Name("StartWindow/warm_cache")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SplashCold)->Name("StartSplashHeadless/baseline")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SplashWarm)->Name("StartSplashHeadless/warm_cache")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 THORNVALE_BENCH_MAIN();

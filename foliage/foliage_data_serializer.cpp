@@ -1,5 +1,8 @@
 #include "foliage/foliage_data_serializer.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +13,7 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -341,7 +345,16 @@ GrassRecord DecodeGrass(const std::uint8_t* at) {
   return g;
 }
 
-// One walk over the file for both containers; the sink decides what is kept and answers false
+// Hands each of `count` grass records at `records` to `grass(position, rotation, scale)`.
+template <class F>
+void DecodeGrassRecords(const std::uint8_t* records, std::int32_t count, F&& grass) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    GrassRecord g = DecodeGrass(records + static_cast<std::size_t>(i) * FoliageDataSerializer::GRASS_RECORD_SIZE);
+    grass(Vector3{g.f[0], g.f[1], g.f[2]}, Quaternion{g.f[3], g.f[4], g.f[5], g.f[6]}, Vector3{g.f[7], g.f[8], g.f[9]});
+  }
+}
+
+// One walk over the file for every container; the sink decides what is kept and answers false
 // for a key its map already holds.
 template <class Sink>
 void ParseCells(FoliageBinaryReader& r, Sink& sink) {
@@ -400,11 +413,7 @@ void ParseCells(FoliageBinaryReader& r, Sink& sink) {
           const std::size_t size = static_cast<std::size_t>(count) * FoliageDataSerializer::GRASS_RECORD_SIZE;
           const std::uint8_t* records = r.ReadBytes(size, "grass instances");
           if (!records) return;
-          for (std::int32_t i = 0; i < count; ++i) {
-            GrassRecord g =
-                DecodeGrass(records + static_cast<std::size_t>(i) * FoliageDataSerializer::GRASS_RECORD_SIZE);
-            sink.Grass({g.f[0], g.f[1], g.f[2]}, {g.f[3], g.f[4], g.f[5], g.f[6]}, {g.f[7], g.f[8], g.f[9]});
-          }
+          sink.GrassRecords(records, count);
         }
         sink.EndSubType();
       }
@@ -452,12 +461,14 @@ class EditTimeSink {
     return added;
   }
   bool BeginSubLabel(std::string_view label, std::int32_t count) { return BeginLabel(label, count); }
-  void Grass(Vector3 p, Quaternion q, Vector3 s) {
-    FoliageInstance grass;
-    grass.m_Position = p;
-    grass.m_Rotation = q;
-    grass.m_Scale = s;
-    m_List->push_back(grass);
+  void GrassRecords(const std::uint8_t* records, std::int32_t count) {
+    DecodeGrassRecords(records, count, [this](Vector3 p, Quaternion q, Vector3 s) {
+      FoliageInstance grass;
+      grass.m_Position = p;
+      grass.m_Rotation = q;
+      grass.m_Scale = s;
+      m_List->push_back(grass);
+    });
   }
   void EndSubType() {}
 
@@ -468,6 +479,21 @@ class EditTimeSink {
   FoliageLabelMap* m_Labels = nullptr;
   std::vector<FoliageInstance>* m_List = nullptr;
 };
+
+// Turns `count` grass records into world matrices appended to `batches`, filling the last batch
+// up to RENDER_BATCH_SIZE before starting the next.
+void BakeGrass(const std::uint8_t* records, std::int32_t count, std::vector<FoliageMatrixBatch>& batches) {
+  constexpr auto kBatch = static_cast<std::size_t>(FoliageGlobals::RENDER_BATCH_SIZE);
+  std::size_t left = static_cast<std::size_t>(count);
+  DecodeGrassRecords(records, count, [&](Vector3 p, Quaternion q, Vector3 s) {
+    if (batches.empty() || batches.back().size() == kBatch) {
+      batches.emplace_back();
+      batches.back().reserve(std::min(kBatch, left));
+    }
+    batches.back().push_back(FoliageInstance::WorldTransform(p, q, s));
+    --left;
+  });
+}
 
 // Builds the runtime container straight from the file (the same result as reading the edit-time
 // container and converting it, without holding a million grass records twice). Keys are checked
@@ -480,6 +506,7 @@ class RuntimeSink {
     auto [it, added] = m_Data.m_FoliageData.try_emplace(key);
     if (!added) return false;
     m_Cell = &it->second;
+    m_CellKey = key;
     m_Cell->m_Bounds = extended;
     m_Cell->m_Position = position;
     m_CellTypes.clear();
@@ -517,37 +544,48 @@ class RuntimeSink {
     m_Sub->m_TypeHashLocationsRuntime.push_back({hash, FoliageTuple<FoliageMatrixBatch>{}});
     m_Batches = &m_Sub->m_TypeHashLocationsRuntime.back().Value.m_EditTime;
     m_Labels.clear();
+    BeginPendingEntry(m_CellKey);
     return true;
   }
-  bool BeginSubLabel(std::string_view label, std::int32_t count) {
-    if (!m_Labels.insert(label).second) return false;
-    m_PendingInLabel = static_cast<std::size_t>(count);
-    return true;
-  }
-  void Grass(Vector3 p, Quaternion q, Vector3 s) {
-    constexpr auto kBatch = static_cast<std::size_t>(FoliageGlobals::RENDER_BATCH_SIZE);
-    if (m_Batches->empty() || m_Batches->back().size() == kBatch) {
-      m_Batches->emplace_back();
-      m_Batches->back().reserve(std::min(kBatch, m_PendingInLabel));
+  bool BeginSubLabel(std::string_view label, std::int32_t) { return m_Labels.insert(label).second; }
+  void GrassRecords(const std::uint8_t* records, std::int32_t count) {
+    if (m_Pending) {
+      // Left in the file for the baking worker: only where the records lie is kept now.
+      if (m_PendingEntry) m_PendingEntry->labels.emplace_back(records, static_cast<std::size_t>(count));
+      return;
     }
-    m_Batches->back().push_back(FoliageInstance::WorldTransform(p, q, s));
-    --m_PendingInLabel;
+    BakeGrass(records, count, *m_Batches);
   }
-  void EndSubType() {}
+  void EndSubType() { m_PendingEntry = nullptr; }
+
+  // Grass is left for later (FoliagePendingGrass) instead of being baked now.
+  void DeferGrass(FoliagePendingGrass* pending) { m_Pending = pending; }
 
  private:
+  void BeginPendingEntry(std::int32_t cellKey) {
+    if (!m_Pending) return;
+    FoliagePendingGrass::Entry& e = m_Pending->entries.emplace_back();
+    e.cellKey = cellKey;
+    e.sub = static_cast<std::uint32_t>(m_Cell->m_FoliageDataSubdivided.size() - 1);
+    e.type = static_cast<std::uint32_t>(m_Sub->m_TypeHashLocationsRuntime.size() - 1);
+    m_PendingEntry = &e;
+  }
+
   FoliageDataRuntime& m_Data;
   FoliageCellDataRuntime* m_Cell = nullptr;
+  std::int32_t m_CellKey = 0;
   FoliageCellSubdividedDataRuntime* m_Sub = nullptr;
   std::vector<FoliageInstance>* m_Trees = nullptr;
   std::vector<FoliageMatrixBatch>* m_Batches = nullptr;
-  std::size_t m_PendingInLabel = 0;
+  FoliagePendingGrass* m_Pending = nullptr;
+  FoliagePendingGrass::Entry* m_PendingEntry = nullptr;
   std::unordered_set<std::int32_t> m_CellTypes, m_SubKeys, m_SubTypes;
   std::unordered_set<std::string_view> m_Labels;
 };
 
 template <class Container, class Sink>
-FoliageDataSerializer::Result ReadAll(std::span<const std::uint8_t> bytes, Container& out) {
+FoliageDataSerializer::Result ReadAll(std::span<const std::uint8_t> bytes, Container& out,
+                                      FoliagePendingGrass* pending = nullptr) {
   using Status = FoliageDataSerializer::Status;
   FoliageDataSerializer::Result result;
   out = Container{};
@@ -563,10 +601,12 @@ FoliageDataSerializer::Result ReadAll(std::span<const std::uint8_t> bytes, Conta
     FoliageLog::i("Reading file with identifier: " + std::to_string(result.identifier) +
                   " and version: " + std::to_string(result.version));
     Sink sink(out);
+    if constexpr (std::is_same_v<Sink, RuntimeSink>) sink.DeferGrass(pending);
     ParseCells(r, sink);
   }
   if (!r.ok()) {
     out = Container{};
+    if (pending) pending->entries.clear();
     result.status = Status::Damaged;
     result.message = "Foliage data is damaged: " + r.error();
   }
@@ -606,6 +646,52 @@ FoliageDataSerializer::Result ReadFileBytes(const std::string& path, FileBytes& 
   return result;
 }
 
+// The whole file mapped read-only: the deferred read touches only the pages of its layout and
+// trees now, and the grass pages when the worker bakes them. The file is written beside and moved
+// over, never changed in place, so a mapping stays whole while it is held.
+struct MappedFile {
+  void* data = nullptr;
+  std::size_t size = 0;
+  ~MappedFile() {
+    if (data) ::munmap(data, size);
+  }
+  std::span<const std::uint8_t> span() const { return {static_cast<const std::uint8_t*>(data), size}; }
+};
+
+FoliageDataSerializer::Result MapFile(const std::string& path, std::shared_ptr<MappedFile>& out) {
+  using Status = FoliageDataSerializer::Status;
+  FoliageDataSerializer::Result result;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    const bool missing = !fs::exists(path, ec);
+    result.status = missing ? Status::Missing : Status::Damaged;
+    result.message = missing ? std::string(kMissing) : "Foliage data is not a file: " + path;
+    return result;
+  }
+  out = std::make_shared<MappedFile>();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    result.status = Status::Damaged;
+    result.message = "Foliage data cannot be read: " + path;
+    return result;
+  }
+  if (st.st_size > 0) {
+    void* at = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (at == MAP_FAILED) {
+      ::close(fd);
+      result.status = Status::Damaged;
+      result.message = "Foliage data cannot be read: " + path;
+      return result;
+    }
+    out->data = at;
+    out->size = static_cast<std::size_t>(st.st_size);
+  }
+  ::close(fd);
+  return result;
+}
+
 void LogResult(const FoliageDataSerializer::Result& result) {
   using Status = FoliageDataSerializer::Status;
   switch (result.status) {
@@ -635,6 +721,58 @@ FoliageDataSerializer::Result FoliageDataSerializer::ReadFoliageData(std::span<c
 FoliageDataSerializer::Result FoliageDataSerializer::ReadFoliageDataRuntime(std::span<const std::uint8_t> bytes,
                                                                             FoliageDataRuntime& out) {
   return ReadAll<FoliageDataRuntime, RuntimeSink>(bytes, out);
+}
+
+FoliageDataSerializer::Result FoliageDataSerializer::ReadFoliageDataRuntimeDeferred(std::span<const std::uint8_t> bytes,
+                                                                                    FoliageDataRuntime& out,
+                                                                                    FoliagePendingGrass& pending) {
+  pending = FoliagePendingGrass{};
+  return ReadAll<FoliageDataRuntime, RuntimeSink>(bytes, out, &pending);
+}
+
+FoliageDataSerializer::Result FoliageDataSerializer::LoadRuntimeFromPathDeferred(const std::string& path,
+                                                                                 FoliageDataRuntime& out,
+                                                                                 FoliagePendingGrass& pending) {
+  out = FoliageDataRuntime{};
+  pending = FoliagePendingGrass{};
+  std::shared_ptr<MappedFile> file;
+  Result result = MapFile(path, file);
+  if (!result.ok()) return result;
+  result = ReadFoliageDataRuntimeDeferred(file->span(), out, pending);
+  if (!pending.empty()) pending.file = std::move(file);
+  return result;
+}
+
+std::size_t FoliagePendingGrass::GrassCount() const {
+  std::size_t n = 0;
+  for (const Entry& e : entries)
+    for (const auto& [records, count] : e.labels) n += count;
+  return n;
+}
+
+std::vector<std::vector<FoliageMatrixBatch>> FoliageDataSerializer::BakePendingGrass(const FoliagePendingGrass& pending,
+                                                                                    const std::atomic<bool>* cancel) {
+  std::vector<std::vector<FoliageMatrixBatch>> baked(pending.entries.size());
+  for (std::size_t i = 0; i < pending.entries.size(); ++i) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) break;
+    for (const auto& [records, count] : pending.entries[i].labels)
+      BakeGrass(records, static_cast<std::int32_t>(count), baked[i]);
+  }
+  return baked;
+}
+
+void FoliageDataSerializer::ApplyBakedGrass(FoliageDataRuntime& data, const FoliagePendingGrass& pending,
+                                            std::vector<std::vector<FoliageMatrixBatch>>&& baked) {
+  for (std::size_t i = 0; i < pending.entries.size() && i < baked.size(); ++i) {
+    const FoliagePendingGrass::Entry& e = pending.entries[i];
+    auto cell = data.m_FoliageData.find(e.cellKey);
+    // Grass is never added or removed while the scene runs, so the places read stay; a container
+    // replaced in between simply does not get it.
+    if (cell == data.m_FoliageData.end() || e.sub >= cell->second.m_FoliageDataSubdivided.size()) continue;
+    auto& types = cell->second.m_FoliageDataSubdivided[e.sub].Value.m_TypeHashLocationsRuntime;
+    if (e.type >= types.size()) continue;
+    types[e.type].Value.m_EditTime = std::move(baked[i]);
+  }
 }
 
 FoliageDataSerializer::Result FoliageDataSerializer::LoadEditTimeFromPath(const std::string& path, FoliageData& out) {
@@ -672,6 +810,15 @@ FoliageDataRuntime FoliageDataSerializer::LoadFromFileRuntime(const std::string&
   FoliageLog::i("Loading runtime foliage from file: " + path);
   FoliageDataRuntime data;
   LogResult(LoadRuntimeFromPath(path, data));
+  return data;
+}
+
+FoliageDataRuntime FoliageDataSerializer::LoadFromFileRuntimeDeferred(const std::string& filename,
+                                                                      FoliagePendingGrass& pending) {
+  const std::string path = (fs::path(StreamingAssetsPath()) / filename).string();
+  FoliageLog::i("Loading runtime foliage from file: " + path);
+  FoliageDataRuntime data;
+  LogResult(LoadRuntimeFromPathDeferred(path, data, pending));
   return data;
 }
 

@@ -5,11 +5,14 @@
 // The file comes from outside the program, so the reader trusts nothing in it: every count and
 // length is checked against the bytes that are left, a tree identity must be 16 bytes, a key may
 // appear only once in its map, and any fault ends the read with an error and an empty container.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foliage/foliage_data.h"
@@ -59,6 +62,23 @@ class FoliageBinaryReader {
   std::string m_Error;
 };
 
+// A scene's grass not yet turned into matrices: the records stay in the mapped file, and each
+// entry says which sub-cell type of the runtime container they belong to (the cell's key, the
+// sub-cell's and the type's index in their arrays) and where its labels' records lie. The reader
+// has checked every range against the file, so baking them cannot fail.
+struct FoliagePendingGrass {
+  struct Entry {
+    std::int32_t cellKey = 0;
+    std::uint32_t sub = 0, type = 0;
+    std::vector<std::pair<const std::uint8_t*, std::size_t>> labels;  // records, count
+  };
+  std::vector<Entry> entries;
+  std::shared_ptr<const void> file;  // keeps the records mapped
+
+  bool empty() const { return entries.empty(); }
+  std::size_t GrassCount() const;
+};
+
 class FoliageDataSerializer {
  public:
   static constexpr std::size_t TREE_RECORD_SIZE = 81;
@@ -90,9 +110,25 @@ class FoliageDataSerializer {
   // tampered with or damaged file is logged and gives an empty container.
   static FoliageData LoadFromFileEditTime(const std::string& filename);
   static FoliageDataRuntime LoadFromFileRuntime(const std::string& filename);
+  // The same with the grass left for a worker to bake (LoadRuntimeFromPathDeferred).
+  static FoliageDataRuntime LoadFromFileRuntimeDeferred(const std::string& filename, FoliagePendingGrass& pending);
   // The same by full path, answering what happened instead of only logging it.
   static Result LoadEditTimeFromPath(const std::string& path, FoliageData& out);
   static Result LoadRuntimeFromPath(const std::string& path, FoliageDataRuntime& out);
+  // The same, with the trees and the whole layout checked and built now but the grass left in
+  // the mapped file for BakePendingGrass (on a worker): a scene can start drawing while its grass
+  // is still being baked. On any fault `out` and `pending` are left empty, as above.
+  static Result LoadRuntimeFromPathDeferred(const std::string& path, FoliageDataRuntime& out,
+                                            FoliagePendingGrass& pending);
+  static Result ReadFoliageDataRuntimeDeferred(std::span<const std::uint8_t> bytes, FoliageDataRuntime& out,
+                                               FoliagePendingGrass& pending);
+  // One list of batches per pending entry, as the plain read makes them. Stops early, with what
+  // it has, once `cancel` is set.
+  static std::vector<std::vector<FoliageMatrixBatch>> BakePendingGrass(const FoliagePendingGrass& pending,
+                                                                       const std::atomic<bool>* cancel = nullptr);
+  // Moves the baked batches into the runtime container the entries were read into.
+  static void ApplyBakedGrass(FoliageDataRuntime& data, const FoliagePendingGrass& pending,
+                              std::vector<std::vector<FoliageMatrixBatch>>&& baked);
   // From bytes already in memory (the fuzzer, the tests, the benchmark). `out` is left empty on
   // any fault.
   static Result ReadFoliageData(std::span<const std::uint8_t> bytes, FoliageData& out);

@@ -1,10 +1,13 @@
 #include "foliage/foliage_painter.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "foliage/foliage_colliders.h"
 #include "foliage/foliage_data_serializer.h"
+#include "foliage/foliage_grass_loader.h"
 #include "foliage/foliage_log.h"
 #include "foliage/foliage_renderer.h"
 #include "platform/render/shader.h"
@@ -57,8 +60,46 @@ const std::string& FoliagePainter::GetFileSaveName() {
 void FoliagePainter::LoadFromFile(bool forceReload, bool runtimeOnly) {
   if (!runtimeOnly) return;
   if (m_Loaded && !forceReload) return;
-  m_FoliageDataRuntime = std::make_unique<FoliageDataRuntime>(FoliageDataSerializer::LoadFromFileRuntime(GetFileSaveName()));
+  m_GrassLoader.reset();
+  if (m_BakeGrassOnWorker) {
+    FoliagePendingGrass pending;
+    m_FoliageDataRuntime = std::make_unique<FoliageDataRuntime>(
+        FoliageDataSerializer::LoadFromFileRuntimeDeferred(GetFileSaveName(), pending));
+    if (!pending.empty()) m_GrassLoader = std::make_unique<FoliageGrassLoader>(std::move(pending));
+  } else {
+    m_FoliageDataRuntime =
+        std::make_unique<FoliageDataRuntime>(FoliageDataSerializer::LoadFromFileRuntime(GetFileSaveName()));
+  }
+  m_Updates = 0;
   m_Loaded = true;
+}
+
+void FoliagePainter::SetData(std::unique_ptr<FoliageDataRuntime> data) {
+  m_GrassLoader.reset();
+  m_FoliageDataRuntime = std::move(data);
+}
+
+void FoliagePainter::FinishGrass() {
+  if (!m_GrassLoader) return;
+  const bool waited = !m_GrassLoader->Ready();
+  const auto begin = std::chrono::steady_clock::now();
+  if (m_FoliageDataRuntime) m_GrassLoader->Finish(*m_FoliageDataRuntime);
+  const double waitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  FoliageLog::d("Grass: " + std::to_string(m_GrassLoader->GrassCount()) + " instances baked on a worker in " +
+                std::to_string(static_cast<int>(m_GrassLoader->BakeMilliseconds())) + " ms, taken in at frame " +
+                std::to_string(m_Updates) +
+                (waited ? " after waiting " + std::to_string(static_cast<int>(waitMs)) + " ms" : std::string()));
+  m_GrassLoader.reset();
+}
+
+FoliagePainter::~FoliagePainter() = default;
+
+void FoliagePainter::Update() {
+  if (!m_GrassLoader) return;
+  if (m_Updates >= m_GrassArrivalFrame)
+    FinishGrass();
+  else
+    ++m_Updates;
 }
 
 void FoliagePainter::SaveToFile() { FoliageLog::e(kSaveError); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foliage/foliage_data_runtime.h"
+#include "foliage/foliage_grass_loader.h"
 #include "foliage/foliage_type.h"
 #include "platform/math/color.h"
 #include "platform/math/guid.h"
@@ -107,6 +108,13 @@ class FoliagePainter : public Component {
   bool m_BillboardLODGroupWillCrossFade = true;
   // The name of the scene the painter belongs to, for the default file name.
   std::string m_SceneName = "Gameplay";
+  // The file's grass is baked into matrices on a worker while the scene starts (the trees are
+  // there at once) and taken in at the painter's update of this frame of the scene (0 is the
+  // first), waiting for the worker if it is not done. A fixed frame, not "when ready", so that a
+  // run with the same input draws the same frames. 10 frames are a sixth of a second at 60 fps,
+  // more than the bake takes on a desktop; a player sees the meadow fill in as the view opens.
+  bool m_BakeGrassOnWorker = true;
+  int m_GrassArrivalFrame = 10;
 
   FoliagePainterRuntime GetRuntime() { return {this}; }
   const std::string& GetFileSaveName();
@@ -141,9 +149,15 @@ class FoliagePainter : public Component {
 
   FoliageDataRuntime* data() { return m_FoliageDataRuntime.get(); }
   // Replaces the loaded data (tests, tools); the renderer and colliders are told at start only.
-  void SetData(std::unique_ptr<FoliageDataRuntime> data) { m_FoliageDataRuntime = std::move(data); }
+  // Grass still being baked for the old data is dropped.
+  void SetData(std::unique_ptr<FoliageDataRuntime> data);
+  // Whether grass of the file is still being baked, and taking it in now (waiting for the worker).
+  bool GrassPending() const { return m_GrassLoader != nullptr; }
+  void FinishGrass();
 
+  ~FoliagePainter() override;
   void Start() override;
+  void Update() override;
 
   static constexpr const char* kSaveError = "Can't save to file while we are not in the editor!";
   static constexpr const char* kAddMissingType = "Cannot add foliage instance for hash: ";
@@ -151,6 +165,8 @@ class FoliagePainter : public Component {
  private:
   std::unique_ptr<std::unordered_map<std::int32_t, FoliageType*>> m_FoliageTypeIndexed;
   std::unique_ptr<FoliageDataRuntime> m_FoliageDataRuntime;
+  std::unique_ptr<FoliageGrassLoader> m_GrassLoader;
+  int m_Updates = 0;
   std::shared_ptr<Shader> m_ShaderTreeMaster, m_ShaderGrass, m_ShaderNull;
   bool m_Loaded = false;
 };
