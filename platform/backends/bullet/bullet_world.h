@@ -98,7 +98,17 @@ struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
-  btDefaultCollisionConfiguration config;
+  // Bullet's pools of contact manifolds and collision algorithms are laid out (every element
+  // touched) when the world is made: 4096 of each by default, a few megabytes and a couple of
+  // milliseconds of every start. A scene has a few hundred touching pairs at most; past the pool
+  // Bullet takes more from the heap.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{PoolSizes()};
   FilteringDispatcher dispatcher{&config, this};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
