@@ -153,6 +153,7 @@ class FoliagePainter : public Component {
   void SetData(std::unique_ptr<FoliageDataRuntime> data);
   // Whether grass of the file is still being baked, and taking it in now (waiting for the worker).
   bool GrassPending() const { return m_GrassLoader != nullptr; }
+  bool GrassBaked() const { return m_GrassLoader && m_GrassLoader->Ready(); }
   void FinishGrass();
 
   ~FoliagePainter() override;

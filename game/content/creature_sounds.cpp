@@ -200,7 +200,7 @@ std::vector<AudioClipRef> CreatureSounds(std::string_view kind, std::string_view
   std::vector<AudioClipRef> clips;
   for (int n = 1; n <= voices->clips; ++n) {
     const std::string k(kind), l(list), name = k + "_" + l + "_" + std::to_string(n);
-    if (AudioClipRef clip = GeneratedClip(name, [&] { return MakeCreatureSound(k, l, n, name); })) clips.push_back(clip);
+    if (AudioClipRef clip = GeneratedClip(name, [k, l, n, name] { return MakeCreatureSound(k, l, n, name); })) clips.push_back(clip);
   }
   return clips;
 }

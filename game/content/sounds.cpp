@@ -272,17 +272,8 @@ Samples MakeSamples(const std::string& name) {
   return samples;
 }
 
-// From the content cache when a run before made it with this very code, else made and stored.
-// The key hashes the name, the rate and the generating code itself (its sources' hash).
-AudioClipRef CachedClip(const std::string& name, const std::function<std::vector<float>()>& make) {
-  std::uint64_t key = ContentCache::Hash(THORNVALE_CONTENT_GENERATOR);
-  key = ContentCache::Hash("sound pcm16 mono " + std::to_string(kGeneratedSampleRate) + " " + name, key);
-  std::vector<std::uint8_t> bytes;
-  if (ContentCache::Load("sound", key, bytes) && !bytes.empty() && bytes.size() % sizeof(std::int16_t) == 0) {
-    std::vector<std::int16_t> pcm(bytes.size() / sizeof(std::int16_t));
-    std::memcpy(pcm.data(), bytes.data(), bytes.size());
-    return AudioClip::CreatePcm16(name, std::move(pcm), 1, kGeneratedSampleRate);
-  }
+// Makes the clip and keeps its samples in the cache under `key`.
+AudioClipRef MakeAndStore(const std::string& name, std::uint64_t key, const std::function<std::vector<float>()>& make) {
   Samples samples = make();
   if (samples.empty()) return nullptr;
   AudioClipRef clip = AudioClip::Create(name, samples, 1, kGeneratedSampleRate);
@@ -293,6 +284,32 @@ AudioClipRef CachedClip(const std::string& name, const std::function<std::vector
   return clip;
 }
 
+// From the content cache when a run before made it with this very code, else made and stored.
+// A kept clip is read when it is first played, not at the start: a scene names some hundred and
+// fifty sounds, megabytes of samples, and a start plays a few. `make` is kept for that read,
+// which makes the clip again should its entry have been damaged in between. The key hashes the
+// name, the rate and the generating code itself (its sources' hash).
+AudioClipRef CachedClip(const std::string& name, std::function<std::vector<float>()> make) {
+  std::uint64_t key = ContentCache::Hash(THORNVALE_CONTENT_GENERATOR);
+  key = ContentCache::Hash("sound pcm16 mono " + std::to_string(kGeneratedSampleRate) + " " + name, key);
+  std::uint64_t size = 0;
+  if (ContentCache::Peek("sound", key, size) && size > 0 && size % sizeof(std::int16_t) == 0) {
+    return AudioClip::CreateDeferred(name, size / sizeof(std::int16_t), 1, kGeneratedSampleRate,
+                                     [name, key, size, make = std::move(make)] {
+                                       std::vector<std::uint8_t> bytes;
+                                       std::vector<std::int16_t> pcm;
+                                       if (ContentCache::Load("sound", key, bytes) && bytes.size() == size) {
+                                         pcm.resize(bytes.size() / sizeof(std::int16_t));
+                                         std::memcpy(pcm.data(), bytes.data(), bytes.size());
+                                       } else if (AudioClipRef made = MakeAndStore(name, key, make)) {
+                                         pcm = made->data();
+                                       }
+                                       return pcm;
+                                     });
+  }
+  return MakeAndStore(name, key, make);
+}
+
 std::map<std::string, AudioClipRef>& Clips() {
   static std::map<std::string, AudioClipRef> clips;
   return clips;
@@ -300,7 +317,7 @@ std::map<std::string, AudioClipRef>& Clips() {
 }  // namespace
 
 AudioClipRef GeneratedClip(const std::string& name) {
-  return GeneratedClip(name, [&name] { return MakeSamples(name); });
+  return GeneratedClip(name, [name] { return MakeSamples(name); });
 }
 
 AudioClipRef GeneratedClip(const std::string& name, const std::function<std::vector<float>()>& make) {

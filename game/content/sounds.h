@@ -20,7 +20,9 @@ namespace Thornvale::Content {
 AudioClipRef GeneratedClip(const std::string& name);
 // A clip of another maker (mono samples at kGeneratedSampleRate, already levelled), made the
 // first time `name` is asked for and kept like the ones above: in the content cache between
-// runs, shared within one. Null when `make` gives nothing.
+// runs, shared within one. Null when `make` gives nothing. A clip found in the cache is read
+// when first played, and `make` is kept to make it again should that read find the entry
+// damaged: it must own what it uses (capture by value).
 AudioClipRef GeneratedClip(const std::string& name, const std::function<std::vector<float>()>& make);
 
 // The names that are not surface sounds: "chop", "mine", "hit", "pickup", "ui_click", "Eat",

@@ -49,8 +49,28 @@ bool ValidLayout(int channels, int frequency) {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> data, int channels, int frequency)
-    : m_Name(std::move(name)), m_Data(std::move(data)), m_Channels(channels), m_Frequency(frequency),
-      m_Id(s_NextClipId++) {}
+    : m_Name(std::move(name)), m_Data(std::move(data)), m_Values(m_Data.size()), m_Channels(channels),
+      m_Frequency(frequency), m_Id(s_NextClipId++) {}
+
+AudioClipRef AudioClip::CreateDeferred(std::string name, std::size_t values, int channels, int frequency,
+                                       std::function<std::vector<std::int16_t>()> load) {
+  if (!ValidLayout(channels, frequency) || values % static_cast<size_t>(std::max(channels, 1)) != 0 || !load)
+    return Fail(name, "expected 1 or 2 channels, a positive frequency, whole sample frames and a loader");
+  auto* clip = new AudioClip(std::move(name), {}, channels, frequency);
+  clip->m_Values = values;
+  clip->m_Load = std::move(load);
+  return AudioClipRef(clip);
+}
+
+const std::vector<std::int16_t>& AudioClip::data() const {
+  std::call_once(m_Loaded, [this] {
+    if (!m_Load) return;
+    m_Data = m_Load();
+    m_Data.resize(m_Values);
+    m_Load = nullptr;
+  });
+  return m_Data;
+}
 
 AudioClipRef AudioClip::Create(std::string name, std::span<const float> samples, int channels, int frequency) {
   if (!ValidLayout(channels, frequency) || samples.size() % static_cast<size_t>(std::max(channels, 1)) != 0)

@@ -136,6 +136,18 @@ bool Load(std::string_view kind, std::uint64_t key, std::vector<std::uint8_t>& o
   return true;
 }
 
+bool Peek(std::string_view kind, std::uint64_t key, std::uint64_t& size) {
+  const std::string path = EntryPath(kind, key);
+  int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  Header h{};
+  bool ok = ReadAll(fd, &h, sizeof h) && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.key == key &&
+            h.size <= kMaxBytes && ::lseek(fd, 0, SEEK_END) == static_cast<off_t>(sizeof h + h.size);
+  ::close(fd);
+  if (ok) size = h.size;
+  return ok;
+}
+
 bool Store(std::string_view kind, std::uint64_t key, std::span<const std::uint8_t> data) {
   const std::string path = EntryPath(kind, key);
   if (path.empty() || data.size() > kMaxBytes || !Paths::CreatePrivateDirectories(Folder())) return false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -252,18 +253,10 @@ TEST_F(FoliageFileTest, RuntimeConversionBatchesGrassByThousands) {
 
 // The runtime reader builds the container straight from the bytes; it must hold what reading
 // the edit-time container and converting it holds.
-TEST_F(FoliageFileTest, DirectRuntimeReadEqualsConvertingTheEditTimeContainer) {
-  FoliageData data = SampleData();
-  for (int i = 0; i < 1300; ++i) data.AddInstance(21, MakeGrass({2, 1, 2 + i * 0.01f}), true, i % 2 ? "a" : "b");
-  const Bytes bytes = Write(data);
-  FoliageData edit;
-  FoliageDataRuntime direct;
-  ASSERT_TRUE(FoliageDataSerializer::ReadFoliageData(bytes, edit).ok());
-  ASSERT_TRUE(FoliageDataSerializer::ReadFoliageDataRuntime(bytes, direct).ok());
-  const FoliageDataRuntime converted = FoliageDataSerializer::ConvertToRuntime(edit);
-  ASSERT_EQ(direct.m_FoliageData.size(), converted.m_FoliageData.size());
-  for (const auto& [key, want] : converted.m_FoliageData) {
-    const auto& got = direct.m_FoliageData.at(key);
+void ExpectSameRuntime(const FoliageDataRuntime& got_, const FoliageDataRuntime& want_) {
+  ASSERT_EQ(got_.m_FoliageData.size(), want_.m_FoliageData.size());
+  for (const auto& [key, want] : want_.m_FoliageData) {
+    const auto& got = got_.m_FoliageData.at(key);
     EXPECT_EQ(got.m_Bounds, want.m_Bounds);
     ASSERT_EQ(got.m_TypeHashLocationsRuntime.size(), want.m_TypeHashLocationsRuntime.size());
     for (std::size_t t = 0; t < want.m_TypeHashLocationsRuntime.size(); ++t) {
@@ -287,6 +280,45 @@ TEST_F(FoliageFileTest, DirectRuntimeReadEqualsConvertingTheEditTimeContainer) {
       }
     }
   }
+}
+
+TEST_F(FoliageFileTest, DirectRuntimeReadEqualsConvertingTheEditTimeContainer) {
+  FoliageData data = SampleData();
+  for (int i = 0; i < 1300; ++i) data.AddInstance(21, MakeGrass({2, 1, 2 + i * 0.01f}), true, i % 2 ? "a" : "b");
+  const Bytes bytes = Write(data);
+  FoliageData edit;
+  FoliageDataRuntime direct;
+  ASSERT_TRUE(FoliageDataSerializer::ReadFoliageData(bytes, edit).ok());
+  ASSERT_TRUE(FoliageDataSerializer::ReadFoliageDataRuntime(bytes, direct).ok());
+  const FoliageDataRuntime converted = FoliageDataSerializer::ConvertToRuntime(edit);
+  ExpectSameRuntime(direct, converted);
+}
+
+TEST_F(FoliageFileTest, TheGrassLeftForLaterBakesIntoTheSameBatchesAsAPlainRead) {
+  FoliageData data = SampleData();
+  for (int i = 0; i < 2300; ++i) data.AddInstance(21, MakeGrass({2, 1, 2 + i * 0.01f}), true, i % 3 ? "a" : "b");
+  Put("deferred", Write(data));
+  FoliageDataRuntime plain, deferred;
+  FoliagePendingGrass pending;
+  const std::string path = (dir / "StreamingAssets" / "deferred").string();
+  ASSERT_TRUE(FoliageDataSerializer::LoadRuntimeFromPath(path, plain).ok());
+  ASSERT_TRUE(FoliageDataSerializer::LoadRuntimeFromPathDeferred(path, deferred, pending).ok());
+  EXPECT_EQ(deferred.TreeCount(), plain.TreeCount()) << "the trees are there at once";
+  EXPECT_EQ(deferred.SubdividedCellCount(), plain.SubdividedCellCount());
+  EXPECT_EQ(deferred.GrassCount(), 0) << "the grass is not";
+  EXPECT_EQ(static_cast<std::int64_t>(pending.GrassCount()), plain.GrassCount());
+  // The records are read from the mapped file after the file itself is gone.
+  fs::remove(path);
+  FoliageDataSerializer::ApplyBakedGrass(deferred, pending, FoliageDataSerializer::BakePendingGrass(pending));
+  ExpectSameRuntime(deferred, plain);
+
+  // A bake told to stop gives up before its first entry; applying what it has leaves the grass out.
+  FoliageDataRuntime stopped;
+  FoliagePendingGrass again;
+  ASSERT_TRUE(FoliageDataSerializer::ReadFoliageDataRuntimeDeferred(Write(SampleData()), stopped, again).ok());
+  std::atomic<bool> cancel{true};
+  FoliageDataSerializer::ApplyBakedGrass(stopped, again, FoliageDataSerializer::BakePendingGrass(again, &cancel));
+  EXPECT_EQ(stopped.GrassCount(), 0);
 }
 
 // ---- damaged files ----
@@ -478,14 +510,21 @@ TEST_F(FoliageFileTest, DamagedFilesEndTheReadWithAnErrorAndEmptyFoliage) {
     const Bytes bytes = c.make();
     FoliageData edit;
     FoliageDataRuntime runtime;
+    FoliageDataRuntime deferred;
+    FoliagePendingGrass pending;
     const auto a = FoliageDataSerializer::ReadFoliageData(bytes, edit);
     const auto b = FoliageDataSerializer::ReadFoliageDataRuntime(bytes, runtime);
+    const auto d = FoliageDataSerializer::ReadFoliageDataRuntimeDeferred(bytes, deferred, pending);
     EXPECT_EQ(a.status, Status::Damaged);
     EXPECT_EQ(b.status, Status::Damaged);
+    EXPECT_EQ(d.status, Status::Damaged);
     EXPECT_NE(a.message.find(c.expected), std::string::npos) << a.message;
     EXPECT_EQ(a.message, b.message);
+    EXPECT_EQ(a.message, d.message);
     EXPECT_TRUE(edit.m_FoliageData.empty());
     EXPECT_TRUE(runtime.m_FoliageData.empty());
+    EXPECT_TRUE(deferred.m_FoliageData.empty());
+    EXPECT_TRUE(pending.empty()) << "nothing is left to bake from a damaged file";
   }
 }
 
@@ -502,6 +541,11 @@ TEST_F(FoliageFileTest, EveryTruncationOfAGoodFileIsAnError) {
     EXPECT_EQ(FoliageDataSerializer::ReadFoliageDataRuntime(cut, runtime).status, Status::Damaged) << n;
     EXPECT_TRUE(edit.m_FoliageData.empty());
     EXPECT_TRUE(runtime.m_FoliageData.empty());
+    FoliagePendingGrass pending;
+    EXPECT_EQ(FoliageDataSerializer::ReadFoliageDataRuntimeDeferred(cut, runtime, pending).status, Status::Damaged)
+        << n;
+    EXPECT_TRUE(runtime.m_FoliageData.empty());
+    EXPECT_TRUE(pending.empty());
   }
 }
 
@@ -509,10 +553,16 @@ TEST_F(FoliageFileTest, TheGameLoadingADamagedFileLogsItAndStartsWithoutFoliage)
   Put("FoliageData_Gameplay", Small(1, 15));
   const FoliageDataRuntime runtime = FoliageDataSerializer::LoadFromFileRuntime("FoliageData_Gameplay");
   EXPECT_TRUE(runtime.m_FoliageData.empty());
-  EXPECT_TRUE(log.Contains(
+  const char* kDamaged =
       "Foliage data is damaged: a tree's identity is 15 bytes long instead of 16 (at byte 163); the scene starts "
-      "without foliage",
-      LogLevel::Error));
+      "without foliage";
+  EXPECT_TRUE(log.Contains(kDamaged, LogLevel::Error));
+  log.Clear();
+  FoliagePendingGrass pending;
+  const FoliageDataRuntime deferred = FoliageDataSerializer::LoadFromFileRuntimeDeferred("FoliageData_Gameplay", pending);
+  EXPECT_TRUE(deferred.m_FoliageData.empty());
+  EXPECT_TRUE(pending.empty());
+  EXPECT_TRUE(log.Contains(kDamaged, LogLevel::Error)) << "the grass left for later is checked as closely";
 }
 
 TEST_F(FoliageFileTest, ReadingNeverMovesFoldersOnlyTheAuthoringStepDoes) {

@@ -1,10 +1,17 @@
 // The painter, the colliders and the type preparation in a small headless scene.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "foliage/foliage_colliders.h"
+#include "foliage/foliage_data.h"
+#include "foliage/foliage_data_serializer.h"
 #include "foliage/foliage_painter.h"
 #include "foliage/foliage_renderer.h"
 #include "foliage/foliage_runtime_examples.h"
@@ -128,6 +135,38 @@ TEST_F(FoliageSceneTest, ThePainterAddsAndRemovesTreesAndRefusesWhatIsNotATree) 
 
   painter->GetRuntime().RemoveFoliageInstance(11, id, Vector3{3, 0, 4});
   EXPECT_TRUE(cell.m_TypeHashLocationsRuntime[0].Value.m_EditTime.empty());
+}
+
+TEST_F(FoliageSceneTest, TheFilesTreesAreThereAtOnceAndItsGrassArrivesAtTheSameFrameEveryRun) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("thornvale-painter-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  FoliageData file;
+  for (int i = 0; i < 3; ++i) {
+    FoliageInstance pine = At({i * 10.f, 0, 5});
+    pine.m_UniqueId = Guid::NewGuid();
+    file.AddInstance(11, pine, false);
+  }
+  for (int i = 0; i < 2500; ++i) file.AddInstance(22, At({i * 0.01f, 0, 2}), true);
+  ASSERT_TRUE(FoliageDataSerializer::SaveToPath((folder / "grass-later").string(), file));
+  FoliageDataSerializer::SetStreamingAssetsPath(folder.string());
+  painter->m_FoliageDataSaveName = "grass-later";
+  painter->LoadFromFile(true, true);
+  FoliageDataSerializer::SetStreamingAssetsPath({});
+  fs::remove_all(folder);  // the painter reads from its mapping of the file
+  // However soon the worker is done, the grass waits for its frame.
+  for (int ms = 0; ms < 5000 && !painter->GrassBaked(); ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(painter->GrassBaked());
+
+  for (int frame = 0; frame < painter->m_GrassArrivalFrame; ++frame) {
+    Step();
+    ASSERT_EQ(painter->data()->TreeCount(), 3) << frame;
+    ASSERT_EQ(painter->data()->GrassCount(), 0) << "frame " << frame << " has no grass yet, however quick the bake";
+    ASSERT_TRUE(painter->GrassPending());
+  }
+  Step();
+  EXPECT_FALSE(painter->GrassPending());
+  EXPECT_EQ(painter->data()->GrassCount(), 2500) << "taken in at frame " << painter->m_GrassArrivalFrame;
 }
 
 TEST_F(FoliageSceneTest, PerTypeSettingsClampAndReportMissingTypes) {

@@ -81,6 +81,27 @@ TEST_F(AudioTest, ClipsFromSamplesKnowTheirLength) {
   EXPECT_EQ(log.Count(LogLevel::Error), 3);
 }
 
+TEST_F(AudioTest, ADeferredClipKnowsItsLengthAndLoadsOnceWhenItsSamplesAreAskedFor) {
+  int loads = 0;
+  AudioClipRef clip = AudioClip::CreateDeferred("later", 6, 2, 1000, [&loads] {
+    ++loads;
+    return std::vector<std::int16_t>{1, 2, 3, 4};  // two short of what was promised
+  });
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->samples(), 3);
+  EXPECT_FLOAT_EQ(clip->length(), 0.003f);
+  EXPECT_EQ(loads, 0) << "nothing is read before the samples are asked for";
+  EXPECT_EQ(clip->data(), (std::vector<std::int16_t>{1, 2, 3, 4, 0, 0})) << "padded with silence to its length";
+  EXPECT_EQ(clip->data().size(), 6u);
+  EXPECT_EQ(loads, 1);
+
+  AudioClipRef longer = AudioClip::CreateDeferred("cut", 2, 1, 1000, [] { return std::vector<std::int16_t>{5, 6, 7}; });
+  EXPECT_EQ(longer->data(), (std::vector<std::int16_t>{5, 6}));
+  EXPECT_FALSE(AudioClip::CreateDeferred("half a frame", 3, 2, 1000, [] { return std::vector<std::int16_t>{}; }));
+  EXPECT_FALSE(AudioClip::CreateDeferred("no loader", 2, 1, 1000, nullptr));
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
 TEST_F(AudioTest, WavFilesDecodeEveryCommonEncoding) {
   // 16-bit stereo: two frames.
   std::vector<std::uint8_t> pcm16 = {0x00, 0x40, 0x00, 0xC0, 0xFF, 0x7F, 0x01, 0x80};

@@ -75,6 +75,19 @@ TEST_F(ContentCacheTest, DamagedEntriesReadAsAbsentAndAreReplacedByTheNextStore)
   EXPECT_EQ(out, bytes);
 }
 
+TEST_F(ContentCacheTest, APeekGivesTheSizeOfAWholeEntryWithoutReadingIt) {
+  std::uint64_t size = 0;
+  EXPECT_FALSE(ContentCache::Peek("sound", 5, size)) << "nothing stored yet";
+  ASSERT_TRUE(ContentCache::Store("sound", 5, bytes));
+  ASSERT_TRUE(ContentCache::Peek("sound", 5, size));
+  EXPECT_EQ(size, bytes.size());
+  EXPECT_FALSE(ContentCache::Peek("sound", 6, size)) << "another key";
+  fs::resize_file(Entry(), fs::file_size(Entry()) - 1);
+  EXPECT_FALSE(ContentCache::Peek("sound", 5, size)) << "cut short";
+  fs::resize_file(Entry(), 10);
+  EXPECT_FALSE(ContentCache::Peek("sound", 5, size)) << "not even a header";
+}
+
 TEST_F(ContentCacheTest, AFolderThatCannotBeWrittenOnlyMeansNoCache) {
   std::ofstream(folder.string() + "-file") << "in the way";
   ContentCache::SetFolder(folder.string() + "-file/sub");
