@@ -12,6 +12,7 @@
 #include "foliage/foliage_renderer.h"
 #include "platform/render/shader.h"
 #include "platform/scene/scene.h"
+#include "platform/time/time.h"
 
 namespace Thornvale {
 
@@ -70,7 +71,7 @@ void FoliagePainter::LoadFromFile(bool forceReload, bool runtimeOnly) {
     m_FoliageDataRuntime =
         std::make_unique<FoliageDataRuntime>(FoliageDataSerializer::LoadFromFileRuntime(GetFileSaveName()));
   }
-  m_Updates = 0;
+  m_GrassClockStart = -1;
   m_Loaded = true;
 }
 
@@ -87,7 +88,7 @@ void FoliagePainter::FinishGrass() {
   const double waitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
   FoliageLog::d("Grass: " + std::to_string(m_GrassLoader->GrassCount()) + " instances baked on a worker in " +
                 std::to_string(static_cast<int>(m_GrassLoader->BakeMilliseconds())) + " ms, taken in at frame " +
-                std::to_string(m_Updates) +
+                std::to_string(Time::frameCount()) +
                 (waited ? " after waiting " + std::to_string(static_cast<int>(waitMs)) + " ms" : std::string()));
   m_GrassLoader.reset();
 }
@@ -96,10 +97,9 @@ FoliagePainter::~FoliagePainter() = default;
 
 void FoliagePainter::Update() {
   if (!m_GrassLoader) return;
-  if (m_Updates >= m_GrassArrivalFrame)
-    FinishGrass();
-  else
-    ++m_Updates;
+  const double now = Time::unscaledTime();
+  if (m_GrassClockStart < 0) m_GrassClockStart = now;
+  if (now - m_GrassClockStart >= m_GrassArrivalSeconds) FinishGrass();
 }
 
 void FoliagePainter::SaveToFile() { FoliageLog::e(kSaveError); }

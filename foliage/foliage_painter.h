@@ -109,12 +109,14 @@ class FoliagePainter : public Component {
   // The name of the scene the painter belongs to, for the default file name.
   std::string m_SceneName = "Gameplay";
   // The file's grass is baked into matrices on a worker while the scene starts (the trees are
-  // there at once) and taken in at the painter's update of this frame of the scene (0 is the
-  // first), waiting for the worker if it is not done. A fixed frame, not "when ready", so that a
-  // run with the same input draws the same frames. 10 frames are a sixth of a second at 60 fps,
-  // more than the bake takes on a desktop; a player sees the meadow fill in as the view opens.
+  // there at once) and taken in by the painter's update once this much time of play (unscaled)
+  // has passed since the scene's first frame, waiting for the worker if it is not done. A point of
+  // the game's clock, not "when ready", so that a run with the same frame times (headless,
+  // --fixed-dt, replays) takes it in at the same frame: the ninth at 60 fps. A sixth of a second
+  // is more than the bake takes on a desktop, and a player sees the meadow fill in as the view
+  // opens; on a slow first frame (a software renderer) it comes with the next one.
   bool m_BakeGrassOnWorker = true;
-  int m_GrassArrivalFrame = 10;
+  float m_GrassArrivalSeconds = 0.15f;
 
   FoliagePainterRuntime GetRuntime() { return {this}; }
   const std::string& GetFileSaveName();
@@ -167,7 +169,7 @@ class FoliagePainter : public Component {
   std::unique_ptr<std::unordered_map<std::int32_t, FoliageType*>> m_FoliageTypeIndexed;
   std::unique_ptr<FoliageDataRuntime> m_FoliageDataRuntime;
   std::unique_ptr<FoliageGrassLoader> m_GrassLoader;
-  int m_Updates = 0;
+  double m_GrassClockStart = -1;  // unscaled time of the first update after loading
   std::shared_ptr<Shader> m_ShaderTreeMaster, m_ShaderGrass, m_ShaderNull;
   bool m_Loaded = false;
 };

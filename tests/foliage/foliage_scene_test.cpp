@@ -158,15 +158,17 @@ TEST_F(FoliageSceneTest, TheFilesTreesAreThereAtOnceAndItsGrassArrivesAtTheSameF
   for (int ms = 0; ms < 5000 && !painter->GrassBaked(); ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_TRUE(painter->GrassBaked());
 
-  for (int frame = 0; frame < painter->m_GrassArrivalFrame; ++frame) {
-    Step();
+  // Frames of 0.02 s: the grass is due once 0.15 s have passed since the first, at the ninth.
+  constexpr int kArrival = 8;
+  for (int frame = 0; frame < kArrival; ++frame) {
+    Step(1, 0.02f);
     ASSERT_EQ(painter->data()->TreeCount(), 3) << frame;
     ASSERT_EQ(painter->data()->GrassCount(), 0) << "frame " << frame << " has no grass yet, however quick the bake";
     ASSERT_TRUE(painter->GrassPending());
   }
-  Step();
+  Step(1, 0.02f);
   EXPECT_FALSE(painter->GrassPending());
-  EXPECT_EQ(painter->data()->GrassCount(), 2500) << "taken in at frame " << painter->m_GrassArrivalFrame;
+  EXPECT_EQ(painter->data()->GrassCount(), 2500) << "taken in at frame " << kArrival;
 }
 
 TEST_F(FoliageSceneTest, PerTypeSettingsClampAndReportMissingTypes) {
