@@ -114,6 +114,9 @@ void ApplyCursor() {
 bool Input::GetKey(KeyCode k) { return Valid(k) && S().held[Index(k)]; }
 bool Input::GetKeyDown(KeyCode k) { return Valid(k) && S().down[Index(k)]; }
 bool Input::GetKeyUp(KeyCode k) { return Valid(k) && S().up[Index(k)]; }
+void Input::UseKeyDown(KeyCode k) {
+  if (Valid(k)) S().down[Index(k)] = false;
+}
 bool Input::anyKey() { return S().held.any(); }
 bool Input::anyKeyDown() { return S().down.any(); }
 
