@@ -269,7 +269,18 @@ void CannibalSpawner::BuildDebugPanel() {
 void CannibalResetter::Start() { ResetCannibals(); }
 
 void CannibalResetter::Update() {
-  if (Input::GetKeyDown(KeyCode::O)) ResetCannibals();
+  if (m_ResetKey != KeyCode::None && Input::GetKeyDown(m_ResetKey)) ResetCannibals();
+}
+
+int CannibalResetter::AliveCount() const {
+  const Transform* container = m_Container.get();
+  if (!container) return 0;
+  int alive = 0;
+  for (Transform* child : container->children()) {
+    const auto* hub = child->GetComponent<EntityEventHandler>();
+    if (hub && hub->Health.Get() > 0) ++alive;
+  }
+  return alive;
 }
 
 void CannibalResetter::ResetCannibals() {
