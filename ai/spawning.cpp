@@ -16,11 +16,10 @@
 #include "platform/time/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
+#include "platform/ui/debug_panel.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/text.h"
 #include "world/time_of_day.h"
 
 namespace Thornvale {
@@ -174,80 +173,29 @@ void CannibalSpawner::RemoveAll() {
   m_AliveCannibals.Clear();
 }
 
-namespace {
-
-GameObject* PanelChild(Transform* parent, const char* name, Vector2 position, Vector2 size) {
-  GameObject* go = parent->scene()->CreateGameObject(name, parent);
-  RectTransform::Place(go, {0, 1}, {0, 1}, position, size);
-  return go;
-}
-
-Text* PanelLabel(Transform* parent, const char* name, Vector2 position, const std::string& text) {
-  auto* label = PanelChild(parent, name, position, {260, 22})->AddComponent<Text>();
-  label->fontSize = 16;
-  label->color = Color::white();
-  label->SetText(text);
-  return label;
-}
-
-Slider* PanelSlider(Transform* parent, const char* name, Vector2 position, float min, float max, float value) {
-  GameObject* go = PanelChild(parent, name, position, {260, 18});
-  go->AddComponent<Image>()->color = {0.2f, 0.2f, 0.2f, 0.9f};
-  GameObject* fill = parent->scene()->CreateGameObject("Fill", go->transform());
-  fill->AddComponent<Image>()->color = {0.8f, 0.3f, 0.25f, 1};
-  RectTransform* fillRect = RectTransform::Of(fill);
-  fillRect->SetAnchors({0, 0}, {0, 1});
-  fillRect->SetSizeDelta({0, 0});
-  auto* slider = go->AddComponent<Slider>();
-  slider->fillRect = fillRect;
-  slider->SetRange(min, max);
-  slider->SetValueWithoutNotify(value);
-  return slider;
-}
-
-std::string Number(float v) {
-  std::string s = std::to_string(v);
-  s.erase(s.find_last_not_of('0') + 1);
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
-
-}  // namespace
-
 // A column of controls near the top-left corner, for trying the spawner's numbers in play.
 void CannibalSpawner::BuildDebugPanel() {
   Canvas* canvas = scene()->FindObjectOfType<Canvas>();
   if (!canvas) return;
-  GameObject* panel = scene()->CreateGameObject("Cannibal Spawner Debug", canvas->transform());
-  RectTransform::Place(panel, {0, 1}, {0, 1}, {10, -170}, {280, 210});
-  panel->AddComponent<Image>()->color = {0, 0, 0, 0.55f};
-  Transform* root = panel->transform();
+  DebugPanel panel = DebugPanel::Create(canvas->transform(), "Cannibal Spawner Debug", {10, -170}, {280, 210});
   Ref<CannibalSpawner> self(this);
+  const Color fill{0.8f, 0.3f, 0.25f, 1};
 
-  PanelLabel(root, "Title", {10, -8}, "# CANNIBAL SPAWNER");
-  GameObject* toggleGo = PanelChild(root, "Enable Spawning", {10, -36}, {20, 20});
-  toggleGo->AddComponent<Image>()->color = {0.3f, 0.3f, 0.3f, 1};
-  GameObject* check = scene()->CreateGameObject("Checkmark", toggleGo->transform());
-  RectTransform::Place(check, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {12, 12});
-  auto* mark = check->AddComponent<Image>();
-  mark->color = Color::white();
-  auto* toggle = toggleGo->AddComponent<Toggle>();
-  toggle->graphic = mark;
-  toggle->SetIsOnWithoutNotify(m_EnableSpawning);
-  toggle->onValueChanged.AddListener([self](bool on) {
+  panel.AddLabel("Title", {10, -8}, "# CANNIBAL SPAWNER");
+  panel.AddToggle("Enable Spawning", {10, -36}, m_EnableSpawning)->onValueChanged.AddListener([self](bool on) {
     if (self) self->m_EnableSpawning = on;
   });
-  PanelLabel(root, "Enable Spawning Label", {36, -36}, "Enable Spawning");
+  panel.AddLabel("Enable Spawning Label", {36, -36}, "Enable Spawning");
 
-  Text* interval = PanelLabel(root, "Spawn Interval", {10, -62}, "Spawn Interval: " + Number(m_SpawnInterval));
-  PanelSlider(root, "Spawn Interval Slider", {10, -86}, 3, 120, m_SpawnInterval)
+  Text* interval = panel.AddLabel("Spawn Interval", {10, -62}, "Spawn Interval: " + DebugNumber(m_SpawnInterval));
+  panel.AddSlider("Spawn Interval Slider", {10, -86}, 3, 120, m_SpawnInterval, fill)
       ->onValueChanged.AddListener([self, label = Ref<Text>(interval)](float v) {
         if (!self) return;
         self->m_SpawnInterval = v;
-        if (label) label->SetText("Spawn Interval: " + Number(v));
+        if (label) label->SetText("Spawn Interval: " + DebugNumber(v));
       });
-  Text* count = PanelLabel(root, "Max Count", {10, -110}, "Max Count: " + std::to_string(m_MaxCount));
-  Slider* countSlider = PanelSlider(root, "Max Count Slider", {10, -134}, 0, 99, static_cast<float>(m_MaxCount));
+  Text* count = panel.AddLabel("Max Count", {10, -110}, "Max Count: " + std::to_string(m_MaxCount));
+  Slider* countSlider = panel.AddSlider("Max Count Slider", {10, -134}, 0, 99, static_cast<float>(m_MaxCount), fill);
   countSlider->wholeNumbers = true;
   countSlider->onValueChanged.AddListener([self, label = Ref<Text>(count)](float v) {
     if (!self) return;
@@ -255,13 +203,9 @@ void CannibalSpawner::BuildDebugPanel() {
     if (label) label->SetText("Max Count: " + std::to_string(self->m_MaxCount));
   });
 
-  GameObject* buttonGo = PanelChild(root, "Remove All", {10, -162}, {140, 32});
-  buttonGo->AddComponent<Image>()->color = {0.35f, 0.2f, 0.2f, 1};
-  buttonGo->AddComponent<Button>()->onClick.AddListener([self] {
+  panel.AddButton("Remove All", {10, -162}, {140, 32}, "Remove All")->onClick.AddListener([self] {
     if (self) self->RemoveAll();
   });
-  Text* caption = PanelLabel(buttonGo->transform(), "Text", {8, -6}, "Remove All");
-  caption->alignment = TextAnchor::UpperLeft;
 }
 
 // --- resetter ---------------------------------------------------------------------------------
@@ -269,7 +213,18 @@ void CannibalSpawner::BuildDebugPanel() {
 void CannibalResetter::Start() { ResetCannibals(); }
 
 void CannibalResetter::Update() {
-  if (Input::GetKeyDown(KeyCode::O)) ResetCannibals();
+  if (m_ResetKey != KeyCode::None && Input::GetKeyDown(m_ResetKey)) ResetCannibals();
+}
+
+int CannibalResetter::AliveCount() const {
+  const Transform* container = m_Container.get();
+  if (!container) return 0;
+  int alive = 0;
+  for (Transform* child : container->children()) {
+    const auto* hub = child->GetComponent<EntityEventHandler>();
+    if (hub && hub->Health.Get() > 0) ++alive;
+  }
+  return alive;
 }
 
 void CannibalResetter::ResetCannibals() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/entity_event_handler.h"
+#include "platform/input/key_code.h"
 #include "platform/math/color.h"
 #include "platform/math/vector.h"
 #include "platform/scene/component.h"
@@ -115,8 +116,13 @@ class CannibalResetter : public Component {
   TemplateRef m_CannibalPrefab;
   std::vector<Ref<Transform>> m_SpawnPoints;
   Ref<Transform> m_Container;
+  // The key that puts them back; a scene where O already does something gives it another one
+  // (KeyCode::None: only by a call).
+  KeyCode m_ResetKey = KeyCode::O;
 
   void ResetCannibals();
+  // Creatures of the container that are still alive.
+  int AliveCount() const;
   void Start() override;
   void Update() override;
 };

@@ -35,6 +35,18 @@ void BuildingWheel::Start() {
   if (m_Window) m_Window->SetActive(false);
 }
 
+bool BuildingWheel::HasPieces(int index) const {
+  if (index < 0 || index >= static_cast<int>(m_Categories.size())) return false;
+  const BuildingCategory& c = m_Categories[static_cast<size_t>(index)];
+  return c.CategoryName() != kNone && !c.m_Pieces.empty();
+}
+
+int BuildingWheel::FirstWithPieces() const {
+  for (int i = 0; i < static_cast<int>(m_Categories.size()); ++i)
+    if (HasPieces(i)) return i;
+  return 0;
+}
+
 bool BuildingWheel::TryStart_SelectBuildable() {
   PlayerEventHandler* player = Player();
   InventoryController* inventory = InventoryController::Instance();
@@ -44,6 +56,9 @@ bool BuildingWheel::TryStart_SelectBuildable() {
   if (!v || v->GetType() != ItemProperty::Type::Bool || !v->Bool()) return false;
   m_Open = true;
   m_ChoosingPiece = false;
+  // It opens where a piece can be picked at once: on the category last built from, or the first
+  // that has pieces; never on "None", which would only close it again.
+  if (!HasPieces(m_CategoryIndex)) m_CategoryIndex = FirstWithPieces();
   if (m_Window) m_Window->SetActive(true);
   player->ViewLocked.Set(true);
   Refresh();
@@ -150,7 +165,13 @@ void BuildingWheel::Update() {
   }
   if (Input::GetKeyDown(KeyCode::DownArrow)) Step(1);
   if (Input::GetKeyDown(KeyCode::UpArrow)) Step(-1);
-  if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) Confirm();
+  for (KeyCode confirm : {KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Space})
+    if (Input::GetKeyDown(confirm)) {
+      // The press is the wheel's: nothing behind it (a story box's "Got it") acts on it too.
+      Input::UseKeyDown(confirm);
+      Confirm();
+      break;
+    }
 }
 
 void BuildingWheel::Refresh() {

@@ -75,6 +75,8 @@ class BuildingWheel : public PlayerBehaviour {
 
  private:
   void Refresh();
+  bool HasPieces(int index) const;
+  int FirstWithPieces() const;
   void Step(int direction);
   void Confirm();
   void ShowSupport(bool shown);

@@ -71,6 +71,18 @@ JsonValue CreaturesReport(Scene& scene) {
     j.Set("max", spawner->m_MaxCount);
     spawners.push_back(std::move(j));
   }
+  for (CannibalResetter* watch : scene.FindObjectsOfType<CannibalResetter>()) {
+    JsonValue j = JsonValue::MakeObject();
+    j.Set("name", watch->gameObject()->name());
+    j.Set("kind", "resetter");
+    j.Set("alive", watch->AliveCount());
+    j.Set("max", static_cast<int>(watch->m_SpawnPoints.size()));
+    JsonValue posts = JsonValue::MakeArray();
+    for (const Ref<Transform>& post : watch->m_SpawnPoints)
+      if (post) posts.push_back(Vec3(post->position()));
+    j.Set("posts", std::move(posts));
+    spawners.push_back(std::move(j));
+  }
   out.Set("spawners", std::move(spawners));
   return out;
 }

@@ -179,9 +179,11 @@ void TutorialDriver::Update() {
   }
   if (talk && talk->anyOpen()) {
     m_DialogueTime += Time::deltaTime();
-    if (m_DialogueTime >= dialogueSeconds || Input::GetKeyDown(KeyCode::Return) ||
-        Input::GetKeyDown(KeyCode::KeypadEnter))
-      talk->CloseDialouge();
+    // The building wheel, while open, is what the player works: Enter is its confirm then, and
+    // the story box waits out its seconds (or its button) instead of closing on the same press.
+    const bool wheelOpen = player && player->SelectBuildable.Active;
+    const bool enter = Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter);
+    if (m_DialogueTime >= dialogueSeconds || (enter && !wheelOpen)) talk->CloseDialouge();
   } else {
     m_DialogueTime = 0;
   }

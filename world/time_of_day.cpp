@@ -11,8 +11,7 @@
 #include "platform/scene/transform.h"
 #include "platform/time/time.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
+#include "platform/ui/debug_panel.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -28,70 +27,30 @@ void ApplyLight(Light& light, const AnimationCurve& intensity, const Gradient& c
   light.SetEnabled(light.intensity > 0);
 }
 
-GameObject* PanelChild(Transform* parent, const char* name, Vector2 position, Vector2 size) {
-  GameObject* go = parent->scene()->CreateGameObject(name, parent);
-  RectTransform::Place(go, {0, 1}, {0, 1}, position, size);
-  return go;
-}
-
-Text* Label(Transform* parent, const char* name, Vector2 position) {
-  auto* text = PanelChild(parent, name, position, {260, 22})->AddComponent<Text>();
-  text->fontSize = 16;
-  text->color = Color::white();
-  return text;
-}
-
-Slider* MakeSlider(Transform* parent, const char* name, Vector2 position, float min, float max) {
-  GameObject* go = PanelChild(parent, name, position, {260, 18});
-  go->AddComponent<Image>()->color = {0.2f, 0.2f, 0.2f, 0.9f};
-  GameObject* fill = parent->scene()->CreateGameObject("Fill", go->transform());
-  fill->AddComponent<Image>()->color = {0.85f, 0.75f, 0.35f, 1};
-  RectTransform* fillRect = RectTransform::Of(fill);
-  fillRect->SetAnchors({0, 0}, {0, 1});
-  fillRect->SetSizeDelta({0, 0});
-  auto* slider = go->AddComponent<Slider>();
-  slider->fillRect = fillRect;
-  slider->SetRange(min, max);
-  return slider;
-}
-
 }  // namespace
 
 // The clock's debug panel, top left: stop the clock, read and set the time, set a day's length.
 void TimeOfDay::BuildDebugPanel() {
   Canvas* canvas = scene()->FindObjectOfType<Canvas>();
   if (!canvas) return;
-  GameObject* panel = scene()->CreateGameObject("Time Of Day Debug", canvas->transform());
-  RectTransform::Place(panel, {0, 1}, {0, 1}, {10, -10}, {280, 150});
-  panel->AddComponent<Image>()->color = {0, 0, 0, 0.55f};
-  Transform* root = panel->transform();
-
-  GameObject* toggleGo = PanelChild(root, "Stop Time?", {10, -8}, {20, 20});
-  toggleGo->AddComponent<Image>()->color = {0.3f, 0.3f, 0.3f, 1};
-  GameObject* check = scene()->CreateGameObject("Checkmark", toggleGo->transform());
-  RectTransform::Place(check, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {12, 12});
-  auto* mark = check->AddComponent<Image>();
-  mark->color = Color::white();
-  auto* toggle = toggleGo->AddComponent<Toggle>();
-  toggle->graphic = mark;
-  toggle->SetIsOnWithoutNotify(m_StopTime);
+  DebugPanel panel = DebugPanel::Create(canvas->transform(), "Time Of Day Debug", {10, -10}, {280, 150});
   Ref<TimeOfDay> self(this);
-  toggle->onValueChanged.AddListener([self](bool on) {
+  const Color fill{0.85f, 0.75f, 0.35f, 1};
+
+  m_StopToggle = panel.AddToggle("Stop Time?", {10, -8}, m_StopTime);
+  m_StopToggle->onValueChanged.AddListener([self](bool on) {
     if (self) self->m_StopTime = on;
   });
-  Label(root, "Stop Time Label", {36, -8})->SetText("Stop Time?");
-  m_StopToggle = toggle;
+  panel.AddLabel("Stop Time Label", {36, -8}, "Stop Time?");
 
-  m_TimeLabel = Label(root, "Time", {10, -34});
-  m_TimeSlider = MakeSlider(root, "Time Slider", {10, -58}, 0, 1);
-  m_TimeSlider->SetValueWithoutNotify(m_NormalizedTime);
+  m_TimeLabel = panel.AddLabel("Time", {10, -34});
+  m_TimeSlider = panel.AddSlider("Time Slider", {10, -58}, 0, 1, m_NormalizedTime, fill);
   m_TimeSlider->onValueChanged.AddListener([self](float v) {
     if (self) self->SetNormalizedTime(v);
   });
-  m_DurationLabel = Label(root, "Day Duration", {10, -84});
-  m_DurationSlider = MakeSlider(root, "Day Duration Slider", {10, -108}, 0, 1000);
+  m_DurationLabel = panel.AddLabel("Day Duration", {10, -84});
+  m_DurationSlider = panel.AddSlider("Day Duration Slider", {10, -108}, 0, 1000, static_cast<float>(m_DayDuration), fill);
   m_DurationSlider->wholeNumbers = true;
-  m_DurationSlider->SetValueWithoutNotify(static_cast<float>(m_DayDuration));
   // The slider sets the day's length for real: the clock's speed follows at once.
   m_DurationSlider->onValueChanged.AddListener([self](float v) {
     if (self) self->SetDayDuration(static_cast<int>(v));

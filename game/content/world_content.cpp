@@ -222,6 +222,7 @@ TemplateRef TreeTemplate(std::uint64_t seed) {
 
 TemplateRef StumpTemplate() {
   return MakeTemplate("Stump", [](GameObject& root) {
+    root.SetTag(kStumpTag);
     static auto bark = VertexColoured("Bark");
     static auto mesh = [] {
       auto m = Cylinder("StumpBark", 0.30f, 0.28f, 0.42f, 10, {0.30f, 0.20f, 0.12f}, {0.38f, 0.27f, 0.16f});

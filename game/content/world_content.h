@@ -45,6 +45,8 @@ std::shared_ptr<TerrainData> GenerateTerrain(const WorldSettings& settings);
 TemplateRef TreeTemplate(std::uint64_t seed);
 // What a felled pine leaves: the stump stays, the rest falls over and sinks away (the model
 // that falls is the terrain's own pine, given by the tree helpers).
+// Stumps carry this tag, so what the forest lost can be found standing.
+inline constexpr const char* kStumpTag = "Stump";
 TemplateRef StumpTemplate();
 TemplateRef FallingPineTemplate();
 // A grey boulder.

@@ -218,6 +218,23 @@ AIGroup* Group(Scene& scene, const char* name, Vector3 at, TemplateRef tmpl, int
   return group;
 }
 
+// Two raiders keep watch on the way to their camp, day and night, always at the same two posts,
+// facing the player's camp; each new scene puts them back, and so does F6 (O is the objective).
+void BuildRaiderWatch(Scene& scene, Terrain* terrain, Vector3 camp, const TemplateRef& raider) {
+  auto* watch = scene.CreateGameObject("Raider Watch")->AddComponent<CannibalResetter>();
+  watch->m_CannibalPrefab = raider;
+  watch->m_Container = watch->transform();
+  watch->m_ResetKey = CreatureTuning::kRaiderWatchKey;
+  for (float degrees : {219.f, 231.f}) {
+    GameObject* post = scene.CreateGameObject("Raider Watch Post");
+    const Vector3 at = Around(terrain, camp, degrees, 112);
+    Vector3 toCamp = camp - at;
+    toCamp.y = 0;
+    post->transform()->SetPositionAndRotation(at, Quaternion::LookRotation(toCamp.normalized()));
+    watch->m_SpawnPoints.emplace_back(post->transform());
+  }
+}
+
 }  // namespace
 
 void BuildCreatures(Scene& scene, Terrain* terrain, Vector3 camp) {
@@ -248,6 +265,7 @@ void BuildCreatures(Scene& scene, Terrain* terrain, Vector3 camp) {
     spawner->m_OnlyBehindPlayer = true;
     // By day a pair of raiders keeps to its camp in the south-west woods.
     Group(scene, "Raider Camp", Around(terrain, camp, 225, 130), raider, 2, 8, SpawnMode::AtDaytime, 120);
+    BuildRaiderWatch(scene, terrain, camp, raider);
   }
   if (deer) Group(scene, "Deer Herd", Around(terrain, camp, 290, 75), deer, 4, 15, SpawnMode::AllDay, 60);
   if (boar) Group(scene, "Boars", Around(terrain, camp, 150, 90), boar, 2, 10, SpawnMode::AllDay, 90);

@@ -4,6 +4,7 @@
 // and a pair of boars in the woods.
 #include <string>
 
+#include "platform/input/key_code.h"
 #include "platform/math/vector.h"
 #include "platform/scene/template.h"
 
@@ -20,6 +21,8 @@ inline constexpr float kQuietStart = 60;        // seconds before the first nigh
 inline constexpr int kNightRaiders = 6;         // alive at once at night
 inline constexpr float kNightSpawnInterval = 25;
 inline constexpr const char* kRaiderSpawnTag = "Raider Spawn Point";
+// Puts the raiders' watch back at its posts.
+inline constexpr KeyCode kRaiderWatchKey = KeyCode::F6;
 }  // namespace CreatureTuning
 
 // A creature of `kind` ("raider", "deer", "boar") as the type of that name in `database` plays

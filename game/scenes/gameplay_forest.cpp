@@ -213,6 +213,24 @@ void BuildOverlay(Scene& scene, ForestKeeper& keeper) {
   keeper.overlayText = text;
 }
 
+// A felled pine left its stump where it stood, with its turn and size; the file still holds the
+// pine, which is where they are read from before it is removed again.
+void PlaceStumps(Scene& scene, FoliagePainter& painter, const std::vector<FelledTree>& felled) {
+  if (felled.empty() || !painter.data()) return;
+  std::map<Guid, const FoliageInstance*> standing;
+  for (const FelledTree& t : felled) standing.emplace(t.id, nullptr);
+  for (const auto& [hash, cell] : painter.data()->m_FoliageData)
+    for (const auto& pair : cell.m_TypeHashLocationsRuntime)
+      for (const FoliageInstance& tree : pair.Value.m_EditTime)
+        if (auto it = standing.find(tree.m_UniqueId); it != standing.end()) it->second = &tree;
+  static const TemplateRef stump = Content::StumpTemplate();
+  for (const FelledTree& t : felled) {
+    const FoliageInstance* tree = standing[t.id];
+    GameObject* go = scene.Instantiate(*stump, t.position, tree ? tree->m_Rotation : Quaternion::identity());
+    if (tree) go->transform()->SetLocalScale(tree->m_Scale);
+  }
+}
+
 }  // namespace
 
 namespace GameplayForest {
@@ -260,9 +278,10 @@ void Build(Scene& scene, const Content::World& world, const PlayerParts& player)
   colliders->m_OnColliderPlaced = [owner](GameObject& copy, FoliageColliderData& data) {
     if (owner) owner->MakeChoppable(copy, data.m_FoliageInstance.m_UniqueId);
   };
-  // A continued game keeps the trees that were felled.
+  // A continued game keeps the trees that were felled, and their stumps.
   if (GameplaySurvival::HasSavedGame()) {
     keeper->felled = Decode(Prefs::GetString(kFelledTreesKey));
+    PlaceStumps(scene, *painter, keeper->felled);
     for (const FelledTree& t : keeper->felled) painter->RemoveFoliageInstanceRuntime(t.type, t.id, t.position);
   }
   GameSave::Writers().AddListener(Callback<void()>(keeper, [owner] {
@@ -280,6 +299,16 @@ void Report(Scene& scene, JsonValue& report) {
   j.Set("trees", painter->data()->TreeCount());
   j.Set("grass", painter->data()->GrassCount());
   j.Set("felled", keeper ? static_cast<int>(keeper->felled.size()) : 0);
+  // Where the felled pines' stumps stand.
+  JsonValue stumps = JsonValue::MakeArray();
+  for (GameObject* stump : scene.FindGameObjectsWithTag(Content::kStumpTag)) {
+    if (!stump->activeInHierarchy()) continue;
+    JsonValue p = JsonValue::MakeArray();
+    const Vector3 at = stump->transform()->position();
+    for (float v : {at.x, at.y, at.z}) p.push_back(v);
+    stumps.push_back(std::move(p));
+  }
+  j.Set("stumps", std::move(stumps));
   const FoliageRendererStats& s = renderer->stats();
   j.Set("treesTested", s.m_TreesTested);
   j.Set("treesDrawn", s.m_TreesDrawn);

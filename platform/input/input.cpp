@@ -127,6 +127,9 @@ void ApplyCursor() {
 bool Input::GetKey(KeyCode k) { return Valid(k) && !Withheld() && S().held[Index(k)]; }
 bool Input::GetKeyDown(KeyCode k) { return Valid(k) && !Withheld() && S().down[Index(k)]; }
 bool Input::GetKeyUp(KeyCode k) { return Valid(k) && !Withheld() && S().up[Index(k)]; }
+void Input::UseKeyDown(KeyCode k) {
+  if (Valid(k)) S().down[Index(k)] = false;
+}
 bool Input::anyKey() { return !Withheld() && S().held.any(); }
 bool Input::anyKeyDown() { return !Withheld() && S().down.any(); }
 

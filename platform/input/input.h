@@ -29,6 +29,9 @@ class Input {
   static bool GetKey(KeyCode key);
   static bool GetKeyDown(KeyCode key);
   static bool GetKeyUp(KeyCode key);
+  // Takes this frame's press of `key` for the one that acted on it: GetKeyDown reads false for
+  // it for the rest of the frame, so one press does one thing (the key still reads held).
+  static void UseKeyDown(KeyCode key);
   static bool anyKey();
   static bool anyKeyDown();
   // Buttons 0 (left), 1 (right), 2 (middle)...

@@ -64,6 +64,7 @@ class CharacterController final : public Collider {
   float stepOffset() const { return m_StepOffset; }
   void SetStepOffset(float o) { m_StepOffset = o < 0 ? 0 : o; }
   // Ground closer than this below the capsule counts as touched.
+  static constexpr float kDefaultSkinWidth = 0.08f;
   float skinWidth() const { return m_SkinWidth; }
   void SetSkinWidth(float w) { m_SkinWidth = w < 0.001f ? 0.001f : w; }
   float minMoveDistance() const { return m_MinMoveDistance; }
@@ -81,7 +82,7 @@ class CharacterController final : public Collider {
   Vector3 m_Center;
   float m_SlopeLimit = 45.f;
   float m_StepOffset = 0.3f;
-  float m_SkinWidth = 0.08f;
+  float m_SkinWidth = kDefaultSkinWidth;
   float m_MinMoveDistance = 0.001f;
   unsigned m_Flags = CollisionNone;
   Vector3 m_Velocity;

@@ -16,6 +16,8 @@
 #include "core/game_controller.h"
 #include "core/player_event_handler.h"
 #include "platform/animation/animator.h"
+#include "platform/input/input.h"
+#include "platform/input/input_driver.h"
 #include "platform/nav/nav_geometry.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -577,6 +579,43 @@ TEST_F(CreatureSpawnTest, ANightGroupInDaytimeWaitsThenFillsOnlyWhileThePlayerLo
   EXPECT_EQ(group->AliveCount(), 2) << "the dead leave the list at once";
   Step(60);
   EXPECT_EQ(group->AliveCount(), 3);
+}
+
+// The resetter puts one creature at each of its posts at the start and again, afresh, on its key;
+// a scene that gives it no key puts them back only by a call.
+TEST_F(CreatureSpawnTest, AResetterPutsOneAtEachPostAtStartAndAgainOnItsKey) {
+  InputFeed::Reset();
+  InputDriver::Ensure();
+  for (KeyCode key : {KeyCode::O, KeyCode::None}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    auto* watch = Create("Watch")->AddComponent<CannibalResetter>();
+    watch->m_CannibalPrefab = Deer();
+    watch->m_Container = watch->transform();
+    watch->m_ResetKey = key;
+    for (float x : {5.f, -5.f}) {
+      GameObject* post = Create("Post");
+      post->transform()->SetPositionAndRotation({x, 0, 10}, Quaternion::Euler(0, 90, 0));
+      watch->m_SpawnPoints.emplace_back(post->transform());
+    }
+    Step();
+    ASSERT_EQ(watch->AliveCount(), 2);
+    for (size_t i = 0; i < 2; ++i) {
+      Transform* placed = watch->transform()->children()[i];
+      EXPECT_LT(Vector3::Distance(placed->position(), watch->m_SpawnPoints[i]->position()), 1e-4f);
+      EXPECT_LT(Quaternion::Angle(placed->rotation(), watch->m_SpawnPoints[i]->rotation()), 0.01f);
+    }
+    HealthEventData kill(-1000);
+    watch->transform()->children()[0]->GetComponent<AIEventHandler>()->ChangeHealth.Try(kill);
+    ASSERT_EQ(watch->AliveCount(), 1);
+    InputFeed::Key(KeyCode::O, true);
+    Step();
+    InputFeed::Key(KeyCode::O, false);
+    Step();
+    EXPECT_EQ(watch->AliveCount(), key == KeyCode::O ? 2 : 1);
+    EXPECT_EQ(watch->transform()->children().size(), 2u) << "the old ones are gone";
+    scene().DestroyImmediate(watch->gameObject());
+  }
+  InputFeed::Reset();
 }
 
 TEST_F(CreatureSpawnTest, ASpawnerWithoutPointsOrTemplatesSaysSoOnceAndSpawnsNothing) {

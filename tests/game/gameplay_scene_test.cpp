@@ -12,7 +12,10 @@
 #include "platform/input/input.h"
 #include "platform/input/input_driver.h"
 #include "platform/input/scripted_input.h"
+#include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/math/mathf.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/transform.h"
 #include "platform/render/camera.h"
@@ -164,6 +167,42 @@ TEST_F(GameplaySceneTest, AnAxeFromTheHotbarFellsTheNearestPineForWood) {
   EXPECT_LE(nearest->Health(), 0);
   EXPECT_GE(inventory->GetItemCount("Wood"), 10);
   EXPECT_EQ(forest->data()->TreeCount(), trees - 1) << "the felled pine is gone from the foliage";
+}
+
+// The camp rings the start. Walking off from the start in any direction, a player either gets
+// out of the camp or is stopped by something he sees in his way at knee height: no gap he looks
+// through, walks into and sticks in.
+TEST_F(GameplaySceneTest, WalkingOffFromTheStartNoGapOfTheCampHoldsThePlayer) {
+  PlayerEventHandler* player = GameController::LocalPlayer();
+  Transform* body = player->transform();
+  const Vector3 start = body->position();
+  const LayerMask mask = LayerMask::kDefaultRaycastLayers & ~(1u << LayerMask::Player);
+  constexpr float kOut = 4.f;  // past the ring of the camp
+  constexpr int kStep = 15;    // degrees between walks, three frames of turning
+  for (int degrees = 0; degrees < 360; degrees += kStep) {
+    body->SetPosition(start);
+    Step(2, kDt);
+    Vector3 way = body->forward();
+    way.y = 0;
+    way = way.normalized();
+    InputFeed::Key(KeyCode::W, true);
+    Step(120, kDt);
+    InputFeed::Key(KeyCode::W, false);
+    Step(2, kDt);
+    Vector3 went = body->position() - start;
+    went.y = 0;
+    if (went.magnitude() < kOut) {
+      // Stopped inside the ring: it must be by something the player saw ahead.
+      RaycastHit seen;
+      EXPECT_TRUE(Physics::Raycast(start + Vector3{0, 0.3f, 0}, way, seen, kOut, mask, QueryTriggerInteraction::Ignore) &&
+                  !dynamic_cast<TerrainCollider*>(seen.collider))
+          << "walking " << degrees << " degrees left of north, the player sticks in a gap " << went.magnitude()
+          << " m out with open ground ahead";
+    }
+    InputFeed::SetAxisOverride("Mouse X", -1.f);
+    Step(kStep / 5, kDt);
+    InputFeed::ClearAxisOverride("Mouse X");
+  }
 }
 
 }  // namespace

@@ -58,6 +58,22 @@ TEST_F(InputTest, KeysAreHeldPressedAndReleasedByFrame) {
   EXPECT_TRUE(Input::GetKey(KeyCode::Mouse1));
 }
 
+// One press does one thing: once used, the press reads as gone for the rest of its frame, while
+// the key still reads held, and the next press is seen again.
+TEST_F(InputTest, AUsedPressIsNotSeenAgainInItsFrame) {
+  InputFeed::Key(KeyCode::Return, true);
+  Step();
+  ASSERT_TRUE(Input::GetKeyDown(KeyCode::Return));
+  Input::UseKeyDown(KeyCode::Return);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Return));
+  EXPECT_TRUE(Input::GetKey(KeyCode::Return));
+  InputFeed::Key(KeyCode::Return, false);
+  Step();
+  InputFeed::Key(KeyCode::Return, true);
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Return));
+}
+
 // An overlay that owns the screen holds the game: its input reads idle and its time stands
 // still, while the interface's own feed (inside ReadThrough) still sees the pointer.
 TEST_F(InputTest, WithheldInputReadsIdleExceptThroughAndSuspendedTimeStandsStill) {

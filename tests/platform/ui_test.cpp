@@ -6,6 +6,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/debug_panel.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -371,6 +372,44 @@ TEST_F(UITest, SliderFollowsThePointer) {
   EXPECT_FLOAT_EQ(fill->anchorMax().x, 1);
   slider->SetValue(-4);
   EXPECT_FLOAT_EQ(slider->normalizedValue(), 0);
+}
+
+// A developer's panel at the top left: each of its controls sits where it was asked for and
+// answers the pointer there.
+TEST_F(UITest, ADebugPanelsControlsSitWhereAskedAndAnswerThePointer) {
+  DebugPanel panel = DebugPanel::Create(canvas->transform(), "Debug", {10, -10}, {280, 160});
+  Text* title = panel.AddLabel("Title", {10, -8}, "# TITLE");
+  Toggle* toggle = panel.AddToggle("Toggle", {10, -36}, false);
+  Slider* slider = panel.AddSlider("Slider", {10, -70}, 0, 100, 20, {1, 0, 0, 1});
+  Button* button = panel.AddButton("Button", {10, -110}, {140, 32}, "Press");
+  EXPECT_EQ(title->text(), "# TITLE");
+  EXPECT_EQ(button->GetComponentInChildren<Text>()->text(), "Press");
+  EXPECT_FLOAT_EQ(slider->value(), 20);
+  // The controls keep their own colours through their states: a white caption on a button that
+  // turned white would vanish.
+  for (Selectable* control : std::initializer_list<Selectable*>{toggle, slider, button})
+    EXPECT_LT(control->GetComponent<Image>()->color.r, 0.5f) << control->gameObject()->name();
+  bool on = false;
+  float value = -1;
+  int presses = 0;
+  toggle->onValueChanged.AddListener([&](bool v) { on = v; });
+  slider->onValueChanged.AddListener([&](float v) { value = v; });
+  button->onClick.AddListener([&] { ++presses; });
+  // The panel's top left is at (10, 710) on the 1280 x 720 screen; y counts up from the bottom.
+  Click({30, 710 - 36 - 10});
+  EXPECT_TRUE(on);
+  events->InjectPointerDown({20 + 260 * 0.75f, 710 - 70 - 9});
+  events->InjectPointerUp({20 + 260 * 0.75f, 710 - 70 - 9});
+  EXPECT_NEAR(value, 75, 0.5f);
+  Click({90, 710 - 110 - 16});
+  EXPECT_EQ(presses, 1);
+  Click({90, 710 - 160 - 30});
+  EXPECT_EQ(presses, 1) << "below the panel";
+}
+
+TEST(DebugNumberTest, WritesNumbersWithoutTrailingZeros) {
+  const std::pair<float, const char*> cases[] = {{30, "30"}, {7.5f, "7.5"}, {0, "0"}, {0.25f, "0.25"}, {-3, "-3"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(DebugNumber(value), text);
 }
 
 TEST_F(UITest, InputFieldTakesTypedTextWhileSelected) {

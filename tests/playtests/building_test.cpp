@@ -73,5 +73,26 @@ TEST(Building, BuildAHouseQuitContinueThenFellTheFoundationAndTheHouseStaysDown)
   EXPECT_TRUE(Pieces(again.report).empty()) << "the collapse was saved: " << again.report["building"].Dump(2);
 }
 
+// A new game opens with the tutorial's story box ("Got it (Enter)"). With the building plan in
+// hand, B opens the wheel on the base pieces, Enter opens them and Enter takes the first: the
+// foundation is in front of the player and the box is still there, for Enter once the wheel is
+// closed.
+TEST(Building, TheWheelOpensOnPiecesAndItsEnterIsNotTheStoryBoxs) {
+  struct Case {
+    int frames;
+    bool storyOpen;
+  };
+  for (const Case c : {Case{65, true}, Case{80, false}}) {
+    SCOPED_TRACE(c.frames);
+    Result r = Play({.replay = "building_wheel_over_the_story.json", .frames = c.frames,
+                     .extra = "--give \"Hotbar/Building Plan:1,Wood:10\""});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const JsonValue& building = r.report["building"];
+    EXPECT_EQ(building["preview"]["piece"].asString(""), "Foundation") << building.Dump(2);
+    EXPECT_FALSE(building["wheelOpen"].asBool(true));
+    EXPECT_EQ(r.report["shell"]["tutorial"]["dialogueOpen"].asBool(!c.storyOpen), c.storyOpen) << r.report["shell"].Dump(2);
+  }
+}
+
 }  // namespace
 }  // namespace Thornvale::Playtest

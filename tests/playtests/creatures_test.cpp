@@ -3,6 +3,7 @@
 // grazing; and the raiders of the night, kept near their number however many fall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/playtests/playtest.h"
@@ -102,6 +103,34 @@ TEST(Creatures, AHungryBoarGoesGrazingAndEats) {
   EXPECT_FALSE((*boar)["hungry"].asBool()) << boar->Dump();
   EXPECT_GT((*boar)["lastFed"].asFloat(), 1.f) << "it ate during the run";
   EXPECT_TRUE((*boar)["alive"].asBool());
+}
+
+// Two raiders keep watch at fixed posts on the way to their camp. By the time a player could get
+// there they have wandered off; F6 puts the watch back at its posts, while O stays the
+// objective's key and leaves them be.
+TEST(Creatures, TheRaidersWatchStandsAtItsPostsAgainOnF6AndOnlyOnF6) {
+  struct Case {
+    const char* replay;
+    bool backAtPosts;
+  };
+  for (const Case c : {Case{"creatures_watch_back_to_posts.json", true}, Case{"creatures_watch_objective_key.json", false}}) {
+    SCOPED_TRACE(c.replay);
+    Result r = Play({.replay = c.replay, .frames = 900, .screenshot = false});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const JsonValue* watch = Spawner(r.report, "Raider Watch");
+    ASSERT_NE(watch, nullptr) << r.report["creatures"].Dump(2);
+    EXPECT_EQ((*watch)["alive"].asInt(), 2);
+    ASSERT_EQ((*watch)["posts"].size(), 2u);
+    for (const JsonValue& post : (*watch)["posts"].items()) {
+      float nearest = 1e9f;
+      for (const JsonValue& creature : r.report["creatures"]["list"].items())
+        if (creature["type"].asString("") == "Raider") nearest = std::min(nearest, Distance(creature["position"], post));
+      if (c.backAtPosts)
+        EXPECT_LT(nearest, 2.f) << "a raider stands at each post again";
+      else
+        EXPECT_GT(nearest, 2.f) << "the watch went on its rounds";
+    }
+  }
 }
 
 TEST(Creatures, AtNightTheRaidersAreKeptAtTheirNumberAwayFromThePlayer) {

@@ -78,8 +78,17 @@ Vector3 NearestPine(const Result& r) {
   return {p[size_t{0}].asFloat(), p[size_t{1}].asFloat(), p[size_t{2}].asFloat()};
 }
 
-// The pine nearest the start, felled from where a player stands, is gone from the forest, and
-// stays gone when the game is continued.
+// What a felled pine leaves: its stump, where it stood.
+void ExpectOneStumpAt(const Result& r, Vector3 pine, const char* when) {
+  SCOPED_TRACE(when);
+  const JsonValue& stumps = r.report["foliage"]["stumps"];
+  ASSERT_EQ(stumps.size(), 1u) << r.report["foliage"].Dump(2);
+  const JsonValue& p = stumps[size_t{0}];
+  EXPECT_LT(Vector3::Distance({p[size_t{0}].asFloat(), p[size_t{1}].asFloat(), p[size_t{2}].asFloat()}, pine), 0.05f);
+}
+
+// The pine nearest the start, felled from where a player stands, is gone from the forest and
+// leaves its stump, and both stay so when the game is continued.
 TEST(Survival, ChopAPineFromANaturalDistance) {
   DataDir first;
   Result look = Play({.frames = 2, .dataDir = first.path()});
@@ -100,12 +109,15 @@ TEST(Survival, ChopAPineFromANaturalDistance) {
   EXPECT_GE(CountOf(r.report["inventory"], "Wood"), 12) << r.report.Dump(2);
   EXPECT_EQ(r.report["foliage"]["felled"].asInt(), 1);
   EXPECT_EQ(r.report["foliage"]["trees"].asInt(), trees - 1);
+  ExpectOneStumpAt(r, pine, "as felled");
 
-  Result again = Play({.frames = 30, .dataDir = dir.path()});
+  // Back in the game, he looks down at where the pine stood.
+  Result again = Play({.replay = "survival_look_at_the_stump.json", .frames = 30, .dataDir = dir.path()});
   ASSERT_EQ(again.exitCode, 0) << again.output;
   EXPECT_EQ(again.report["foliage"]["felled"].asInt(), 1) << again.report.Dump(2);
   EXPECT_EQ(again.report["foliage"]["trees"].asInt(), trees - 1) << "the felled pine stays gone";
   EXPECT_GT(Vector3::Distance(NearestPine(again), pine), 0.5f) << "no pine stands where it was";
+  ExpectOneStumpAt(again, pine, "after continuing");
 }
 
 TEST(Survival, MineARockFromANaturalDistance) {
