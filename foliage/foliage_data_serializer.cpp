@@ -613,6 +613,17 @@ FoliageDataSerializer::Result ReadAll(std::span<const std::uint8_t> bytes, Conta
   return result;
 }
 
+// False, with the result saying why, when `path` is missing or is not a plain file.
+bool IsFoliageFile(const std::string& path, FoliageDataSerializer::Result& result) {
+  using Status = FoliageDataSerializer::Status;
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec)) return true;
+  const bool missing = !fs::exists(path, ec);
+  result.status = missing ? Status::Missing : Status::Damaged;
+  result.message = missing ? std::string(kMissing) : "Foliage data is not a file: " + path;
+  return false;
+}
+
 // The whole file in memory: one read, then the parse works on bytes with no stream in between.
 // The buffer is not cleared first; the read fills it.
 struct FileBytes {
@@ -624,13 +635,8 @@ struct FileBytes {
 FoliageDataSerializer::Result ReadFileBytes(const std::string& path, FileBytes& bytes) {
   using Status = FoliageDataSerializer::Status;
   FoliageDataSerializer::Result result;
+  if (!IsFoliageFile(path, result)) return result;
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    const bool missing = !fs::exists(path, ec);
-    result.status = missing ? Status::Missing : Status::Damaged;
-    result.message = missing ? std::string(kMissing) : "Foliage data is not a file: " + path;
-    return result;
-  }
   std::FILE* f = std::fopen(path.c_str(), "rb");
   const auto size = fs::file_size(path, ec);
   if (!f || ec) {
@@ -661,13 +667,7 @@ struct MappedFile {
 FoliageDataSerializer::Result MapFile(const std::string& path, std::shared_ptr<MappedFile>& out) {
   using Status = FoliageDataSerializer::Status;
   FoliageDataSerializer::Result result;
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    const bool missing = !fs::exists(path, ec);
-    result.status = missing ? Status::Missing : Status::Damaged;
-    result.message = missing ? std::string(kMissing) : "Foliage data is not a file: " + path;
-    return result;
-  }
+  if (!IsFoliageFile(path, result)) return result;
   out = std::make_shared<MappedFile>();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};

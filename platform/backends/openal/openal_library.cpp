@@ -8,7 +8,8 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <type_traits>
+
+#include "platform/backends/late_library.h"
 
 #define THORNVALE_AL_CALLS(X)                                                                                 \
   X(void, alBufferData, (ALuint buffer, ALenum format, const ALvoid* data, ALsizei size, ALsizei freq),       \
@@ -66,24 +67,14 @@ const Api& Al() {
   return api;
 }
 
-// Without the library no device opens (alcOpenDevice answers null), so nothing past it is called;
-// a function the library lacks does nothing and answers zero.
-template <class F, class... A>
-auto Call(F f, A... args) {
-  using R = std::invoke_result_t<F, A...>;
-  if (f) return f(args...);
-  if constexpr (!std::is_void_v<R>) return R{};
-}
-
 }  // namespace
 
 extern "C" {
 
-#define THORNVALE_AL_COMMA_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
+// Without the library no device opens (alcOpenDevice answers null), so nothing past it is called.
 #define THORNVALE_AL_FORWARD(ret, name, params, args) \
-  ret name params { return Call(Al().name THORNVALE_AL_COMMA_ARGS args); }
+  ret name params { return Thornvale::LateLibrary::Call(Al().name THORNVALE_LATE_COMMA_ARGS args); }
 THORNVALE_AL_CALLS(THORNVALE_AL_FORWARD)
 #undef THORNVALE_AL_FORWARD
-#undef THORNVALE_AL_COMMA_ARGS
 
 }  // extern "C"

@@ -8,7 +8,8 @@
 #include <dlfcn.h>
 
 #include <string>
-#include <type_traits>
+
+#include "platform/backends/late_library.h"
 
 #define THORNVALE_SDL_CALLS(X)                                                                        \
   X(void, SDL_QuitSubSystem, (Uint32 flags), (flags))                                                 \
@@ -82,19 +83,12 @@ const Api& Sdl() {
   return api;
 }
 
-// Every use of SDL starts with SDL_InitSubSystem, which fails without the library (SDL_GetError
-// then says why); past it, a function the library lacks does nothing and answers zero.
-template <class F, class... A>
-auto Call(F f, A... args) {
-  using R = std::invoke_result_t<F, A...>;
-  if (f) return f(args...);
-  if constexpr (!std::is_void_v<R>) return R{};
-}
-
 }  // namespace
 
 extern "C" {
 
+// Every use of SDL starts with SDL_InitSubSystem, which fails without the library (SDL_GetError
+// then says why).
 const char* SDL_GetError(void) {
   const Api& a = Sdl();
   if (!a.SDL_GetError) return a.error.empty() ? "SDL_GetError is missing from the SDL library" : a.error.c_str();
@@ -107,10 +101,8 @@ int SDL_InitSubSystem(Uint32 flags) {
 }
 
 #define THORNVALE_SDL_FORWARD(ret, name, params, args) \
-  ret name params { return Call(Sdl().name THORNVALE_SDL_COMMA_ARGS args); }
-#define THORNVALE_SDL_COMMA_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
+  ret name params { return Thornvale::LateLibrary::Call(Sdl().name THORNVALE_LATE_COMMA_ARGS args); }
 THORNVALE_SDL_CALLS(THORNVALE_SDL_FORWARD)
 #undef THORNVALE_SDL_FORWARD
-#undef THORNVALE_SDL_COMMA_ARGS
 
 }  // extern "C"
