@@ -9,6 +9,9 @@ RecordingDevice::RecordingDevice() {
 }
 
 void RecordingDevice::BeginFrame(int, int) {
+  // The records the last frame did not take up keep their storage too: a frame with more draws
+  // than the one before it (a creature coming into view) then fills kept records, not new ones.
+  for (std::size_t i = m_SpareNext; i < m_Spare.size(); ++i) m_Draws.push_back(std::move(m_Spare[i]));
   std::swap(m_Draws, m_Spare);
   m_Draws.clear();
   m_SpareNext = 0;
