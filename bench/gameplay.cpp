@@ -70,10 +70,11 @@ void GameplayFrame(benchmark::State& state, UIShown ui) {
   const std::string message = "Picked up <color=yellow>Stone</color> x1";
   PlayerEventHandler* player = GameController::LocalPlayer();
   MessageDisplayer* messages = MessageDisplayer::Instance();
-  // Past start-up, the panel's opening animation and the first fill of every buffer (the first
-  // message line among them).
+  // Past start-up, the panel's opening animation and the first fill of every buffer and cache:
+  // the first message line, the glyphs of the texts shown, the names of the first sounds (a
+  // creature's first call comes some seconds into play).
   if (messages) messages->PushMessage(message);
-  engine.RunFrames(120, kDt);
+  engine.RunFrames(1200, kDt);
 
   long long frame = 0;
   auto play = [&] {

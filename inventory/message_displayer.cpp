@@ -15,6 +15,10 @@ GameObject* MessageDisplayer::TakeLine() {
     m_Spare.pop_back();
     if (spare && spare->IsAlive()) return spare.get();
   }
+  // A new line: the lists it will pass through get their room with it.
+  const std::size_t room = static_cast<std::size_t>(std::max(m_MaxLines, 0)) + 1;
+  m_Lines.reserve(std::max(room, m_Lines.size() + 1));
+  m_Spare.reserve(std::max(room, m_Spare.size() + 1));
   if (m_MessageTemplate) return scene()->Instantiate(*m_MessageTemplate, transform());
   GameObject* line = scene()->CreateGameObject("Message", transform());
   line->AddComponent<Text>();
