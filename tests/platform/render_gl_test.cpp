@@ -167,6 +167,38 @@ TEST_F(GLRenderTest, SameSceneOnOpenGLES30) {
   ExpectWorldPicture();
 }
 
+// A checkerboard of red and blue 2 x 2 squares, far enough away for a 64 x 64 texture to cover a
+// few pixels: its mip levels show the squares' mean, purple. Without levels the pixels alias to
+// red or blue; an incomplete chain samples black.
+TEST_F(GLRenderTest, AFarTextureShowsItsMipLevels) {
+  Open(false);
+  camera->clearFlags = CameraClearFlags::SolidColor;
+  camera->backgroundColor = Color::black();
+  camera->transform()->SetPosition({0, 0, -10});
+  auto checker = std::make_shared<Texture2D>(64, 64, true);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      checker->SetPixel32(x, y, ((x / 2 + y / 2) % 2) ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255});
+  checker->Apply();
+  auto quad = std::make_shared<Mesh>("Quad");
+  quad->SetVertices({{-2, -2, 0}, {-2, 2, 0}, {2, 2, 0}, {2, -2, 0}});
+  quad->SetUVs({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+  quad->SetTriangles({0, 1, 2, 0, 2, 3});
+  auto mat = Material::Create("Thornvale/Unlit", "Checker");
+  mat->SetMainTexture(checker);
+  mat->SetDoubleSided(true);
+  Object("Far Checker", quad, mat)->transform()->SetPosition({0, 0, 40});
+  Step(2);
+  Read();
+  for (float fx : {0.49f, 0.5f, 0.51f})
+    for (float fy : {0.49f, 0.5f, 0.51f}) {
+      Pixel p = At(fx, fy);
+      EXPECT_GT(p.r, 70) << "at " << fx << "," << fy;
+      EXPECT_GT(p.b, 70) << "at " << fx << "," << fy;
+      EXPECT_LT(std::abs(p.r - p.b), 60) << "at " << fx << "," << fy;
+    }
+}
+
 // A row of white quads on black, drawn as instances.
 // A thin slab lying on the ground under a low sun: its shadow starts right at its edge, on the
 // side away from the sun, and the ground around is lit.

@@ -7,6 +7,7 @@
 #include "platform/render/graphics.h"
 #include "platform/render/light.h"
 #include "platform/render/lod_group.h"
+#include "platform/render/mip_chain.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/recording_device.h"
 #include "platform/render/render_system.h"
@@ -277,6 +278,50 @@ TEST_F(RenderTest, LightingCarriesTheSunFogAndNearestPointLights) {
   EXPECT_LT(v.sunDirection.y, 0);
   EXPECT_EQ(v.pointLights.size(), 1u);
   EXPECT_FLOAT_EQ(v.fogDensity, 0.02f);
+}
+
+}  // namespace
+}  // namespace Thornvale
+
+namespace Thornvale {
+namespace {
+
+// Each texel of a level is the rounded mean of the 2 x 2 above it; a side of one texel averages
+// along the other; the chain runs down to 1 x 1.
+TEST(MipChainTest, LevelsAverageTheTexelsAboveThemDownToOne) {
+  auto grey = [](std::uint8_t v) { return Color32{v, v, v, v}; };
+  struct Case {
+    int w, h;
+    std::vector<std::uint8_t> in;
+    int nw, nh;
+    std::vector<std::uint8_t> out;
+  };
+  const Case cases[] = {
+      {2, 2, {0, 1, 2, 3}, 1, 1, {2}},                         // (0+1+2+3+2)/4 rounds to 2
+      {4, 2, {0, 0, 10, 20, 0, 0, 30, 40}, 2, 1, {0, 25}},      // two squares side by side
+      {1, 4, {0, 100, 200, 255}, 1, 2, {50, 228}},              // one column: pairs down it
+      {4, 1, {10, 20, 30, 41}, 2, 1, {15, 36}},                 // one row: pairs along it
+      {3, 3, {0, 4, 99, 8, 12, 99, 99, 99, 99}, 1, 1, {6}},     // odd sides leave the last out
+  };
+  for (const Case& c : cases) {
+    std::vector<Color32> in;
+    for (std::uint8_t v : c.in) in.push_back(grey(v));
+    MipLevel level;
+    HalveMipLevel(in, c.w, c.h, level);
+    ASSERT_EQ(level.width, c.nw) << c.w << "x" << c.h;
+    ASSERT_EQ(level.height, c.nh) << c.w << "x" << c.h;
+    for (size_t i = 0; i < c.out.size(); ++i) EXPECT_EQ(level.pixels[i], grey(c.out[i])) << c.w << "x" << c.h << " texel " << i;
+  }
+  std::vector<Color32> tall(8 * 2, grey(7));
+  std::vector<MipLevel> chain = MakeMipChain(tall, 8, 2);
+  ASSERT_EQ(chain.size(), 3u);
+  EXPECT_EQ(chain[0].width, 4);
+  EXPECT_EQ(chain[0].height, 1);
+  EXPECT_EQ(chain[2].width, 1);
+  EXPECT_EQ(chain[2].height, 1);
+  EXPECT_EQ(chain[2].pixels.at(0), grey(7));
+  EXPECT_TRUE(MakeMipChain(tall, 3, 3).empty()) << "pixels that are not width x height";
+  EXPECT_TRUE(MakeMipChain(std::vector<Color32>(1), 1, 1).empty());
 }
 
 }  // namespace

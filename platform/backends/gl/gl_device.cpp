@@ -16,6 +16,7 @@
 #include "platform/log/log.h"
 #include "platform/render/devices.h"
 #include "platform/render/graphics.h"
+#include "platform/render/mip_chain.h"
 #include "platform/render/texture.h"
 
 namespace Thornvale {
@@ -558,8 +559,9 @@ class GLDevice final : public RenderDevice {
     glBindTexture(GL_TEXTURE_2D, g.id);
     // The quality level's texture limit halves big textures before upload.
     int w = t2->width(), h = t2->height();
-    std::vector<Color32> px = t2->pixels();
+    std::vector<Color32> halved;
     for (int i = 0; i < limit && w >= 64 && h >= 64; ++i) {
+      const std::vector<Color32>& px = halved.empty() ? t2->pixels() : halved;
       int nw = w / 2, nh = h / 2;
       std::vector<Color32> half(static_cast<size_t>(nw) * nh);
       for (int y = 0; y < nh; ++y)
@@ -572,14 +574,23 @@ class GLDevice final : public RenderDevice {
           half[static_cast<size_t>(y) * nw + x] = {static_cast<std::uint8_t>(sum[0] / 4), static_cast<std::uint8_t>(sum[1] / 4),
                                                    static_cast<std::uint8_t>(sum[2] / 4), static_cast<std::uint8_t>(sum[3] / 4)};
         }
-      px = std::move(half);
+      halved = std::move(half);
       w = nw;
       h = nh;
     }
+    const std::vector<Color32>& px = halved.empty() ? t2->pixels() : halved;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     bool mips = t2->mipmaps() && t2->filterMode != FilterMode::Point;
-    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    // The levels are made here rather than by glGenerateMipmap: see mip_chain.h.
+    if (mips) {
+      GLint level = 0;
+      for (const MipLevel& m : MakeMipChain(px, w, h))
+        glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, m.width, m.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m.pixels.data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+    } else {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
     GLint mag = t2->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint min = t2->filterMode == FilterMode::Point ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);

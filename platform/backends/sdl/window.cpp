@@ -148,7 +148,10 @@ std::unique_ptr<GameWindow> CreateGameWindow(const WindowOptions& o, std::string
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o.gles ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // Every view is drawn into the render device's own framebuffer, with its own depth, and only
+  // the colour comes to the window: a depth buffer of the window's would be memory (10 MB on a
+  // 1080 x 2400 phone) that nothing ever touches.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
