@@ -584,7 +584,10 @@ void SendTo(GameObject* go, const std::function<void(Component*)>& call) {
 PairState& PhysicsWorld::Impl::PairList::FindOrAdd(PairKey key) {
   for (size_t i = 0; i < count; ++i)
     if (slots[i].key == key) return slots[i].state;
-  if (count == slots.size()) slots.emplace_back();
+  if (count == slots.size()) {
+    // Room for a manifold's worth of points at once, rather than growing as bodies press harder.
+    slots.emplace_back().state.contacts.reserve(8);
+  }
   PairSlot& slot = slots[count++];
   slot.key = key;
   PairState& p = slot.state;
