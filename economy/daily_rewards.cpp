@@ -36,6 +36,16 @@ bool DailyRewards::CanClaim(WallTime now) const {
   return last.empty() || LocalDate(now) > last;
 }
 
+bool DailyRewards::Claimed(int day, WallTime now) const {
+  const int count = static_cast<int>(rewards.size());
+  if (day < 0 || day >= count) return false;
+  const int next = nextDay();
+  if (next > 0) return day < next;
+  // The next day is the first: either nothing was claimed yet or a round just ended.
+  const std::string last = Prefs::GetString(EconomyKeys::kDailyRewardLastClaim);
+  return !last.empty() && !CanClaim(now);
+}
+
 int DailyRewards::Claim(WallTime now) {
   if (!CanClaim(now)) return -1;
   const int day = nextDay();

@@ -26,6 +26,9 @@ class DailyRewards {
   // The day (0-based) the next claim pays.
   int nextDay() const;
   bool CanClaim(WallTime now) const;
+  // Whether day `day` of the current round was claimed already: the days before the next one,
+  // and all of them on the day the round's last prize was taken (the round starts again tomorrow).
+  bool Claimed(int day, WallTime now) const;
   // Claims today's prize when it is claimable and tells the listeners; answers the day or -1.
   int Claim(WallTime now);
   const DailyReward& GetReward(int day) const;

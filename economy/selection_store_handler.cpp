@@ -72,7 +72,14 @@ void SelectionStoreHandler::buyProduct() {
 }
 
 void SelectionStoreHandler::selectedPlayer() {
+  // Only an owned character can be chosen (the select button shows only for those).
+  if (!unlocked(currentSelected)) return;
   Prefs::SetInt(EconomyKeys::kSelectedPlayer, currentSelected);
+  Prefs::Save();
+  if (onPlay) {
+    onPlay();
+    return;
+  }
   StartCoroutine(C_Load(playSceneIndex), "C_Load");
 }
 

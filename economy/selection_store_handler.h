@@ -30,6 +30,9 @@ class SelectionStoreHandler : public Component {
   int playSceneIndex = 4, backSceneIndex = 2;
   // The interface click.
   std::function<void()> onClickSound;
+  // Where a chosen character goes to play when the store is a screen of the menu rather than a
+  // scene of its own: the menu's own way into play. Unset, "play" loads `playSceneIndex`.
+  std::function<void()> onPlay;
 
   void Start() override;
 

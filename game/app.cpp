@@ -143,14 +143,18 @@ void ApplyStartingVitals(Engine& engine, const Options& o) {
   engine.scene().CreateGameObject("Starting Vitals")->AddComponent<StartingVitals>()->values = *o.vitals;
 }
 
-// `--give`: items in the inventory from the first frame, once the stored inventory has loaded.
+// `--give`: items in the inventory, on top of what the stored inventory holds. A run that starts
+// at the splash or the menu reaches play a few scenes later, so this waits across scene changes
+// for the first inventory to load, gives once and goes.
 class StartingItems final : public Component {
  public:
   std::string list;
+  void Awake() override { scene()->DontDestroyOnLoad(gameObject()); }
   void Update() override {
-    SetEnabled(false);
     InventoryController* inventory = InventoryController::Instance();
-    if (!inventory) return;
+    if (!inventory || !inventory->HasLoaded()) return;
+    SetEnabled(false);
+    scene()->Destroy(gameObject());
     size_t start = 0;
     while (start < list.size()) {
       size_t comma = list.find(',', start);

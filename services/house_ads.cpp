@@ -7,6 +7,7 @@
 #include "platform/math/random.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/input/input.h"
 #include "platform/time/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -24,6 +25,27 @@ constexpr const char* kShowcase[] = {"Iron Axe", "Torch", "Leather Jacket", "Coo
 }  // namespace
 
 void HouseAds::Awake() { BuildOverlay(); }
+
+void HouseAds::OnDestroy() { HoldGame(false); }
+
+void HouseAds::HoldGame(bool held) {
+  if (held) {
+    if (!m_Holding) {
+      m_CursorWasLocked = Cursor::lockState() == CursorLockMode::Locked;
+      m_CursorWasVisible = Cursor::visible();
+    }
+    // A scene that starts under the overlay may lock the cursor for play: it is kept for later.
+    if (Cursor::lockState() == CursorLockMode::Locked) m_CursorWasLocked = true, m_CursorWasVisible = false;
+    Cursor::SetLockState(CursorLockMode::None);
+    Cursor::SetVisible(true);
+  } else if (m_Holding) {
+    if (m_CursorWasLocked) Cursor::SetLockState(CursorLockMode::Locked);
+    Cursor::SetVisible(m_CursorWasVisible);
+  }
+  m_Holding = held;
+  Time::SetSuspended(held);
+  Input::SetWithheld(held);
+}
 
 void HouseAds::BuildOverlay() {
   using namespace UIKit;
@@ -128,6 +150,7 @@ void HouseAds::Update() {
     if (auto done = std::move(m_AppOpenDone)) done(m_AppOpen == Load::Ready ? "" : kNoFill);
   }
   if (m_Showing == Showing::None) return;
+  HoldGame(true);
   m_Elapsed += Time::unscaledDeltaTime();
   if (m_Showing == Showing::Rewarded) {
     const float length = settings.videoSeconds;
@@ -174,6 +197,7 @@ void HouseAds::Open(Showing kind, const std::string& placement) {
   m_Rewarded_Paid = false;
   ++m_Shown;
   ShowCard(kind);
+  HoldGame(true);
   if (m_Overlay) {
     m_Overlay->transform()->SetAsLastSibling();
     m_Overlay->SetActive(true);
@@ -222,6 +246,7 @@ void HouseAds::Close() {
   const Showing was = m_Showing;
   if (was == Showing::None) return;
   m_Showing = Showing::None;
+  HoldGame(false);
   if (m_Overlay) m_Overlay->SetActive(false);
   if (was == Showing::Rewarded && events.rewardedClosed) events.rewardedClosed();
   if (was == Showing::Interstitial && events.interstitialClosed) events.interstitialClosed();

@@ -28,6 +28,7 @@ class HouseAds final : public Component, public AdsMediation {
 
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
   void Init(const std::string& appKey) override;
   bool initialized() const override { return m_Initialized; }
@@ -69,6 +70,9 @@ class HouseAds final : public Component, public AdsMediation {
   void Close();
   void BuildOverlay();
   void ShowCard(Showing kind);
+  // While an advertisement is up the game beneath stands still and hears no input, as a phone's
+  // game does under the service's own full-screen activity; the pointer is free for the overlay.
+  void HoldGame(bool held);
 
   bool m_Initialized = false;
   std::string m_AppKey;
@@ -81,6 +85,7 @@ class HouseAds final : public Component, public AdsMediation {
   float m_Elapsed = 0;
   bool m_Rewarded_Paid = false;
   int m_Shown = 0;
+  bool m_Holding = false, m_CursorWasLocked = false, m_CursorWasVisible = true;
   std::vector<RevenueRecord> m_Revenue;
   bool m_BannerLoaded = false;
 

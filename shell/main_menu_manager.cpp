@@ -17,6 +17,7 @@
 #include "progression/level_keys.h"
 #include "shell/game_settings.h"
 #include "shell/menu_hooks.h"
+#include "shell/player_profile.h"
 #include "shell/settings_screen.h"
 #include "shell/shell_texts.h"
 #include "shell/sound_manager.h"
@@ -126,7 +127,13 @@ void MainMenu_Manager::Update() {
     if (Input::GetKeyDown(KeyCode::Y)) ConfirmReset();
     return;
   }
-  if (Shown(infoPanel) || Shown(profilePanel) || Shown(levelsPanel) || Shown(Shop) ||
+  // The keys go to what is on top: Enter keeps the name in the field (the default one too), so a
+  // player on the keyboard gets past the first visit's profile without typing.
+  if (Shown(profilePanel)) {
+    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter)) SaveProfileAndClose();
+    return;
+  }
+  if (Shown(infoPanel) || Shown(levelsPanel) || Shown(Shop) ||
       (MenuHooks::IsEconomyScreenOpen && MenuHooks::IsEconomyScreenOpen()))
     return;
   if (Input::GetKeyDown(KeyCode::N)) NewGamePlay();
@@ -324,6 +331,12 @@ void MainMenu_Manager::closeProfile() {
   PlayButtonClickSound();
   Show(profilePanel, false);
   ScreenView("MainMenu");
+}
+
+void MainMenu_Manager::SaveProfileAndClose() {
+  if (PlayerProfile* profile = profilePanel ? profilePanel->GetComponent<PlayerProfile>() : nullptr)
+    profile->SaveUsername();
+  closeProfile();
 }
 
 void MainMenu_Manager::closeInfo() {

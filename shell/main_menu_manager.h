@@ -62,6 +62,8 @@ class MainMenu_Manager : public Component {
   void closeShop();
   void openProfile();
   void closeProfile();
+  // Enter on the profile: the name in the field is saved and the panel closes.
+  void SaveProfileAndClose();
   void openInfo() {}
   void closeInfo();
   void settingsDialougStatus(bool temp);

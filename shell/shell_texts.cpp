@@ -99,6 +99,7 @@ constexpr Entry kEnglish[] = {
     {"profile.title", "Profile"},
     {"profile.name", "Name"},
     {"profile.save", "Save"},
+    {"profile.keys", "Enter keeps this name, Esc closes."},
     {"profile.icon", "Icon"},
     {"profile.rank", "Rank {0}"},
     {"profile.xp", "{0} / {1} XP"},

@@ -12,6 +12,7 @@
 #include "economy/ui_kit.h"
 #include "economy/xp_manager.h"
 #include "economy/wall_clock.h"
+#include "shell/main_menu_manager.h"
 #include "items/item_database.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
@@ -253,9 +254,17 @@ void BuildDailyRewards(EconomyScreens& host, Transform* canvas) {
   for (size_t i = 0; i < calendar.rewards.size(); ++i) {
     const float x = -630.f + 210.f * static_cast<float>(i);
     GameObject* tile = Box(b, "Day", {x, 60}, {190, 240}, kCard);
+    // Today's prize wears a gold frame; a claimed day is covered by its mark, as in the reward box.
+    GameObject* today = Box(tile->transform(), "Today", {0, 0}, {190, 240}, Color::white());
+    today->GetComponent<Image>()->sprite = Sprite::FromShape("Today Frame", {SpriteShape::Kind::Frame, kGold, "", Color::black()});
+    today->SetActive(false);
     Label(tile->transform(), "Name", "Day " + std::to_string(i + 1), 30, {0, 85}, {180, 40}, kMuted);
     Icon(tile->transform(), "Icon", CoinSprite(), {0, 5}, 90);
     Label(tile->transform(), "Amount", std::to_string(calendar.rewards[i].reward), 38, {0, -80}, {180, 50}, kGold);
+    GameObject* mark = Box(tile->transform(), "Claimed", {0, 0}, {190, 240}, Color{0.16f, 0.3f, 0.17f, 0.93f});
+    Label(mark->transform(), "Tick", "Claimed", 34, {0, 0}, {180, 60}, Color{0.7f, 0.95f, 0.7f, 1});
+    mark->SetActive(false);
+    host.dailyTiles.push_back({tile, today, mark});
   }
   host.dailyStatus = Label(b, "Status", "", 32, {0, -150}, {1400, 50}, kMuted);
   host.dailyClaim = MakeButton(b, "Claim", "Claim today's reward", {0, -260}, {520, 96}, kGreen, [] {
@@ -310,11 +319,15 @@ void BuildCharacterStore(EconomyScreens& host, Transform* canvas) {
                        if (EconomyScreens* s = EconomyScreens::instance()) s->RefreshBalances();
                      })->gameObject();
   store->selectPlayer = MakeButton(b, "Select", "Play as this one", {0, -320}, {420, 90}, kGreen, [ref] {
-                          if (!ref) return;
-                          Prefs::SetInt("currentSelectedPlayer", ref->currentSelected);
-                          Prefs::Save();
-                          if (EconomyScreens* s = EconomyScreens::instance()) s->Close();
+                          if (ref) ref->selectedPlayer();
                         })->gameObject();
+  // The store is a screen over the menu: play starts the menu's way, through the energy gate
+  // and its loading panel. Where there is no menu (a screen built elsewhere) the choice is kept
+  // and the store closes.
+  store->onPlay = [] {
+    if (EconomyScreens* s = EconomyScreens::instance()) s->Close();
+    if (MainMenu_Manager* menu = MainMenu_Manager::mmsh()) menu->Play();
+  };
   store->notEnoughCoins = Label(b, "Not Enough", "Not enough coins.", 32, {0, -200}, {600, 50}, Color{1, 0.5f, 0.4f, 1})
                               ->gameObject();
   store->notEnoughCoins->SetActive(false);
@@ -392,6 +405,13 @@ void EconomyScreens::RefreshDaily() {
                                      " coins are waiting for you."
                                : std::string("Come back tomorrow for the next day's reward."));
   if (dailyClaim) dailyClaim->SetInteractable(ready);
+  const WallTime now = WallClock::CurrentTime();
+  for (size_t i = 0; i < dailyTiles.size(); ++i) {
+    const DailyTile& tile = dailyTiles[i];
+    const bool claimed = calendar.Claimed(static_cast<int>(i), now);
+    if (tile.claimed) tile.claimed->SetActive(claimed);
+    if (tile.today) tile.today->SetActive(ready && static_cast<int>(i) == day);
+  }
   RefreshBalances();
 }
 

@@ -3,6 +3,7 @@
 // reward box, the daily rewards and the character store, on one canvas of their own. One is
 // open at a time; Esc or its close button closes it.
 #include <string>
+#include <vector>
 
 #include "platform/scene/component.h"
 
@@ -26,6 +27,11 @@ class EconomyScreens : public Component {
   Ref<SelectionStoreHandler> characters;
   Ref<Text> dailyStatus;
   Ref<Button> dailyClaim;
+  // One per calendar day: the tile, its "today" frame and its claimed mark.
+  struct DailyTile {
+    Ref<GameObject> tile, today, claimed;
+  };
+  std::vector<DailyTile> dailyTiles;
 
   static EconomyScreens* instance() { return s_Instance.get(); }
   void Awake() override;

@@ -256,6 +256,17 @@ JsonValue EconomyReport() {
   e.Set("xp", xp.currnetXP);
   e.Set("targetXP", xp.targetXP);
   e.Set("rewardBoxIndex", Prefs::GetInt(EconomyKeys::kCurrentRewardIndex));
+  // The day a claim would pay (-1: none today), and what the calendar's tiles show: "claimed",
+  // "today" or "" for each day, as the screen last drew them.
+  const DailyRewards& calendar = DailyRewards::instance();
+  e.Set("dailyToday", calendar.CanClaim(now) ? calendar.nextDay() : -1);
+  JsonValue tiles = JsonValue::MakeArray();
+  if (const EconomyScreens* s = EconomyScreens::instance())
+    for (const EconomyScreens::DailyTile& t : s->dailyTiles)
+      tiles.push_back(std::string(t.claimed && t.claimed->activeSelf() ? "claimed"
+                                  : t.today && t.today->activeSelf()   ? "today"
+                                                                       : ""));
+  e.Set("dailyTiles", std::move(tiles));
   e.Set("consent", Consent::Given());
   const AdsManager* ads = AdsManager::instance();
   e.Set("adsStarted", ads && ads->started());

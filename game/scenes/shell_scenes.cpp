@@ -186,6 +186,8 @@ GameObject* BuildProfile(Transform* canvas, MainMenu_Manager* menu, Ref<MainMenu
   profile->xpText = PlacedLabel(p.box, "XP", "", kSmallFont, TextAnchor::MiddleLeft, {0.5f, 1}, {120, -500}, {720, 50});
   profile->coinsText = PlacedLabel(p.box, "Coins", "", kBodyFont, TextAnchor::MiddleLeft, {0.5f, 1}, {-20, -560}, {420, 50});
   profile->gemsText = PlacedLabel(p.box, "Gems", "", kBodyFont, TextAnchor::MiddleLeft, {0.5f, 1}, {330, -560}, {420, 50});
+  PlacedLabel(p.box, "Keys", Tr("profile.keys"), kSmallFont, TextAnchor::MiddleCenter, {0.5f, 0}, {0, 150}, {1100, 50},
+              kMuted);
   MakeButton(p.box, "Close", Tr("common.close"), {0.5f, 0}, {0, 70}, {340, 80}, [mm] { if (mm) mm->closeProfile(); });
   menu->profilePanel = p.root;
   return p.root;

@@ -44,6 +44,9 @@ struct State {
   CursorLockMode lock = CursorLockMode::None;
   bool cursorVisible = true;
   InputFeed::CursorApplier applier = nullptr;
+  // Held input (a full-screen overlay owns the screen) and the readers let through it.
+  bool withheld = false;
+  int readThrough = 0;
 };
 
 State& S() {
@@ -52,6 +55,16 @@ State& S() {
 }
 
 size_t Index(KeyCode k) { return static_cast<size_t>(k); }
+// True when this read must see idle input.
+bool Withheld() { return S().withheld && S().readThrough == 0; }
+const std::string& NoText() {
+  static const std::string none;
+  return none;
+}
+const std::vector<Touch>& NoTouches() {
+  static const std::vector<Touch> none;
+  return none;
+}
 bool Valid(KeyCode k) { return static_cast<int>(k) > 0 && static_cast<int>(k) < kKeyCodeCount; }
 
 float Digital(const KeySet& held, KeyCode pos1, KeyCode pos2, KeyCode neg1, KeyCode neg2) {
@@ -111,11 +124,11 @@ void ApplyCursor() {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-bool Input::GetKey(KeyCode k) { return Valid(k) && S().held[Index(k)]; }
-bool Input::GetKeyDown(KeyCode k) { return Valid(k) && S().down[Index(k)]; }
-bool Input::GetKeyUp(KeyCode k) { return Valid(k) && S().up[Index(k)]; }
-bool Input::anyKey() { return S().held.any(); }
-bool Input::anyKeyDown() { return S().down.any(); }
+bool Input::GetKey(KeyCode k) { return Valid(k) && !Withheld() && S().held[Index(k)]; }
+bool Input::GetKeyDown(KeyCode k) { return Valid(k) && !Withheld() && S().down[Index(k)]; }
+bool Input::GetKeyUp(KeyCode k) { return Valid(k) && !Withheld() && S().up[Index(k)]; }
+bool Input::anyKey() { return !Withheld() && S().held.any(); }
+bool Input::anyKeyDown() { return !Withheld() && S().down.any(); }
 
 namespace {
 KeyCode MouseKey(int b) {
@@ -127,29 +140,34 @@ bool Input::GetMouseButton(int b) { return GetKey(MouseKey(b)); }
 bool Input::GetMouseButtonDown(int b) { return GetKeyDown(MouseKey(b)); }
 bool Input::GetMouseButtonUp(int b) { return GetKeyUp(MouseKey(b)); }
 Vector2 Input::mousePosition() { return S().pointer; }
-Vector2 Input::mouseDelta() { return S().delta; }
-Vector2 Input::mouseScrollDelta() { return S().scroll; }
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
-const std::vector<Touch>& Input::touches() { return S().touches; }
+Vector2 Input::mouseDelta() { return Withheld() ? Vector2{} : S().delta; }
+Vector2 Input::mouseScrollDelta() { return Withheld() ? Vector2{} : S().scroll; }
+int Input::touchCount() { return static_cast<int>(touches().size()); }
+const std::vector<Touch>& Input::touches() { return Withheld() ? NoTouches() : S().touches; }
 const Touch& Input::GetTouch(int i) {
   static const Touch none{};
-  auto& t = S().touches;
+  auto& t = touches();
   return i >= 0 && i < static_cast<int>(t.size()) ? t[i] : none;
 }
 float Input::GetGamepadAxis(GamepadAxis a) {
   int i = static_cast<int>(a);
-  return i >= 0 && i < static_cast<int>(GamepadAxis::Count) ? S().raw[int(AxisId::PadLX) + i] : 0.f;
+  return i >= 0 && i < static_cast<int>(GamepadAxis::Count) && !Withheld() ? S().raw[int(AxisId::PadLX) + i] : 0.f;
 }
-const std::string& Input::inputString() { return S().text; }
+const std::string& Input::inputString() { return Withheld() ? NoText() : S().text; }
 
 float Input::GetAxis(std::string_view name) {
   int i = AxisIndex(name);
-  return i >= 0 ? S().smooth[i] : 0.f;
+  return i >= 0 && !Withheld() ? S().smooth[i] : 0.f;
 }
 float Input::GetAxisRaw(std::string_view name) {
   int i = AxisIndex(name);
-  return i >= 0 ? S().raw[i] : 0.f;
+  return i >= 0 && !Withheld() ? S().raw[i] : 0.f;
 }
+
+void Input::SetWithheld(bool withheld) { S().withheld = withheld; }
+bool Input::withheld() { return S().withheld; }
+Input::ReadThrough::ReadThrough() { ++S().readThrough; }
+Input::ReadThrough::~ReadThrough() { --S().readThrough; }
 bool Input::IsAxisName(std::string_view name) { return AxisIndex(name) >= 0; }
 
 CursorLockMode Cursor::lockState() { return S().lock; }

@@ -56,6 +56,18 @@ class Input {
   static float GetAxisRaw(std::string_view name);
   static bool IsAxisName(std::string_view name);
 
+  // While a full-screen overlay owns the screen (an advertisement), the game under it reads idle
+  // input: no keys, buttons, axes, motion, text or touches. Readers inside a ReadThrough scope
+  // (the interface's own feed, so the overlay's buttons work) see the input as it is.
+  static void SetWithheld(bool withheld);
+  static bool withheld();
+  struct ReadThrough {
+    ReadThrough();
+    ~ReadThrough();
+    ReadThrough(const ReadThrough&) = delete;
+    ReadThrough& operator=(const ReadThrough&) = delete;
+  };
+
   // Rate at which smoothed axes follow the raw value (per second).
   static constexpr float kAxisSensitivity = 3.f;
   static constexpr float kMouseAxisScale = 0.1f;

@@ -12,6 +12,7 @@ void Time::Reset() {
   s_MaximumDeltaTime = 0.3333333f;
   s_FrameCount = 0;
   s_InFixedStep = false;
+  s_Suspended = false;
 }
 
 void Time::BeginFrame(float unscaledDt) {
@@ -19,7 +20,7 @@ void Time::BeginFrame(float unscaledDt) {
   s_UnscaledDeltaTime = unscaledDt;
   s_UnscaledTime += unscaledDt;
   s_Realtime += unscaledDt;
-  s_DeltaTime = std::min(unscaledDt, s_MaximumDeltaTime) * s_TimeScale;
+  s_DeltaTime = s_Suspended ? 0.f : std::min(unscaledDt, s_MaximumDeltaTime) * s_TimeScale;
   s_Time += s_DeltaTime;
   ++s_FrameCount;
 }

@@ -25,6 +25,10 @@ class Time {
   static void SetTimeScale(float scale) { s_TimeScale = scale < 0 ? 0 : scale; }
   static void SetFixedDeltaTime(float dt) { s_FixedDeltaTime = dt > 1e-4f ? dt : 1e-4f; }
   static void SetMaximumDeltaTime(float dt) { s_MaximumDeltaTime = dt; }
+  // While suspended (a full-screen overlay owns the screen) scaled time stands still: no frame
+  // advances it and no physics step runs, whatever the scale the game asked for.
+  static void SetSuspended(bool suspended) { s_Suspended = suspended; }
+  static bool suspended() { return s_Suspended; }
 
  private:
   friend class Engine;
@@ -36,7 +40,7 @@ class Time {
   static inline float s_DeltaTime = 0, s_UnscaledDeltaTime = 0;
   static inline float s_FixedDeltaTime = 0.02f, s_TimeScale = 1, s_MaximumDeltaTime = 0.3333333f;
   static inline std::int64_t s_FrameCount = 0;
-  static inline bool s_InFixedStep = false;
+  static inline bool s_InFixedStep = false, s_Suspended = false;
 };
 
 }  // namespace Thornvale

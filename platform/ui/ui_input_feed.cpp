@@ -24,8 +24,13 @@ EventSystem* UIInputFeed::Events() {
 void UIInputFeed::Update() {
   EventSystem* events = Events();
   if (!events) return;
-  FeedMouse(*events);
-  FeedTouches(*events);
+  {
+    // The pointer reaches the interface even while input is withheld from the game: what owns
+    // the screen then is a panel whose buttons must work.
+    Input::ReadThrough through;
+    FeedMouse(*events);
+    FeedTouches(*events);
+  }
   FeedKeyboard(*events);
 }
 

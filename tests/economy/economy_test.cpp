@@ -354,6 +354,26 @@ TEST_F(EconomyTest, TheDailyRewardIsPaidOncePerDayEvenWhenTheClockIsSetBack) {
   EXPECT_EQ(StoreScriptHandler::Coins(), calendar.rewards[0].reward + calendar.rewards[1].reward) << "no one listening";
 }
 
+TEST_F(EconomyTest, TheDailyCalendarKnowsWhichDaysOfTheRoundWereClaimed) {
+  DailyRewards& calendar = DailyRewards::instance();
+  const int days = static_cast<int>(calendar.rewards.size());
+  auto claimed = [&](WallTime now) {
+    std::string marks;
+    for (int d = 0; d < days; ++d) marks += calendar.Claimed(d, now) ? 'x' : '.';
+    return marks;
+  };
+  EXPECT_EQ(claimed(kNoon), std::string(static_cast<size_t>(days), '.'));
+  ASSERT_EQ(calendar.Claim(kNoon), 0);
+  EXPECT_EQ(claimed(kNoon), "x" + std::string(static_cast<size_t>(days - 1), '.'));
+  EXPECT_EQ(claimed(kNoon + 24h), "x" + std::string(static_cast<size_t>(days - 1), '.')) << "claimed stays claimed";
+  for (int d = 1; d < days; ++d) ASSERT_EQ(calendar.Claim(kNoon + 24h * d), d);
+  // The round's last prize was taken today: every day shows claimed until the round starts again.
+  const WallTime last = kNoon + 24h * (days - 1);
+  EXPECT_EQ(claimed(last), std::string(static_cast<size_t>(days), 'x'));
+  EXPECT_EQ(claimed(last + 24h), std::string(static_cast<size_t>(days), '.'));
+  EXPECT_FALSE(calendar.Claimed(days, last)) << "no such day";
+}
+
 // ---- The character store ----
 
 TEST_F(EconomyTest, TheCharacterStoreStartsOnTheOwnedFirstCharacterAndSellsTheOthers) {

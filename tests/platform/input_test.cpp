@@ -9,6 +9,7 @@
 #include "platform/input/input_driver.h"
 #include "platform/input/scripted_input.h"
 #include "platform/input/touch_controls.h"
+#include "platform/time/time.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {
@@ -55,6 +56,39 @@ TEST_F(InputTest, KeysAreHeldPressedAndReleasedByFrame) {
   Step();
   EXPECT_TRUE(Input::GetMouseButtonDown(1));
   EXPECT_TRUE(Input::GetKey(KeyCode::Mouse1));
+}
+
+// An overlay that owns the screen holds the game: its input reads idle and its time stands
+// still, while the interface's own feed (inside ReadThrough) still sees the pointer.
+TEST_F(InputTest, WithheldInputReadsIdleExceptThroughAndSuspendedTimeStandsStill) {
+  Input::SetWithheld(true);
+  Time::SetSuspended(true);
+  const float before = Time::time(), unscaledBefore = Time::unscaledTime();
+  InputFeed::Key(KeyCode::Tab, true);
+  InputFeed::MouseButton(0, true);
+  InputFeed::MouseMotion({100, 100}, {5, 0});
+  InputFeed::Text("n");
+  Step();
+  EXPECT_FALSE(Input::GetKey(KeyCode::Tab));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Tab));
+  EXPECT_FALSE(Input::anyKeyDown());
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::GetAxisRaw("Mouse X"), 0.f);
+  EXPECT_TRUE(Input::inputString().empty());
+  {
+    Input::ReadThrough through;
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Tab));
+  }
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(Time::time(), before);
+  EXPECT_GT(Time::unscaledTime(), unscaledBefore);
+
+  Input::SetWithheld(false);
+  Time::SetSuspended(false);
+  Step();
+  EXPECT_TRUE(Input::GetKey(KeyCode::Tab)) << "a key still held reads held again";
+  EXPECT_GT(Time::time(), before);
 }
 
 TEST_F(InputTest, SmoothedAxisMovesAtFixedRateAndSnapsThroughZero) {

@@ -122,4 +122,35 @@ TEST(Economy, NoAnalyticsEventIsWrittenBeforeTheConsent) {
   EXPECT_GT(EventLines(data.path()), 0) << "events once the player agreed";
 }
 
+TEST(Economy, TheDailyCalendarMarksTheDaysAlreadyClaimed) {
+  DataDir data;
+  // The calendar opened from the menu, today's prize claimed.
+  Result claimed = Play({.replay = "economy_daily_claim.json", .frames = 60, .scene = "MainMenu", .dataDir = data.path()});
+  ASSERT_EQ(claimed.exitCode, 0) << claimed.output;
+  const JsonValue& e = Economy(claimed);
+  EXPECT_EQ(e["screen"].asString(""), "dailyRewards");
+  EXPECT_EQ(e["coins"].asInt(), 250 + 50) << "day 1 pays 50";
+  EXPECT_EQ(e["dailyTiles"][size_t{0}].asString("?"), "claimed") << e["dailyTiles"].Dump();
+  EXPECT_EQ(e["dailyTiles"][size_t{1}].asString("?"), "");
+
+  // A day later: day 1 still shows claimed, day 2 is the one waiting.
+  Result tomorrow = Play({.replay = "economy_daily_claim.json", .frames = 30, .scene = "MainMenu", .dataDir = data.path(),
+                          .extra = "--clock-offset 86400", .screenshot = false});
+  ASSERT_EQ(tomorrow.exitCode, 0) << tomorrow.output;
+  const JsonValue& t = Economy(tomorrow)["dailyTiles"];
+  EXPECT_EQ(t[size_t{0}].asString("?"), "claimed") << t.Dump();
+  EXPECT_EQ(t[size_t{1}].asString("?"), "today") << t.Dump();
+  EXPECT_EQ(t[size_t{2}].asString("?"), "");
+}
+
+TEST(Economy, PlayingAsAChosenCharacterStartsPlayThroughTheEnergyGate) {
+  DataDir data;
+  Result r = Play({.replay = "economy_character_play.json", .frames = 200, .scene = "MainMenu", .dataDir = data.path(),
+                   .screenshot = false});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.report["scene"].asString(""), "Gameplay") << Economy(r).Dump(2);
+  EXPECT_EQ(Economy(r)["energy"].asFloat(), 4.f) << "one unit spent, as the menu's play spends it";
+  EXPECT_EQ(Economy(r)["screen"].asString(""), "none");
+}
+
 }  // namespace Thornvale::Playtest

@@ -19,7 +19,8 @@ TEST(Shell, TheSplashWaitsForTheConsentThenTheMenuStartsTheTutorial) {
   EXPECT_FALSE(Shell(waiting)["consent"].asBool(true));
 
   // Enter accepts; the menu opens with the profile (first visit), Esc closes it, N starts a game.
-  Result played = Play({.replay = "shell_new_game.json", .frames = 700, .scene = "Splash", .dataDir = data.path()});
+  // Its advertisement holds play for three seconds before the tutorial's first hints run.
+  Result played = Play({.replay = "shell_new_game.json", .frames = 880, .scene = "Splash", .dataDir = data.path()});
   ASSERT_EQ(played.exitCode, 0) << played.output;
   const JsonValue& shell = Shell(played);
   EXPECT_EQ(shell["scene"].asString(""), "Gameplay") << shell.Dump(2);
@@ -88,6 +89,51 @@ TEST(Shell, SettingsChosenInTheMenuAreThereAfterARestart) {
   EXPECT_NEAR(s["musicVolume"].asFloat(), 0.25f, 0.03f) << s.Dump(2);
   EXPECT_NEAR(s["mixerMusicDb"].asFloat(), -12.f, 1.f) << "the mixer plays the stored volume";
   EXPECT_TRUE(s["invertLook"].asBool());
+}
+
+TEST(Shell, EnterKeepsTheProfilesNameAndTheMenuTakesItsKeysAgain) {
+  DataDir data;
+  // The first visit's profile is on top: Enter keeps the default name, then S opens the settings.
+  Result r = Play({.replay = "shell_profile_enter.json", .frames = 60, .scene = "MainMenu", .dataDir = data.path()});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(Shell(r)["menuScreen"].asString(""), "settings") << Shell(r).Dump(2);
+  EXPECT_EQ(Shell(r)["profile"]["name"].asString(""), "Player");
+  Result later = Play({.frames = 20, .scene = "MainMenu", .dataDir = data.path(), .screenshot = false});
+  EXPECT_EQ(Shell(later)["menuScreen"].asString(""), "main") << "a saved name: the profile no longer opens by itself";
+}
+
+TEST(Shell, AnAdvertisementOverPlayHoldsTheGameBeneathIt) {
+  // The interstitial of the new game opens in the menu and stays up while play loads beneath it;
+  // Tab is pressed under it, and again once it has closed by itself.
+  auto run = [](int frames) {
+    DataDir data;
+    return Play({.replay = "shell_ad_over_play.json", .frames = frames, .scene = "Splash", .dataDir = data.path(),
+                 .extra = "--house-ads 1,0", .screenshot = frames == 300});
+  };
+  Result early = run(240), during = run(300), after = run(450);
+  for (const Result* r : {&early, &during, &after}) ASSERT_EQ(r->exitCode, 0) << r->output;
+  ASSERT_TRUE(during.report["economy"]["adShowing"].asBool()) << during.report["economy"].Dump(2);
+  EXPECT_EQ(during.report["scene"].asString(""), "Gameplay");
+  EXPECT_FLOAT_EQ(during.report["time"].asFloat(), early.report["time"].asFloat()) << "game time stands still";
+  EXPECT_NE(during.report["screen"].asString(""), "inventory") << "Tab under the advertisement reached the game";
+
+  EXPECT_FALSE(after.report["economy"]["adShowing"].asBool());
+  EXPECT_GT(after.report["time"].asFloat(), during.report["time"].asFloat() + 1) << "play runs once it closed";
+  EXPECT_EQ(after.report["screen"].asString(""), "inventory");
+}
+
+TEST(Shell, GivenItemsAreAddedToAContinuedGameReachedFromTheMenu) {
+  DataDir data;
+  ASSERT_EQ(Play({.replay = "gameplay_pickup_axe.json", .frames = 120, .dataDir = data.path(), .screenshot = false})
+                .exitCode,
+            0);
+  // Continue from the menu: the saved axe and the torch of the option.
+  Result back = Play({.replay = "shell_menu_continue.json", .frames = 120, .scene = "MainMenu", .dataDir = data.path(),
+                      .extra = "--give Torch:1", .screenshot = false});
+  ASSERT_EQ(back.exitCode, 0) << back.output;
+  EXPECT_EQ(back.report["scene"].asString(""), "Gameplay");
+  EXPECT_EQ(Carried(back.report, "Axe"), 1) << back.report["inventory"].Dump();
+  EXPECT_EQ(Carried(back.report, "Torch"), 1) << back.report["inventory"].Dump();
 }
 
 }  // namespace
