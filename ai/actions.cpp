@@ -297,7 +297,8 @@ bool PointBased::MoveToCurrentPoint(AIBrain& brain) {
     // Once per point: onto the mesh, and only if a whole path leads there (the world does not
     // move, so a point on a rock top or across the water stays out of reach).
     NavMeshHit hit;
-    NavMeshPath path;
+    // The path is only looked at here; its corners keep their room for the next point.
+    thread_local NavMeshPath path;
     if (!NavMesh::SamplePosition(m_PointPositions[i], hit, kSnapDistance) ||
         !NavMesh::CalculatePath(brain.transform()->position(), hit.position, path) ||
         path.status != NavMeshPathStatus::PathComplete) {
@@ -366,7 +367,8 @@ std::unique_ptr<Action> Patrol::Clone() const {
   copy->m_Brain = nullptr;
   copy->m_HurtListener = {};
   copy->m_GunshotListener = {};
-  copy->m_Listening = false;
+  copy->m_Listening = copy->m_HurtSubscribed = copy->m_GunshotSubscribed = false;
+  copy->m_Self.reset();
   copy->m_SuspectedTarget.reset();
   return copy;
 }
@@ -383,27 +385,36 @@ void Patrol::Activate(AIBrain& brain) {
   if (!brain.Settings()) return;  // no body: nothing to walk or listen with
   // Back to the point it was heading for, not a new one.
   if (!m_PointPositions.empty() && !MoveToCurrentPoint(brain)) SkipUnreachable(brain);
-  if (m_Listening) return;
-  if (EntityEventHandler* entity = brain.Entity()) {
-    m_HurtListener = Callback<void(HealthEventData&)>(&brain, [this](HealthEventData& d) { On_Hurt(d); });
+  // Patrols start and stop many times in a creature's life: the listeners are added once, for as
+  // long as the brain lives, and heed what they hear only while the patrol runs. They reach the
+  // patrol through m_Self, which forgets it when it goes (a brain set up again makes new actions).
+  if (!m_Self) m_Self = std::make_shared<Patrol*>(this);
+  if (EntityEventHandler* entity = brain.Entity(); entity && !m_HurtSubscribed) {
+    m_HurtListener = Callback<void(HealthEventData&)>(&brain, [self = m_Self](HealthEventData& d) {
+      if (*self) (*self)->On_Hurt(d);
+    });
     entity->ChangeHealth.AddListener(m_HurtListener);
+    m_HurtSubscribed = true;
   }
-  if (AudioUtils* audio = GameController::Audio<AudioUtils>()) {
-    m_GunshotListener = Callback<void()>(&brain, [this] { OnChanged_LastGunshot(); });
+  if (AudioUtils* audio = GameController::Audio<AudioUtils>(); audio && !m_GunshotSubscribed) {
+    m_GunshotListener = Callback<void()>(&brain, [self = m_Self] {
+      if (*self) (*self)->OnChanged_LastGunshot();
+    });
     audio->LastGunshot.AddChangeListener(m_GunshotListener);
+    m_GunshotSubscribed = true;
   }
   m_Listening = true;
 }
 
 void Patrol::On_Hurt(HealthEventData& data) {
-  if (data.Delta >= 0) return;
+  if (!m_Listening || data.Delta >= 0) return;
   if (EntityEventHandler* attacker = data.Damager.get()) m_SuspectedTarget = attacker->transform()->position();
 }
 
 void Patrol::OnChanged_LastGunshot() {
   AudioUtils* audio = GameController::Audio<AudioUtils>();
   AISettings* body = m_Brain ? m_Brain->Settings() : nullptr;
-  if (!audio || !body) return;
+  if (!m_Listening || !audio || !body) return;
   const Vector3 shot = audio->LastGunshot.Get().Position;
   const float range = static_cast<float>(body->Detection().HearRange());
   if (SqrDistance(shot, m_Brain->transform()->position()) < range * range) m_SuspectedTarget = shot;
@@ -439,11 +450,10 @@ void Patrol::OnUpdate(AIBrain& brain) {
   }
 }
 
-void Patrol::StopListening() {
-  if (!m_Listening || !m_Brain) return;
-  if (EntityEventHandler* entity = m_Brain->Entity()) entity->ChangeHealth.RemoveListener(m_HurtListener);
-  if (AudioUtils* audio = GameController::Audio<AudioUtils>()) audio->LastGunshot.RemoveChangeListener(m_GunshotListener);
-  m_Listening = false;
+void Patrol::StopListening() { m_Listening = false; }
+
+Patrol::~Patrol() {
+  if (m_Self) *m_Self = nullptr;
 }
 
 void Patrol::OnDeactivation(AIBrain& brain) {

@@ -170,6 +170,8 @@ class FindFood : public PointBased {
 class Patrol : public PointBased {
  public:
   using PointBased::PointBased;
+  Patrol(const Patrol&) = default;
+  ~Patrol() override;
   Vector2 m_WaitTime{8, 15};
   SoundPlayer m_Audio;
   float m_AudioPlayInterval = 1;
@@ -199,6 +201,8 @@ class Patrol : public PointBased {
   Callback<void(HealthEventData&)> m_HurtListener;
   Callback<void()> m_GunshotListener;
   bool m_Listening = false;
+  bool m_HurtSubscribed = false, m_GunshotSubscribed = false;
+  std::shared_ptr<Patrol*> m_Self;
 };
 
 }  // namespace Thornvale

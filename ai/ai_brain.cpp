@@ -90,6 +90,9 @@ void AIBrain::Initialise(std::string_view name) {
     m_Goals.push_back(g.get());
   }
   m_FallbackCopy->OnStart(*this);
+  // A plan holds each action at most once; the fallback runs alone.
+  m_ActionQueue.reserve(m_Actions.size() + 1);
+  m_PlanScratch.reserve(m_Actions.size() + 1);
   m_FallbackCopy->SetIsActive(false);
   m_Running = true;
 }
@@ -151,11 +154,11 @@ bool AIBrain::CheckGoalPriorities(float now) {
 void AIBrain::Replan(float now) {
   for (auto& a : m_Actions) a->SetIsActive(false);
   // The plan is built in a kept queue and swapped in: replanning allocates nothing.
-  std::deque<Action*>& plan = m_PlanScratch;
+  PlanQueue& plan = m_PlanScratch;
   Goal* selected = nullptr;
   if (Planner::Plan(m_Goals, m_ActionPointers, *this, plan, selected)) {
     m_ActionQueue.swap(plan);
-    if (m_CurrentGoal != selected)
+    if (m_CurrentGoal != selected && Log::Wants(LogLevel::Debug))
       Log::Debug(m_Name + " plans for " + selected->Name() + ", starting with " + m_ActionQueue.front()->Name(), LogContext());
     m_CurrentGoal = selected;
     if (m_FallbackCopy->IsActive()) {
@@ -174,7 +177,8 @@ void AIBrain::FallBack() {
   if (!m_ActionQueue.empty() && m_ActionQueue.front() == fallback) return;
   m_ActionQueue.clear();
   m_ActionQueue.push_back(fallback);
-  Log::Debug(m_Name + " has no plan that can start and falls back to " + fallback->Name(), LogContext());
+  if (Log::Wants(LogLevel::Debug))
+    Log::Debug(m_Name + " has no plan that can start and falls back to " + fallback->Name(), LogContext());
   fallback->Activate(*this);
   fallback->SetIsActive(true);
 }

@@ -2,7 +2,6 @@
 // A creature's mind: it keeps beliefs about the world, picks the most pressing goal it can work
 // towards, plans a chain of actions backwards from that goal and runs the chain one action at a
 // time; when no plan can start it runs its fallback (normally a patrol).
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,7 +50,7 @@ class AIBrain : public AIBehaviour {
   std::vector<Action*> AvailableActions() const;
   std::vector<Goal*> AvailableGoals() const;
   Action* Fallback() const { return m_FallbackCopy.get(); }
-  const std::deque<Action*>& ActionQueue() const { return m_ActionQueue; }
+  const PlanQueue& ActionQueue() const { return m_ActionQueue; }
   Goal* CurrentGoal() const { return m_CurrentGoal; }
   StateData& WorldState() { return m_WorldState; }
   const StateData& WorldState() const { return m_WorldState; }
@@ -73,8 +72,8 @@ class AIBrain : public AIBehaviour {
   std::vector<std::unique_ptr<Goal>> m_GoalCopies;
   std::vector<Goal*> m_Goals;  // sorted by priority after each check
   std::unique_ptr<Action> m_FallbackCopy;
-  std::deque<Action*> m_ActionQueue;
-  std::deque<Action*> m_PlanScratch;
+  PlanQueue m_ActionQueue;
+  PlanQueue m_PlanScratch;
   std::vector<Action*> m_ActionPointers;
   Goal* m_CurrentGoal = nullptr;
   StateData m_WorldState;

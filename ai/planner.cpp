@@ -46,7 +46,7 @@ void Planner::FindActionThatMatchesState(const StateData& goalState, std::vector
 }
 
 bool Planner::Plan(const std::vector<Goal*>& availableGoals, const std::vector<Action*>& availableActions,
-                   AIBrain& brain, std::deque<Action*>& plan, Goal*& selected) {
+                   AIBrain& brain, PlanQueue& plan, Goal*& selected) {
   plan.clear();
   selected = nullptr;
   // Planning runs for every creature several times a second: the working lists are the thread's

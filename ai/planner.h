@@ -1,9 +1,9 @@
 #pragma once
 // The backward planner: from a goal's desired facts to the actions that bring them about,
 // through those actions' preconditions, deepest first. Stateless.
-#include <deque>
 #include <vector>
 
+#include "ai/plan_queue.h"
 #include "ai/state_data.h"
 
 namespace Thornvale {
@@ -19,7 +19,7 @@ class Planner {
   // gets the chain in run order and `selected` the goal. On failure `plan` is empty and
   // `selected` null. An action taken for one goal is not offered to a later goal of the same call.
   static bool Plan(const std::vector<Goal*>& availableGoals, const std::vector<Action*>& availableActions,
-                   AIBrain& brain, std::deque<Action*>& plan, Goal*& selected);
+                   AIBrain& brain, PlanQueue& plan, Goal*& selected);
 
   // Appends to `related` every action whose effects meet one fact of `goalState`, each followed by
   // the actions found for its own preconditions, and removes what it takes from `actions`. Every

@@ -83,13 +83,12 @@ void CreatureFrame(benchmark::State& state, int raiders, int animals) {
   // Past the first plans, the first paths and the chase reaching the player.
   engine.RunFrames(600, kDt);
 
-  long long frames = 0;
-  const long long before = BenchAllocations::Count();
-  for (auto _ : state) {
-    SteadyFrame(engine);
-    ++frames;
+  BenchGame::FrameAllocations allocations;
+  {
+    const BenchAllocations::TraceScope trace;
+    for (auto _ : state) allocations.Measure([&] { SteadyFrame(engine); });
   }
-  state.counters["allocs/frame"] = static_cast<double>(BenchAllocations::Count() - before) / static_cast<double>(frames);
+  allocations.Report(state);
   state.counters["creatures"] = static_cast<double>(scene.FindObjectsOfType<AIEventHandler>().size());
   engine.Quit();
 }

@@ -1,6 +1,8 @@
 // A steady headless frame of the gameplay scene: with the UI hidden (the baseline), with the HUD,
-// hotbar and crosshair, and with the inventory open. Every case also reports how many heap
-// allocations a frame makes, counted by the replaced global allocator of bench/counting_allocator.h.
+// hotbar and crosshair, and with the inventory open. Play goes on meanwhile: hunger and thirst
+// tick down, the health number changes and a message line comes every few seconds, fades and
+// goes. Every case also reports how many heap allocations a frame makes, counted by the replaced
+// global allocator of bench/counting_allocator.h (frames that autosave are counted apart).
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -8,6 +10,9 @@
 #include "bench/counting_allocator.h"
 #include "bench/headless_game.h"
 #include "bench/ratio.h"
+#include "core/game_controller.h"
+#include "core/player_event_handler.h"
+#include "inventory/message_displayer.h"
 #include "foliage/foliage_data_serializer.h"
 #include "foliage/foliage_renderer.h"
 #include "game/options.h"
@@ -60,16 +65,31 @@ void GameplayFrame(benchmark::State& state, UIShown ui) {
   }
   if (ui == UIShown::None)
     for (Canvas* c : engine.scene().FindObjectsOfType<Canvas>(true)) c->SetEnabled(false);
-  // Past start-up, the panel's opening animation and the first fill of every buffer.
-  engine.RunFrames(120, kDt);
+  // What changes while the player plays: a pickup's message every four seconds and a hit that
+  // moves the health number every three (the texts are made before the measurement).
+  const std::string message = "Picked up <color=yellow>Stone</color> x1";
+  PlayerEventHandler* player = GameController::LocalPlayer();
+  MessageDisplayer* messages = MessageDisplayer::Instance();
+  // Past start-up, the panel's opening animation and the first fill of every buffer and cache:
+  // the first message line, the glyphs of the texts shown, the names of the first sounds (a
+  // creature's first call comes some seconds into play).
+  if (messages) messages->PushMessage(message);
+  engine.RunFrames(1200, kDt);
 
-  long long frames = 0;
-  const long long before = BenchAllocations::Count();
-  for (auto _ : state) {
+  long long frame = 0;
+  auto play = [&] {
+    ++frame;
+    if (messages && frame % 240 == 0) messages->PushMessage(message);
+    if (player && frame % 180 == 0) player->Health.Set(frame % 360 == 0 ? 80.f : 79.f);
     SteadyFrame(engine);
-    ++frames;
+  };
+  BenchGame::FrameAllocations allocations;
+  {
+    const BenchAllocations::TraceScope trace;
+    for (auto _ : state) allocations.Measure(play);
   }
-  state.counters["allocs/frame"] = static_cast<double>(BenchAllocations::Count() - before) / static_cast<double>(frames);
+  allocations.Report(state);
+  state.counters["messages"] = messages ? static_cast<double>(frame / 240) : 0;
   // What the device was asked to draw in the last frame (the sky, the scene, the foliage, the UI),
   // and the foliage's share of it.
   if (RenderDevice* device = RenderDevice::current())

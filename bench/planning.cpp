@@ -83,7 +83,7 @@ void Baseline(benchmark::State& state, void (*make)(Problem&)) {
 void Plan(benchmark::State& state, void (*make)(Problem&)) {
   Problem p;
   make(p);
-  std::deque<Action*> plan;
+  PlanQueue plan;
   Goal* selected = nullptr;
   for (auto _ : state) {
     bool found = Planner::Plan(p.goals, p.actions, p.brain, plan, selected);

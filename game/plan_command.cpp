@@ -20,7 +20,7 @@ double PlansPerSecond(AIBrain& brain) {
   using Clock = std::chrono::steady_clock;
   const std::vector<Goal*> goals = brain.AvailableGoals();
   const std::vector<Action*> actions = brain.AvailableActions();
-  std::deque<Action*> plan;
+  PlanQueue plan;
   Goal* selected = nullptr;
   long long plans = 0;
   const auto start = Clock::now();

@@ -29,9 +29,21 @@ class MessageDisplayer : public MonoSingleton<MessageDisplayer> {
   // The lines still shown, oldest first.
   std::vector<Text*> Lines() const;
 
+  void Update() override;
+
  private:
-  Task C_FadeAndDestroy(Ref<GameObject> line, Ref<Text> text);
-  std::vector<Ref<Text>> m_Lines;
+  struct Shown {
+    Ref<GameObject> line;
+    Ref<Text> text;
+    float age = 0;  // seconds of game time since it appeared
+  };
+  // A line that went, kept hidden for the next message: messages come all through play (every
+  // pickup and every swing that gathers), and a kept line costs no new objects.
+  void Retire(const Shown& shown);
+  GameObject* TakeLine();
+
+  std::vector<Shown> m_Lines;
+  std::vector<Ref<GameObject>> m_Spare;
 };
 
 }  // namespace Thornvale

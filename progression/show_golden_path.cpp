@@ -59,7 +59,10 @@ void ShowGoldenPath::BuildStrip() {
   }
   // Samples along the corners every m_StripStep, each dropped onto the mesh's surface, so the
   // strip follows the ground between corners instead of cutting through hills.
-  std::vector<Vector3> samples;
+  // The strip is made again whenever the path moves, which is every frame the player walks: the
+  // samples and the mesh's own arrays are filled again in their kept storage.
+  std::vector<Vector3>& samples = m_Samples;
+  samples.clear();
   for (size_t i = 1; i < path.corners.size(); ++i) {
     const Vector3 a = path.corners[i - 1], b = path.corners[i];
     const int steps = std::max(1, static_cast<int>(std::ceil(Vector3::Distance(a, b) / m_StripStep)));
@@ -79,9 +82,12 @@ void ShowGoldenPath::BuildStrip() {
     ++first;
   }
   if (first + 1 < samples.size()) samples.erase(samples.begin(), samples.begin() + static_cast<long>(first));
-  std::vector<Vector3> vertices;
-  std::vector<Vector3> normals;
-  std::vector<std::uint32_t> triangles;
+  std::vector<Vector3> vertices = m_StripMesh->TakeVertices();
+  std::vector<Vector3> normals = m_StripMesh->TakeNormals();
+  std::vector<std::uint32_t> triangles = m_StripMesh->TakeIndices(0);
+  vertices.clear();
+  normals.clear();
+  triangles.clear();
   const Vector3 lift{0, PathHeightOffset, 0};
   for (size_t i = 0; i < samples.size(); ++i) {
     const Vector3 ahead = samples[std::min(i + 1, samples.size() - 1)] - samples[i > 0 ? i - 1 : 0];

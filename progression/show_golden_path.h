@@ -42,6 +42,7 @@ class ShowGoldenPath : public Component {
 
   std::shared_ptr<Mesh> m_StripMesh;
   std::vector<Vector3> m_LastCorners;
+  std::vector<Vector3> m_Samples;
   bool m_Showing = false;
   static inline Ref<ShowGoldenPath> s_Instance;
 };

@@ -38,7 +38,7 @@ Task TimerScript::C_Countdown() {
       text->SetText(Formatted(time));
       if (time < 10) text->color = Color{1, 0, 0, 1};
     }
-    Log::Debug("Timer" + Format("{0}", time));
+    if (Log::Wants(LogLevel::Debug)) Log::Debug("Timer" + Format("{0}", time));
   }
 }
 

@@ -40,7 +40,8 @@ SurfaceData* SurfaceDatabase::GetSurfaceData(const Collider* collider, Vector3 p
     const Terrain* terrain = collider->GetComponent<Terrain>();
     if (terrain && terrain->terrainData) {
       const TerrainData& data = *terrain->terrainData;
-      std::vector<float> mix = GetTerrainTextureMix(position, data, terrain->GetPosition());
+      thread_local std::vector<float> mix;
+      GetTerrainTextureMix(position, data, terrain->GetPosition(), mix);
       const auto& layers = data.terrainLayers();
       const size_t index = static_cast<size_t>(GetTerrainTextureIndex(position, mix));
       if (!mix.empty() && index < layers.size()) texture = layers[index].diffuseTexture.get();
@@ -92,9 +93,17 @@ Texture* SurfaceDatabase::GetMeshTexture(const Collider* collider, int triangleI
 
 std::vector<float> SurfaceDatabase::GetTerrainTextureMix(Vector3 worldPos, const TerrainData& terrainData,
                                                          Vector3 terrainPos) {
+  std::vector<float> mix;
+  GetTerrainTextureMix(worldPos, terrainData, terrainPos, mix);
+  return mix;
+}
+
+void SurfaceDatabase::GetTerrainTextureMix(Vector3 worldPos, const TerrainData& terrainData, Vector3 terrainPos,
+                                           std::vector<float>& mix) {
+  mix.clear();
   const AlphaMap& map = terrainData.alphamaps();
   const Vector3 size = terrainData.size();
-  if (map.layers() <= 0 || map.width() <= 0 || map.height() <= 0 || !(size.x > 0) || !(size.z > 0)) return {};
+  if (map.layers() <= 0 || map.width() <= 0 || map.height() <= 0 || !(size.x > 0) || !(size.z > 0)) return;
   auto cell = [](float offset, float extent, int count) {
     float f = offset / extent * static_cast<float>(count);
     if (!std::isfinite(f)) return 0;
@@ -104,9 +113,8 @@ std::vector<float> SurfaceDatabase::GetTerrainTextureMix(Vector3 worldPos, const
   };
   const int x = cell(worldPos.x - terrainPos.x, size.x, map.width());
   const int z = cell(worldPos.z - terrainPos.z, size.z, map.height());
-  std::vector<float> mix(static_cast<size_t>(map.layers()));
+  mix.resize(static_cast<size_t>(map.layers()));
   for (int layer = 0; layer < map.layers(); ++layer) mix[static_cast<size_t>(layer)] = map(z, x, layer);
-  return mix;
 }
 
 int SurfaceDatabase::GetTerrainTextureIndex(Vector3, const std::vector<float>& textureMix) {

@@ -38,6 +38,9 @@ class SurfaceDatabase {
   static Texture* GetMeshTexture(const Collider* collider, int triangleIndex);
   // The weight of every painted layer at `worldPos` (empty without layers).
   static std::vector<float> GetTerrainTextureMix(Vector3 worldPos, const TerrainData& terrainData, Vector3 terrainPos);
+  // The same weights written into `mix`, which keeps its room (every footstep asks).
+  static void GetTerrainTextureMix(Vector3 worldPos, const TerrainData& terrainData, Vector3 terrainPos,
+                                   std::vector<float>& mix);
   // The index of the largest weight; ties keep the lower index, all zero gives 0.
   static int GetTerrainTextureIndex(Vector3 worldPos, const std::vector<float>& textureMix);
 

@@ -29,7 +29,8 @@ std::unique_ptr<AudioSystem> AudioSystem::CreateHeadless() {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device)
     : m_Device(device ? std::move(device) : std::make_unique<NullAudioDevice>()),
-      m_Mixer(AudioMixer::CreateDefault()) {
+      m_Mixer(AudioMixer::CreateDefault()),
+      m_Log(kMaxLogEntries) {
   s_Instance = this;
   AudioListener::SetVolume(1);
   AudioListener::SetPause(false);
@@ -71,14 +72,21 @@ void AudioSystem::StartPointVoice(const AudioClipRef& clip, Vector3 point, float
   m_Voices.push_back(std::move(v));
 }
 
+std::string_view AudioSystem::Intern(std::string_view name) {
+  auto it = m_Names.find(name);
+  if (it == m_Names.end()) it = m_Names.emplace(name).first;
+  return *it;
+}
+
 AudioLogEntry& AudioSystem::AddEntry(const Voice& v) {
-  AudioLogEntry e;
+  AudioLogEntry& e = m_Log.Push();
+  e = AudioLogEntry{};
   e.serial = m_NextSerial++;
-  e.clip = v.clip->name();
-  e.group = v.group ? v.group->name() : "";
+  e.clip = Intern(v.clip->name());
+  e.group = v.group ? Intern(v.group->name()) : std::string_view();
   e.startTime = Time::timeAsDouble();
   if (AudioSource* s = v.source.get()) {
-    e.source = s->gameObject() ? s->gameObject()->name() : "";
+    e.source = s->gameObject() ? Intern(s->gameObject()->name()) : std::string_view();
     e.position = s->transform() ? s->transform()->position() : Vector3{};
     e.positional = s->spatialBlend() > 0;
     e.loop = v.main && s->loop();
@@ -93,9 +101,7 @@ AudioLogEntry& AudioSystem::AddEntry(const Voice& v) {
     e.volume = v.scale;
   }
   e.gain = Evaluate(v).gain;
-  m_Log.push_back(std::move(e));
-  while (m_Log.size() > kMaxLogEntries) m_Log.pop_front();
-  return m_Log.back();
+  return e;
 }
 
 AudioLogEntry* AudioSystem::Entry(std::uint64_t serial) {

@@ -4,14 +4,15 @@
 // listener volume, distance) and hands that to the output device. Every voice is recorded in
 // the audio log, so headless runs and tests can read what played, where, how loud and how long.
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
+#include "platform/audio/audio_log.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/object.h"
@@ -22,9 +23,10 @@ class AudioSource;
 
 struct AudioLogEntry {
   std::uint64_t serial = 0;
-  std::string clip;    // clip name
-  std::string source;  // name of the source's object; "One shot audio" for a one-shot at a point
-  std::string group;   // mixer group name, empty when routed straight to the output
+  // Names are kept by the audio system (once each) and stay readable while it lives.
+  std::string_view clip;    // clip name
+  std::string_view source;  // name of the source's object; "One shot audio" for a one-shot at a point
+  std::string_view group;   // mixer group name, empty when routed straight to the output
   Vector3 position;    // where it was heard from when it started (world space)
   bool positional = false;
   bool loop = false;
@@ -54,7 +56,7 @@ class AudioSystem final : public EngineSystem {
   const std::shared_ptr<AudioMixer>& mixer() const { return m_Mixer; }
 
   // The most recent voices, oldest first (older entries are dropped past a few thousand).
-  const std::deque<AudioLogEntry>& log() const { return m_Log; }
+  const RingLog<AudioLogEntry>& log() const { return m_Log; }
   void ClearLog() { m_Log.clear(); }
   // Entries whose clip name is `clip` (all when empty), optionally only those from `source`.
   std::vector<const AudioLogEntry*> Played(std::string_view clip = {}, std::string_view source = {}) const;
@@ -100,7 +102,10 @@ class AudioSystem final : public EngineSystem {
   std::unique_ptr<AudioDevice> m_Device;
   std::shared_ptr<AudioMixer> m_Mixer;
   std::vector<Voice> m_Voices;
-  std::deque<AudioLogEntry> m_Log;
+  // The log's names: sounds start every few frames, and a name kept once costs nothing after.
+  std::string_view Intern(std::string_view name);
+  std::set<std::string, std::less<>> m_Names;
+  RingLog<AudioLogEntry> m_Log;
   std::vector<Ref<AudioSource>> m_Fades;
   std::uint64_t m_NextVoice = 1;
   std::uint64_t m_NextSerial = 1;

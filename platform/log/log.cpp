@@ -46,7 +46,14 @@ bool ParseLogLevel(std::string_view text, LogLevel& out) {
   return false;
 }
 
+bool Log::Wants(LogLevel level) {
+  const LogState& s = State();
+  if (s.terminalEnabled && s.terminal.Wants(level)) return true;
+  return std::any_of(s.sinks.begin(), s.sinks.end(), [level](const LogSink* sink) { return sink->Wants(level); });
+}
+
 void Log::Write(LogLevel level, std::string_view text, const Object* context) {
+  if (!Wants(level)) return;
   // Logs end up in bug reports: the user's home folder is written as "~".
   LogEntry entry{level, Paths::Abbreviated(text), context ? context->name() : std::string()};
   LogState& s = State();

@@ -24,6 +24,8 @@ class LogSink {
  public:
   virtual ~LogSink() = default;
   virtual void Write(const LogEntry& entry) = 0;
+  // False when the sink would drop an entry of this level (the terminal below its minimum, say).
+  virtual bool Wants(LogLevel) const { return true; }
 };
 
 class Log {
@@ -43,12 +45,16 @@ class Log {
   // The lowest level the terminal and every file sink write (Info unless changed).
   static void SetMinimumLevel(LogLevel level);
   static LogLevel MinimumLevel();
+  // Whether an entry of this level reaches any sink: a text put together only to be logged
+  // (developers' debug lines in a frame) is worth making only then.
+  static bool Wants(LogLevel level);
 };
 
 // Prints to the terminal: info to stdout, warnings and errors to stderr.
 class TerminalLogSink : public LogSink {
  public:
   void Write(const LogEntry& entry) override;
+  bool Wants(LogLevel level) const override { return level >= minimum; }
   LogLevel minimum = LogLevel::Info;
 };
 
@@ -66,6 +72,7 @@ class FileLogSink : public LogSink {
   ~FileLogSink() override;
   bool ok() const { return m_File != nullptr; }
   void Write(const LogEntry& entry) override;
+  bool Wants(LogLevel level) const override { return m_File && level >= Log::MinimumLevel(); }
 
  private:
   std::FILE* m_File = nullptr;

@@ -42,6 +42,11 @@ class Mesh {
   int vertexCount() const { return static_cast<int>(m_Vertices.size()); }
 
   void SetVertices(std::vector<Vector3> v);
+  // The storage of the positions, normals or a sub-mesh's indices, moved out (the mesh is left
+  // without them): a mesh made again often fills what it had and sets it back.
+  std::vector<Vector3> TakeVertices();
+  std::vector<Vector3> TakeNormals();
+  std::vector<std::uint32_t> TakeIndices(int subMesh = 0);
   void SetNormals(std::vector<Vector3> v);
   void SetTangents(std::vector<Vector4> v);
   void SetUVs(std::vector<Vector2> v);

@@ -9,10 +9,16 @@ RecordingDevice::RecordingDevice() {
 }
 
 void RecordingDevice::BeginFrame(int, int) {
+  // The records the last frame did not take up keep their storage too: a frame with more draws
+  // than the one before it (a creature coming into view) then fills kept records, not new ones.
+  for (std::size_t i = m_SpareNext; i < m_Spare.size(); ++i) m_Draws.push_back(std::move(m_Spare[i]));
   std::swap(m_Draws, m_Spare);
   m_Draws.clear();
   m_SpareNext = 0;
   m_Views.clear();
+  // The views' lists of lights keep their storage for the next frame's views (walking past a
+  // lamp or a campfire changes them every frame).
+  for (ViewLighting& l : m_Lighting) m_SpareLights.push_back(std::move(l.pointLights));
   m_Lighting.clear();
   m_Lines.clear();
   m_UI.Clear();
@@ -27,7 +33,12 @@ RecordedDraw& RecordingDevice::NextDraw() {
 void RecordingDevice::RenderView(const ViewState& view, const ViewLighting& lighting, std::span<const DrawItem> items,
                                  std::span<const IndirectDrawItem> indirect, std::span<const LineVertex> lines) {
   m_Views.push_back(view);
-  m_Lighting.push_back(lighting);
+  ViewLighting& kept = m_Lighting.emplace_back();
+  if (!m_SpareLights.empty()) {
+    kept.pointLights = std::move(m_SpareLights.back());
+    m_SpareLights.pop_back();
+  }
+  kept = lighting;  // the lights are copied into the room the kept list has
   ++m_Stats.views;
   static const std::string kNoCamera;
   const std::string& cameraName = view.camera ? view.camera->gameObject()->name() : kNoCamera;
@@ -72,7 +83,12 @@ void RecordingDevice::RenderView(const ViewState& view, const ViewLighting& ligh
     RecordedDraw& r = record(it);
     r.instanceCount = static_cast<int>(it.matrices.size());
     r.indexCount = it.mesh->GetIndexCount(it.subMesh);
-    if (m_CaptureMatrices) r.matrices.assign(it.matrices.begin(), it.matrices.end());
+    if (m_CaptureMatrices) {
+      // Batches grow by a few instances as the view moves: room with some to spare, so the
+      // record is not made again for every instance more.
+      if (r.matrices.capacity() < it.matrices.size()) r.matrices.reserve(it.matrices.size() + it.matrices.size() / 2);
+      r.matrices.assign(it.matrices.begin(), it.matrices.end());
+    }
     r.immediate = it.immediate;
     r.lodFade = it.lodFade;
     account(it.mesh, it.material, it.subMesh, r.instanceCount);
@@ -86,8 +102,11 @@ void RecordingDevice::RenderView(const ViewState& view, const ViewLighting& ligh
     int count = static_cast<int>(it.arguments->Get<std::uint32_t>(first + 1));
     int available = it.instances ? it.instances->count() : 1;
     r.instanceCount = std::min(count, available);
-    if (m_CaptureMatrices && it.instances)
+    if (m_CaptureMatrices && it.instances) {
+      const auto n = static_cast<std::size_t>(std::max(r.instanceCount, 0));
+      if (r.matrices.capacity() < n) r.matrices.reserve(n + n / 2);
       for (int i = 0; i < r.instanceCount; ++i) r.matrices.push_back(it.instances->Get<Matrix4x4>(i));
+    }
     r.indirect = true;
     r.immediate = true;
     account(it.mesh, it.material, it.subMesh, r.instanceCount);

@@ -66,6 +66,7 @@ class RecordingDevice final : public RenderDevice {
   RecordedDraw& NextDraw();
   std::vector<ViewState> m_Views;
   std::vector<ViewLighting> m_Lighting;
+  std::vector<std::vector<PointLightState>> m_SpareLights;
   std::vector<LineVertex> m_Lines;
   UIDrawList m_UI;
 };

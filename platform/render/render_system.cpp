@@ -187,9 +187,13 @@ void RenderSystem::RenderCamera(Camera& camera, const ViewLighting& baseLighting
     return a.sortDepth < b.sortDepth;
   });
 
-  ViewLighting lighting = baseLighting;
-  // The nearest point lights light this view.
-  std::vector<std::pair<float, Light*>> points;
+  // The view's lighting and its nearest point lights are worked out in kept storage: at night
+  // lamps and fires are lit, and every frame's view would otherwise make its lists anew.
+  ViewLighting& lighting = m_ViewLighting;
+  lighting = baseLighting;
+  lighting.pointLights.reserve(ViewLighting::kMaxPointLights);
+  std::vector<std::pair<float, Light*>>& points = m_NearLights;
+  points.clear();
   for (Light* l : Light::allLights())
     if (l->type != LightType::Directional && l->intensity > 0)
       points.emplace_back((l->transform()->position() - view.position).sqrMagnitude(), l);

@@ -73,6 +73,8 @@ class RenderSystem final : public EngineSystem {
   std::vector<std::pair<size_t, size_t>> m_ItemMatrices;  // offset, count into m_Matrices
   std::vector<IndirectDrawItem> m_Indirect;
   std::vector<LineVertex> m_Lines;
+  ViewLighting m_ViewLighting;
+  std::vector<std::pair<float, Light*>> m_NearLights;
   std::unordered_map<const ParticleSystem*, std::shared_ptr<Mesh>> m_ParticleMeshes;
   std::shared_ptr<Mesh> m_BillboardQuad;
   std::shared_ptr<Material> m_DefaultParticleMaterial;

@@ -1,5 +1,6 @@
 // Materials, textures, buffers and meshes: the CPU side of render resources.
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -206,6 +207,20 @@ Mesh::~Mesh() {
 }
 
 void Mesh::SetVertices(std::vector<Vector3> v) { m_Vertices = std::move(v); Touch(); }
+
+std::vector<Vector3> Mesh::TakeVertices() {
+  Touch();
+  return std::exchange(m_Vertices, {});
+}
+std::vector<Vector3> Mesh::TakeNormals() {
+  Touch();
+  return std::exchange(m_Normals, {});
+}
+std::vector<std::uint32_t> Mesh::TakeIndices(int subMesh) {
+  if (subMesh < 0 || subMesh >= subMeshCount()) return {};
+  Touch();
+  return std::exchange(m_SubMeshes[static_cast<size_t>(subMesh)].indices, {});
+}
 void Mesh::SetNormals(std::vector<Vector3> v) { m_Normals = std::move(v); Touch(); }
 void Mesh::SetTangents(std::vector<Vector4> v) { m_Tangents = std::move(v); Touch(); }
 void Mesh::SetUVs(std::vector<Vector2> v) { m_Uv = std::move(v); Touch(); }
@@ -228,19 +243,25 @@ void Mesh::SetIndices(std::vector<std::uint32_t> indices, MeshTopology topology,
   size_t per = topology == MeshTopology::Triangles ? 3 : topology == MeshTopology::Lines ? 2 : 1;
   const auto n = static_cast<std::uint32_t>(m_Vertices.size());
   bool bad = false;
-  std::vector<std::uint32_t> kept;
-  kept.reserve(indices.size());
-  for (size_t i = 0; i + per <= indices.size(); i += per) {
+  // The kept primitives move up in place: a mesh made again every frame (the guidance strip)
+  // hands its own storage back and forth without allocating.
+  const size_t given = indices.size();
+  size_t kept = 0;
+  for (size_t i = 0; i + per <= given; i += per) {
     bool ok = true;
     for (size_t k = 0; k < per; ++k) ok = ok && indices[i + k] < n;
-    if (ok)
-      kept.insert(kept.end(), indices.begin() + i, indices.begin() + i + per);
-    else
+    if (ok) {
+      for (size_t k = 0; k < per; ++k) indices[kept + k] = indices[i + k];
+      kept += per;
+    } else {
       bad = true;
+    }
   }
-  if (bad || indices.size() % per) Log::Error("Mesh " + name + ": indices out of range or incomplete were dropped");
+  indices.resize(kept);
+  if (bad || given % per) Log::Error("Mesh " + name + ": indices out of range or incomplete were dropped");
   if (subMesh >= static_cast<int>(m_SubMeshes.size())) m_SubMeshes.resize(subMesh + 1);
-  m_SubMeshes[subMesh] = {std::move(kept), topology};
+  m_SubMeshes[subMesh].indices = std::move(indices);
+  m_SubMeshes[subMesh].topology = topology;
   Touch();
 }
 

@@ -261,11 +261,14 @@ void Scene::RunLateUpdate() { RunTick(Component::kLateUpdate); }
 
 void Scene::SetHierarchyActive(GameObject* go, bool active) {
   go->m_ActiveInHierarchy = active;
-  // Copies: callbacks may add or remove components and children while we walk.
-  std::vector<Component*> comps;
-  comps.reserve(go->m_Components.size());
-  for (auto& c : go->m_Components) comps.push_back(c.get());
-  for (Component* c : comps) {
+  // Copies: callbacks may add or remove components and children while we walk. Objects are shown
+  // and hidden all through play (messages, hints, panels), so the copies go on kept stacks, each
+  // walk (a callback's included) above the one that called it, read by index as the stack grows.
+  const std::size_t compFirst = m_ComponentWalk.size();
+  for (auto& c : go->m_Components) m_ComponentWalk.push_back(c.get());
+  const std::size_t compEnd = m_ComponentWalk.size();
+  for (std::size_t i = compFirst; i < compEnd; ++i) {
+    Component* c = m_ComponentWalk[i];
     if (c->m_DestroyQueued || c == go->m_Transform) continue;
     if (active) {
       if (go->m_ActiveInHierarchy) Wake(c);
@@ -274,12 +277,17 @@ void Scene::SetHierarchyActive(GameObject* go, bool active) {
       m_Tasks.StopAll(c);
     }
   }
-  std::vector<Transform*> children = go->m_Transform->children();
-  for (Transform* t : children) {
-    GameObject* child = t->gameObject();
+  m_ComponentWalk.resize(compFirst);
+  const std::size_t childFirst = m_ChildWalk.size();
+  const std::vector<Transform*>& children = go->m_Transform->children();
+  m_ChildWalk.insert(m_ChildWalk.end(), children.begin(), children.end());
+  const std::size_t childEnd = m_ChildWalk.size();
+  for (std::size_t i = childFirst; i < childEnd; ++i) {
+    GameObject* child = m_ChildWalk[i]->gameObject();
     if (!child->m_ActiveSelf) continue;
     if (child->m_ActiveInHierarchy != active) SetHierarchyActive(child, active);
   }
+  m_ChildWalk.resize(childFirst);
 }
 
 void Scene::Destroy(GameObject* go, float delay) {

@@ -130,6 +130,9 @@ class Scene {
   std::vector<Component*> m_PendingWake;
   int m_BuildDepth = 0;
   std::vector<PendingDestroy> m_DestroyQueue;
+  // What SetHierarchyActive walks, kept between walks.
+  std::vector<Component*> m_ComponentWalk;
+  std::vector<Transform*> m_ChildWalk;
   TaskScheduler m_Tasks;
 };
 

@@ -133,8 +133,8 @@ Transform* Transform::GetChild(int index) const {
 }
 
 int Transform::GetSiblingIndex() const {
-  const auto& list = m_Parent ? m_Parent->m_Children : std::vector<Transform*>{};
   if (m_Parent) {
+    const std::vector<Transform*>& list = m_Parent->m_Children;
     auto it = std::find(list.begin(), list.end(), this);
     return static_cast<int>(it - list.begin());
   }

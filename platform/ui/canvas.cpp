@@ -77,8 +77,11 @@ const std::vector<Canvas*>& Canvas::SortedCanvases() {
   s_Sorted.clear();
   for (Canvas* c : s_Enabled)
     if (c->isRootCanvas() || c->overrideSorting) s_Sorted.push_back(c);
-  std::stable_sort(s_Sorted.begin(), s_Sorted.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->renderOrder() < b->renderOrder(); });
+  // Stable, and without the buffer std::stable_sort would allocate: a scene has a few canvases,
+  // and this list is made again whenever the hierarchy changes (a message line shown).
+  for (size_t i = 1; i < s_Sorted.size(); ++i)
+    for (size_t j = i; j > 0 && s_Sorted[j]->renderOrder() < s_Sorted[j - 1]->renderOrder(); --j)
+      std::swap(s_Sorted[j - 1], s_Sorted[j]);
   s_SortedOrders.clear();
   for (Canvas* c : s_Enabled) s_SortedOrders.insert(s_SortedOrders.end(), {c->sortingOrder, c->overrideSorting ? 1 : 0});
   s_SortedStale = false;

@@ -54,13 +54,32 @@ struct UIDrawItem {
 class UIDrawItemWriter {
  public:
   explicit UIDrawItemWriter(std::vector<UIDrawItem>& items) : m_Items(items) {}
-  ~UIDrawItemWriter() { m_Items.resize(m_Count); }
+  // Items past the count go; their texts' storage is kept for the items of later lists, since
+  // the number of items changes while play goes on (a message line comes and goes).
+  ~UIDrawItemWriter() {
+    for (size_t i = m_Count; i < m_Items.size(); ++i)
+      if (m_Items[i].text.capacity() > kTextRoom / 2) SpareTexts().push_back(std::move(m_Items[i].text));
+    m_Items.resize(m_Count);
+  }
   UIDrawItemWriter(const UIDrawItemWriter&) = delete;
   UIDrawItemWriter& operator=(const UIDrawItemWriter&) = delete;
 
   // A fresh item (every field at its default) at the end of the list.
   UIDrawItem& Add() {
-    if (m_Count == m_Items.size()) return m_Items.emplace_back(), m_Items[m_Count++];
+    if (m_Count == m_Items.size()) {
+      UIDrawItem& item = m_Items.emplace_back();
+      ++m_Count;
+      std::vector<std::string>& spare = SpareTexts();
+      if (!spare.empty()) {
+        item.text = std::move(spare.back());
+        spare.pop_back();
+        item.text.clear();
+      } else {
+        // Room for a usual line at once, rather than growing as the texts drawn here change.
+        item.text.reserve(kTextRoom);
+      }
+      return item;
+    }
     UIDrawItem& slot = m_Items[m_Count++];
     std::string keep = std::move(slot.text);
     slot = UIDrawItem{};
@@ -71,6 +90,12 @@ class UIDrawItemWriter {
   size_t count() const { return m_Count; }
 
  private:
+  static constexpr size_t kTextRoom = 64;
+  static std::vector<std::string>& SpareTexts() {
+    thread_local std::vector<std::string> spare;
+    return spare;
+  }
+
   std::vector<UIDrawItem>& m_Items;
   size_t m_Count = 0;
 };

@@ -45,6 +45,10 @@ class Fonts {
 
 // Decodes UTF-8; bad bytes read as U+FFFD, one per byte.
 std::vector<char32_t> DecodeUtf8(std::string_view text);
+// The code point at `at`, moving `at` past it (the same reading as DecodeUtf8, one at a time).
+char32_t NextUtf8(std::string_view text, std::size_t& at);
+// How many code points DecodeUtf8 would give.
+std::size_t CountUtf8(std::string_view text);
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 

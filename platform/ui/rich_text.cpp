@@ -55,8 +55,12 @@ ParsedTag ReadTag(std::string_view s) {
 
 template <class F>
 void Walk(std::string_view text, const TextStyle& base, F&& emit) {
-  std::vector<Color> colors;
-  std::vector<float> sizes;
+  // Texts are laid out again while play goes on (a fading message, a number ticking down): the
+  // open tags' stacks keep their room between texts.
+  thread_local std::vector<Color> colors;
+  thread_local std::vector<float> sizes;
+  colors.clear();
+  sizes.clear();
   int bold = 0, italic = 0;
   auto style = [&] {
     TextStyle s = base;
@@ -102,13 +106,23 @@ void Walk(std::string_view text, const TextStyle& base, F&& emit) {
 
 std::vector<TextSpan> ParseRichText(std::string_view text, const TextStyle& base) {
   std::vector<TextSpan> spans;
-  Walk(text, base, [&](std::string_view run, const TextStyle& s) {
-    if (!spans.empty() && spans.back().style == s)
-      spans.back().text += run;
-    else
-      spans.push_back({std::string(run), s});
-  });
+  spans.resize(ParseRichText(text, base, spans));
   return spans;
+}
+
+std::size_t ParseRichText(std::string_view text, const TextStyle& base, std::vector<TextSpan>& spans) {
+  std::size_t n = 0;
+  Walk(text, base, [&](std::string_view run, const TextStyle& s) {
+    if (n > 0 && spans[n - 1].style == s) {
+      spans[n - 1].text += run;
+      return;
+    }
+    if (n == spans.size()) spans.emplace_back();
+    spans[n].text.assign(run);
+    spans[n].style = s;
+    ++n;
+  });
+  return n;
 }
 
 std::string StripRichText(std::string_view text) {

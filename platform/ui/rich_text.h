@@ -25,6 +25,9 @@ struct TextSpan {
 // Splits `text` into runs of one style; neighbouring runs of equal style are merged. A colour
 // tag's alpha is multiplied by the base colour's, so the text's alpha fades every run.
 std::vector<TextSpan> ParseRichText(std::string_view text, const TextStyle& base);
+// The same runs written into spans[0, n) for the returned n, reusing the storage of what `spans`
+// already holds; entries past n are left for later calls to reuse.
+std::size_t ParseRichText(std::string_view text, const TextStyle& base, std::vector<TextSpan>& spans);
 // The text without its tags.
 std::string StripRichText(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/text.h"
 
 #include <cmath>
+#include <span>
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -15,29 +16,89 @@ struct Token {
   float width = 0;
 };
 
-std::vector<Token> Tokenize(const std::vector<TextSpan>& spans, const FontMetrics& font) {
+// The working storage of laying out: texts are laid out again while play goes on (a fading
+// message, a number ticking down), so spans, tokens, lines and runs keep their room between
+// layouts instead of being made anew. Entries past a count are kept for the next layout.
+struct LayoutScratch {
+  std::vector<TextSpan> spans;
   std::vector<Token> tokens;
+  std::vector<TextLayout::Line> spareLines;
+  std::vector<TextLayout::Run> spareRuns;
+};
+LayoutScratch& Scratch() {
+  thread_local LayoutScratch scratch;
+  return scratch;
+}
+
+std::size_t Tokenize(std::span<const TextSpan> spans, const FontMetrics& font, std::vector<Token>& tokens) {
+  std::size_t n = 0;
   for (const TextSpan& span : spans) {
-    std::vector<char32_t> cps = DecodeUtf8(span.text);
-    for (char32_t cp : cps) {
+    for (std::size_t i = 0; i < span.text.size();) {
+      const char32_t cp = NextUtf8(span.text, i);
       Token::Kind kind = cp == U'\n' ? Token::Break : (cp == U' ' || cp == U'\t') ? Token::Space : Token::Word;
       float adv = kind == Token::Break ? 0 : font.Advance(cp, span.style.size, span.style.bold);
       // A word continues across a style change (so "<b>x</b>2" wraps as one word).
-      bool join = !tokens.empty() && kind != Token::Break && tokens.back().kind == kind && tokens.back().style == span.style;
-      if (!join) tokens.push_back({kind, {}, span.style, 0});
-      if (kind != Token::Break) AppendUtf8(tokens.back().text, cp);
-      tokens.back().width += adv;
+      bool join = n > 0 && kind != Token::Break && tokens[n - 1].kind == kind && tokens[n - 1].style == span.style;
+      if (!join) {
+        if (n == tokens.size()) tokens.emplace_back();
+        Token& t = tokens[n++];
+        t.kind = kind;
+        t.text.clear();
+        t.style = span.style;
+        t.width = 0;
+      }
+      if (kind != Token::Break) AppendUtf8(tokens[n - 1].text, cp);
+      tokens[n - 1].width += adv;
     }
   }
-  return tokens;
+  return n;
 }
 
-void AddRun(TextLayout::Line& line, const Token& t) {
+// Every line and run of `layout` back to the spare lists.
+void Recycle(TextLayout& layout, LayoutScratch& scratch) {
+  for (TextLayout::Line& line : layout.lines) {
+    for (TextLayout::Run& run : line.runs) scratch.spareRuns.push_back(std::move(run));
+    line.runs.clear();
+    scratch.spareLines.push_back(std::move(line));
+  }
+  layout.lines.clear();
+  layout.width = layout.height = 0;
+}
+
+void RecycleLinesFrom(TextLayout& layout, std::size_t keep, LayoutScratch& scratch) {
+  for (std::size_t i = keep; i < layout.lines.size(); ++i) {
+    TextLayout::Line& line = layout.lines[i];
+    for (TextLayout::Run& run : line.runs) scratch.spareRuns.push_back(std::move(run));
+    line.runs.clear();
+    scratch.spareLines.push_back(std::move(line));
+  }
+  layout.lines.resize(keep);
+}
+
+TextLayout::Line& NewLine(TextLayout& layout, LayoutScratch& scratch) {
+  if (scratch.spareLines.empty()) return layout.lines.emplace_back();
+  TextLayout::Line& line = layout.lines.emplace_back(std::move(scratch.spareLines.back()));
+  scratch.spareLines.pop_back();
+  line.width = line.height = line.ascent = 0;
+  return line;
+}
+
+void AddRun(TextLayout::Line& line, const Token& t, LayoutScratch& scratch) {
   if (!line.runs.empty() && line.runs.back().style == t.style) {
     line.runs.back().text += t.text;
     line.runs.back().width += t.width;
   } else {
-    line.runs.push_back({t.text, t.style, {line.width, 0}, t.width});
+    if (scratch.spareRuns.empty()) {
+      line.runs.emplace_back();
+    } else {
+      line.runs.push_back(std::move(scratch.spareRuns.back()));
+      scratch.spareRuns.pop_back();
+    }
+    TextLayout::Run& run = line.runs.back();
+    run.text.assign(t.text);
+    run.style = t.style;
+    run.origin = {line.width, 0};
+    run.width = t.width;
   }
   line.width += t.width;
 }
@@ -53,22 +114,30 @@ const FontMetrics& Text::metrics() const {
 
 std::string Text::visibleText() const { return richText ? StripRichText(m_Text) : m_Text; }
 
-TextLayout Text::Layout(float width, bool wrap, bool truncate, float boxHeight) const {
+void Text::Layout(float width, bool wrap, bool truncate, float boxHeight, TextLayout& layout) const {
   const FontMetrics& fm = metrics();
   TextStyle base;
   base.color = color;
   base.size = fontSize;
   base.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
   base.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
-  std::vector<TextSpan> spans = richText ? ParseRichText(m_Text, base) : std::vector<TextSpan>{{m_Text, base}};
-  std::vector<Token> tokens = Tokenize(spans, fm);
+  LayoutScratch& scratch = Scratch();
+  std::size_t spanCount = 1;
+  if (richText) {
+    spanCount = ParseRichText(m_Text, base, scratch.spans);
+  } else {
+    if (scratch.spans.empty()) scratch.spans.emplace_back();
+    scratch.spans[0].text.assign(m_Text);
+    scratch.spans[0].style = base;
+  }
+  const std::size_t tokenCount = Tokenize(std::span<const TextSpan>(scratch.spans.data(), spanCount), fm, scratch.tokens);
 
-  TextLayout layout;
-  layout.lines.emplace_back();
-  std::vector<std::vector<Token>> lineTokens(1);
-  for (const Token& t : tokens) {
+  Recycle(layout, scratch);
+  NewLine(layout, scratch);
+  for (std::size_t ti = 0; ti < tokenCount; ++ti) {
+    const Token& t = scratch.tokens[ti];
     if (t.kind == Token::Break) {
-      layout.lines.emplace_back();
+      NewLine(layout, scratch);
       continue;
     }
     TextLayout::Line& line = layout.lines.back();
@@ -76,22 +145,23 @@ TextLayout Text::Layout(float width, bool wrap, bool truncate, float boxHeight) 
       // Trailing blanks of the broken line do not count toward its width.
       while (!line.runs.empty() && line.runs.back().text.find_last_not_of(" \t") == std::string::npos) {
         line.width -= line.runs.back().width;
+        scratch.spareRuns.push_back(std::move(line.runs.back()));
         line.runs.pop_back();
       }
       if (!line.runs.empty()) {
         auto& r = line.runs.back();
         size_t keep = r.text.find_last_not_of(" \t") + 1;
-        float per = r.text.empty() ? 0 : r.width / static_cast<float>(DecodeUtf8(r.text).size());
-        float cut = per * static_cast<float>(DecodeUtf8(std::string_view(r.text).substr(keep)).size());
+        float per = r.text.empty() ? 0 : r.width / static_cast<float>(CountUtf8(r.text));
+        float cut = per * static_cast<float>(CountUtf8(std::string_view(r.text).substr(keep)));
         r.text.resize(keep);
         r.width -= cut;
         line.width -= cut;
       }
-      layout.lines.emplace_back();
+      NewLine(layout, scratch);
     }
     TextLayout::Line& target = layout.lines.back();
     if (wrap && t.kind == Token::Space && target.width == 0 && layout.lines.size() > 1) continue;
-    AddRun(target, t);
+    AddRun(target, t, scratch);
   }
 
   // Line metrics, then vertical placement from the top of the text (y = 0, going down).
@@ -113,11 +183,10 @@ TextLayout Text::Layout(float width, bool wrap, bool truncate, float boxHeight) 
       if (keep > 0 && h + layout.lines[keep].height > boxHeight + 0.01f) break;
       h += layout.lines[keep].height;
     }
-    layout.lines.resize(keep);
+    RecycleLinesFrom(layout, keep, scratch);
   }
   layout.height = 0;
   for (auto& line : layout.lines) layout.height += line.height;
-  return layout;
 }
 
 Text::LayoutKey Text::KeyFor(float width, bool wrap, bool truncate, float boxHeight) const {
@@ -139,7 +208,7 @@ Text::LayoutKey Text::KeyFor(float width, bool wrap, bool truncate, float boxHei
 const TextLayout& Text::CachedLayoutFor(CachedLayout& slot, float width, bool wrap, bool truncate, float boxHeight) const {
   LayoutKey k = KeyFor(width, wrap, truncate, boxHeight);
   if (!(slot.key == k)) {
-    slot.layout = Layout(width, wrap, truncate, boxHeight);
+    Layout(width, wrap, truncate, boxHeight, slot.layout);
     slot.key = k;
   }
   return slot.layout;
@@ -166,7 +235,7 @@ const TextLayout& Text::PlacedLayout() const {
   k.rect = r;
   k.alignment = alignment;
   if (!(m_Placed.key == k)) {
-    m_Placed.layout = Layout(k.width, k.wrap, k.truncate, k.boxHeight);
+    Layout(k.width, k.wrap, k.truncate, k.boxHeight, m_Placed.layout);
     Place(m_Placed.layout, r);
     m_Placed.key = k;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // A block of (rich) text laid out inside its rectangle.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/font.h"
@@ -51,9 +52,11 @@ class Text : public Graphic {
   Text() { raycastTarget = false; }
 
   const std::string& text() const { return m_Text; }
-  void SetText(std::string text) {
+  // Written into the text's own storage: a line that changes while play goes on (a number
+  // ticking down, a message) reuses its room.
+  void SetText(std::string_view text) {
     if (text == m_Text) return;
-    m_Text = std::move(text);
+    m_Text.assign(text);
     ++m_TextVersion;
     ++s_AnyTextVersion;
     LayoutDirty::Mark(gameObject());
@@ -93,7 +96,8 @@ class Text : public Graphic {
   LayoutKey KeyFor(float width, bool wrap, bool truncate, float boxHeight) const;
   const TextLayout& CachedLayoutFor(CachedLayout& slot, float width, bool wrap, bool truncate, float boxHeight) const;
   const TextLayout& PlacedLayout() const;
-  TextLayout Layout(float width, bool wrap, bool truncate, float boxHeight) const;
+  // Lays the text out into `layout`, reusing the storage it holds.
+  void Layout(float width, bool wrap, bool truncate, float boxHeight, TextLayout& layout) const;
   void Place(TextLayout& layout, const Rect& r) const;
 
   std::string m_Text;

@@ -7,16 +7,24 @@
 
 namespace Thornvale {
 
-std::shared_ptr<const RaycastData> RaycastManager::MakeData(const RaycastHit& hit) {
-  auto data = std::make_shared<RaycastData>();
-  data->HitInfo = hit;
+void RaycastManager::FillData(const RaycastHit& hit, RaycastData& into) {
+  into = RaycastData{};
+  into.HitInfo = hit;
   if (hit.collider) {
-    data->GameObject = hit.collider->gameObject();
+    into.GameObject = hit.collider->gameObject();
     InteractableObject* interactable = hit.collider->GetComponent<InteractableObject>();
-    if (interactable && interactable->enabled()) data->InteractableObject = interactable;
+    if (interactable && interactable->enabled()) into.InteractableObject = interactable;
   }
-  data->ObjectIsInteractable = static_cast<bool>(data->InteractableObject);
-  return data;
+  into.ObjectIsInteractable = static_cast<bool>(into.InteractableObject);
+}
+
+std::shared_ptr<RaycastData> RaycastManager::FreeRecord() {
+  for (const std::shared_ptr<RaycastData>& record : m_Records)
+    if (record.use_count() == 1) return record;
+  // The published record and the one before it are held while the next is written; a listener
+  // that keeps one for longer makes the set grow by one.
+  m_Records.push_back(std::make_shared<RaycastData>());
+  return m_Records.back();
 }
 
 void RaycastManager::Start() {
@@ -47,7 +55,9 @@ void RaycastManager::Update() {
   RaycastHit hit;
   const RaycastDataPtr previous = player->RaycastData.Get();
   if (Physics::Raycast(ray, hit, m_RayLength, m_LayerMask, QueryTriggerInteraction::Ignore)) {
-    RaycastDataPtr data = MakeData(hit);
+    std::shared_ptr<RaycastData> record = FreeRecord();
+    FillData(hit, *record);
+    RaycastDataPtr data = std::move(record);
     player->RaycastData.Set(data);
     if (previous && data->ObjectIsInteractable && data->InteractableObject != previous->InteractableObject)
       data->InteractableObject->OnRaycastStart(player);

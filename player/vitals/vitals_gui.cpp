@@ -25,8 +25,7 @@ void Fill(const Ref<Image>& bar, const Ref<Text>& number, float value) {
   // only when the number it shows changed, so a steady frame allocates nothing.
   char digits[8];
   const auto end = std::to_chars(digits, digits + sizeof digits, Shown(value)).ptr;
-  if (std::string_view(digits, static_cast<size_t>(end - digits)) != number->text())
-    number->SetText(std::string(digits, end));
+  number->SetText(std::string_view(digits, static_cast<size_t>(end - digits)));
 }
 }  // namespace
 

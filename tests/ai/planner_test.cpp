@@ -15,7 +15,7 @@ std::vector<std::string> Names(const std::vector<Action*>& actions) {
   return out;
 }
 
-std::vector<std::string> Names(const std::deque<Action*>& actions) {
+std::vector<std::string> Names(const PlanQueue& actions) {
   return Names(std::vector<Action*>(actions.begin(), actions.end()));
 }
 
@@ -63,7 +63,7 @@ TEST(Planner, TheStandardActionsChainBackwardsFromEachGoal) {
     // Every first action may start: the player is in sight and the creature hungry.
     StateData::OverrideValue("Player in sight", true, p.brain.WorldState());
     StateData::OverrideValue("Is Hungry", true, p.brain.WorldState());
-    std::deque<Action*> plan;
+    PlanQueue plan;
     Goal* selected = nullptr;
     ASSERT_TRUE(Planner::Plan({goal}, p.Actions(), p.brain, plan, selected)) << c.goal;
     EXPECT_EQ(selected, goal);
@@ -114,7 +114,7 @@ TEST(Planner, GoalsThatCannotStartOrHaveNoActionsAreSkipped) {
   Goal* fly = p.AddGoal(GoalDef("Fly", {0, 0}, {{"Airborne", true}}, 50));
   Goal* kill = p.AddGoal(GoalDef("KillPlayer", {0, 0}));
   Goal* hunger = p.AddGoal(GoalDef("SatisfyHunger", {0, 0}, {}, 5));
-  std::deque<Action*> plan;
+  PlanQueue plan;
   Goal* selected = fly;
   StateData::OverrideValue("Is Hungry", true, p.brain.WorldState());
   ASSERT_TRUE(Planner::Plan({hunger, kill, fly}, p.Actions(), p.brain, plan, selected));
@@ -135,7 +135,7 @@ TEST(Planner, AnActionTakenForOneGoalIsNotOfferedToALaterOneAndTiesKeepTheirOrde
   // Both goals want the player dead; the first, whose chain cannot start, used up the actions.
   Goal* first = p.AddGoal(GoalDef("Hunt", {0, 0}, {{"Is Player Dead", true}}, 3));
   Goal* second = p.AddGoal(GoalDef("Avenge", {0, 0}, {{"Is Player Dead", true}}, 3));
-  std::deque<Action*> plan;
+  PlanQueue plan;
   Goal* selected = nullptr;
   EXPECT_FALSE(Planner::Plan({first, second}, p.Actions(), p.brain, plan, selected));
   // With the player in sight, the tie goes to the goal listed first.

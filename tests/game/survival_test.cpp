@@ -230,7 +230,7 @@ class SurvivalTest : public Testing::EngineTest {
     std::vector<std::string> out;
     for (const AudioLogEntry* e : audio->Played())
       if (e->clip.rfind(std::string(surface) + "_footstep_", 0) == 0 && e->source.find("Foot") != std::string::npos)
-        out.push_back(e->source);
+        out.emplace_back(e->source);
     return out;
   }
 

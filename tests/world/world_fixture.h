@@ -62,7 +62,7 @@ class WorldTest : public EngineTest {
   // Clip names played so far, in order, optionally only from one source.
   std::vector<std::string> Played(std::string_view source = {}) const {
     std::vector<std::string> out;
-    for (const AudioLogEntry* e : audio->Played({}, source)) out.push_back(e->clip);
+    for (const AudioLogEntry* e : audio->Played({}, source)) out.emplace_back(e->clip);
     return out;
   }
 

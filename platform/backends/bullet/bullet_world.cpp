@@ -584,7 +584,10 @@ void SendTo(GameObject* go, const std::function<void(Component*)>& call) {
 PairState& PhysicsWorld::Impl::PairList::FindOrAdd(PairKey key) {
   for (size_t i = 0; i < count; ++i)
     if (slots[i].key == key) return slots[i].state;
-  if (count == slots.size()) slots.emplace_back();
+  if (count == slots.size()) {
+    // Room for a manifold's worth of points at once, rather than growing as bodies press harder.
+    slots.emplace_back().state.contacts.reserve(8);
+  }
   PairSlot& slot = slots[count++];
   slot.key = key;
   PairState& p = slot.state;
@@ -703,8 +706,28 @@ void PhysicsWorld::Impl::Deliver(const PairState& p, int phase) {
     return;
   }
   if (phase == 1) return;
-  Collision forA{b, b->attachedRigidbody(), p.relativeVelocity, p.impulse, p.contacts};
-  Collision forB{a, a->attachedRigidbody(), -p.relativeVelocity, -p.impulse, {}};
+  // Bodies touch and part all through play (creatures bumping into the player): the two records
+  // handed to the receivers keep their contacts' storage from one delivery to the next. A
+  // receiver's callback may deliver again (a body moved in it), so each depth has its own pair.
+  thread_local std::vector<std::unique_ptr<Collision[]>> records;
+  thread_local std::size_t depth = 0;
+  if (depth == records.size()) records.push_back(std::make_unique<Collision[]>(2));
+  Collision& forA = records[depth][0];
+  Collision& forB = records[depth][1];
+  struct Nest {
+    std::size_t& d;
+    ~Nest() { --d; }
+  } nest{++depth};
+  forA.collider = b;
+  forA.rigidbody = b->attachedRigidbody();
+  forA.relativeVelocity = p.relativeVelocity;
+  forA.impulse = p.impulse;
+  forA.contacts.assign(p.contacts.begin(), p.contacts.end());
+  forB.collider = a;
+  forB.rigidbody = a->attachedRigidbody();
+  forB.relativeVelocity = -p.relativeVelocity;
+  forB.impulse = -p.impulse;
+  forB.contacts.clear();
   for (const ContactPoint& c : p.contacts) forB.contacts.push_back({c.point, -c.normal, b, a, c.separation});
   for (GameObject* go : receivers(a))
     SendTo(go, [&](Component* comp) { phase == 0 ? comp->OnCollisionEnter(forA) : comp->OnCollisionExit(forA); });

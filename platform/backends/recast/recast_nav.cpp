@@ -637,6 +637,8 @@ bool GetState(const NavMeshData& mesh, int agent, AgentState& out) {
     default: out.target = TargetState::None; break;
   }
   out.corners.clear();
+  // Room for the most corners an agent keeps, once, rather than growing as its path bends.
+  out.corners.reserve(DT_CROWDAGENT_MAX_CORNERS);
   for (int i = 0; i < a->ncorners; ++i) out.corners.push_back(V(&a->cornerVerts[i * 3]));
   out.cornersReachEnd = a->ncorners > 0 && (a->cornerFlags[a->ncorners - 1] & DT_STRAIGHTPATH_END);
   out.partial = a->targetState == DT_CROWDAGENT_TARGET_VALID && a->corridor.getPathCount() > 0 &&

@@ -326,7 +326,21 @@ TEST_F(InteractionTest, MessagesFadeOutAndGo) {
   ASSERT_EQ(static_cast<int>(lines.size()), messages->m_MaxLines);
   EXPECT_EQ(lines.front()->text(), "Picked up 3");
   EXPECT_EQ(lines.back()->text(), "Picked up " + std::to_string(messages->m_MaxLines + 2));
-  EXPECT_EQ(static_cast<int>(messages->transform()->childCount()), messages->m_MaxLines) << "the others are gone";
+  auto shownChildren = [&] {
+    int n = 0;
+    for (int i = 0; i < messages->transform()->childCount(); ++i)
+      n += messages->transform()->children()[static_cast<size_t>(i)]->gameObject()->activeSelf() ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(shownChildren(), messages->m_MaxLines) << "the others are gone";
+  // Lines that went are kept hidden for later messages: another burst makes no new ones.
+  const int made = messages->transform()->childCount();
+  StepSeconds(3);
+  EXPECT_EQ(shownChildren(), 0);
+  for (int i = 1; i <= messages->m_MaxLines + 2; ++i) messages->PushMessage("Picked up again " + std::to_string(i));
+  Step();
+  EXPECT_EQ(shownChildren(), messages->m_MaxLines);
+  EXPECT_EQ(messages->transform()->childCount(), made);
 }
 
 class CrosshairTest : public InteractionTest {
