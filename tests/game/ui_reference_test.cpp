@@ -57,11 +57,13 @@ class UIReferenceTest : public Testing::EngineTest {
     for (Camera* c : scene().FindObjectsOfType<Camera>(true)) c->SetEnabled(false);
     Step(20, kDt);
     // The level's line shows the navigation mesh's build progress, which runs on a worker
-    // thread: wait for it, so the picture does not depend on how busy the machine is.
+    // thread: wait for it, so the picture does not depend on how busy the machine is. The wait's
+    // frames let no game time pass: what moves with time (the tutorial's blinking recipe) must
+    // stand where the fixed frames put it, however long the build took.
     if (auto* nav = scene().FindObjectOfType<NavMeshSurface>(true))
       for (int i = 0; i < 6000 && !nav->isReady() && !nav->failed(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        Step(1, kDt);
+        Step(1, 0.f);
       }
   }
   void TearDown() override {
