@@ -168,14 +168,13 @@ void AssignItemIcons(ItemDatabase& database, int cell) {
   key = ContentCache::Hash("icons rgba8 " + std::to_string(cell), key);
   for (size_t i = 0; i < items.size(); ++i) key = ContentCache::Hash(items[i]->Name() + '\n' + categories[i] + '\n', key);
   static_assert(sizeof(Color32) == 4, "the cached atlas is RGBA bytes");
-  std::vector<std::uint8_t> cached;
   const size_t bytes = atlas->pixels().size() * sizeof(Color32);
-  const bool hit = ContentCache::Load("icons", key, cached) && cached.size() == bytes;
-  if (hit) {
-    std::vector<Color32> px(atlas->pixels().size());
-    std::memcpy(px.data(), cached.data(), bytes);
-    atlas->SetPixels32(std::move(px));
-  }
+  // Read straight into the atlas: a megabyte copied through two buffers of its own cost more of
+  // the start than the rest of the icons.
+  const std::span<Color32> pixels = atlas->writablePixels();
+  const bool hit = ContentCache::Load("icons", key, std::span(reinterpret_cast<std::uint8_t*>(pixels.data()), bytes));
+  // A failed read may have left part of an entry behind; the cells no item draws stay clear.
+  if (!hit) atlas->Fill(Color32{0, 0, 0, 0});
   for (size_t i = 0; i < items.size(); ++i) {
     int cx = static_cast<int>(i % columns) * cell, cy = (rows - 1 - static_cast<int>(i / columns)) * cell;
     if (!hit) {

@@ -106,14 +106,17 @@ void SetFolder(std::string folder) { FolderOverride() = std::move(folder); }
 
 const Stats& stats() { return MutableStats(); }
 
-bool Load(std::string_view kind, std::uint64_t key, std::vector<std::uint8_t>& out) {
+namespace {
+
+// Opens the entry and checks its header against the file's length; the descriptor is left just
+// past the header. -1 when it is missing or damaged (then logged and counted as a miss).
+int OpenEntry(std::string_view kind, std::uint64_t key, Header& h) {
   const std::string path = EntryPath(kind, key);
   int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     ++MutableStats().misses;
-    return false;
+    return -1;
   }
-  Header h{};
   bool ok = ReadAll(fd, &h, sizeof h) && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.key == key &&
             h.size <= kMaxBytes;
   if (ok) {
@@ -121,19 +124,56 @@ bool Load(std::string_view kind, std::uint64_t key, std::vector<std::uint8_t>& o
     off_t end = ::lseek(fd, 0, SEEK_END);
     ok = end == static_cast<off_t>(sizeof h + h.size) && ::lseek(fd, sizeof h, SEEK_SET) == static_cast<off_t>(sizeof h);
   }
-  if (ok) {
-    out.resize(static_cast<size_t>(h.size));
-    ok = ReadAll(fd, out.data(), out.size()) && Checksum(out) == h.checksum;
+  if (!ok) {
+    ::close(fd);
+    Log::Debug("The cached " + std::string(kind) + " at '" + Paths::Abbreviated(path) + "' is damaged or stale; it is made again");
+    ++MutableStats().misses;
+    return -1;
   }
+  return fd;
+}
+
+// Reads the entry's bytes into `out` (exactly its size) and checks them.
+bool ReadBody(std::string_view kind, std::uint64_t key, int fd, const Header& h, std::span<std::uint8_t> out) {
+  const bool ok = ReadAll(fd, out.data(), out.size()) && Checksum(out) == h.checksum;
   ::close(fd);
   if (!ok) {
-    Log::Debug("The cached " + std::string(kind) + " at '" + Paths::Abbreviated(path) + "' is damaged or stale; it is made again");
-    out.clear();
+    Log::Debug("The cached " + std::string(kind) + " at '" + Paths::Abbreviated(EntryPath(kind, key)) +
+               "' is damaged or stale; it is made again");
     ++MutableStats().misses;
     return false;
   }
   ++MutableStats().hits;
   return true;
+}
+
+}  // namespace
+
+bool Load(std::string_view kind, std::uint64_t key, std::vector<std::uint8_t>& out) {
+  Header h{};
+  const int fd = OpenEntry(kind, key, h);
+  if (fd < 0) {
+    out.clear();
+    return false;
+  }
+  out.resize(static_cast<size_t>(h.size));
+  if (!ReadBody(kind, key, fd, h, out)) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+bool Load(std::string_view kind, std::uint64_t key, std::span<std::uint8_t> out) {
+  Header h{};
+  const int fd = OpenEntry(kind, key, h);
+  if (fd < 0) return false;
+  if (h.size != out.size()) {
+    ::close(fd);
+    ++MutableStats().misses;
+    return false;
+  }
+  return ReadBody(kind, key, fd, h, out);
 }
 
 bool Peek(std::string_view kind, std::uint64_t key, std::uint64_t& size) {

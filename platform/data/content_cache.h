@@ -22,6 +22,9 @@ void SetFolder(std::string folder);
 
 // The bytes stored for (kind, key), or false when there are none that can be trusted.
 bool Load(std::string_view kind, std::uint64_t key, std::vector<std::uint8_t>& out);
+// The same into memory the caller has (a texture's pixels), with no buffer of its own between:
+// true only when the entry holds exactly out.size() bytes; on false `out` may be overwritten.
+bool Load(std::string_view kind, std::uint64_t key, std::span<std::uint8_t> out);
 // Whether an entry for (kind, key) is there with its header whole and the file's length right,
 // and how many bytes it holds, without reading them (Load still checks them when they are read).
 bool Peek(std::string_view kind, std::uint64_t key, std::uint64_t& size);

@@ -2,6 +2,7 @@
 // Textures: pixels kept on the CPU and uploaded by the render device when their version changes.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ class Texture2D final : public Texture {
   bool mipmaps() const { return m_Mipmaps; }
   // Rows bottom to top, as texture coordinates run.
   const std::vector<Color32>& pixels() const { return m_Pixels; }
+  // The same pixels to write in place (a cached image read straight into them); Apply after.
+  std::span<Color32> writablePixels() { return m_Pixels; }
   Color32 GetPixel32(int x, int y) const;
   Color GetPixel(int x, int y) const;
   // Reads with bilinear filtering and wrapping at normalised coordinates.
