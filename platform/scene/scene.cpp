@@ -155,6 +155,7 @@ void Scene::EndBuild() {
 void Scene::OnComponentAttached(Component* c) {
   if (m_BuildDepth > 0) {
     m_PendingWake.push_back(c);
+    c->m_QueuedWake = true;
     return;
   }
   if (c->m_GameObject->activeInHierarchy()) Wake(c);
@@ -175,7 +176,10 @@ void Scene::Enable(Component* c) {
   c->m_Live = true;
   for (int t = 0; t < Component::kTickCount; ++t)
     if (c->m_Ticks[t]) AddTick(c, t);
-  if (!c->m_Started) m_PendingStart.push_back(c);
+  if (!c->m_Started) {
+    m_PendingStart.push_back(c);
+    c->m_QueuedStart = true;
+  }
   c->OnEnable();
 }
 
@@ -228,6 +232,7 @@ void Scene::RunStarts() {
     c->Start();
   }
   std::erase_if(m_PendingStart, [](Component* c) { return !c || c->m_Started; });
+  m_PendingStartHoles = 0;
 }
 
 void Scene::RunTick(int tick) {
@@ -349,11 +354,11 @@ void Scene::DestroyNow(GameObject* go) {
 void Scene::ReleaseObject(GameObject* go) {
   for (auto& c : go->m_Components) c->MarkDestroyed();
   go->MarkDestroyed();
-  std::erase(m_PendingStart, nullptr);
-  for (auto& c : go->m_Components) {
-    std::replace(m_PendingStart.begin(), m_PendingStart.end(), c.get(), static_cast<Component*>(nullptr));
-    std::replace(m_PendingWake.begin(), m_PendingWake.end(), c.get(), static_cast<Component*>(nullptr));
+  if (m_PendingStartHoles > 0) {
+    std::erase(m_PendingStart, nullptr);
+    m_PendingStartHoles = 0;
   }
+  for (auto& c : go->m_Components) Unqueue(c.get());
   size_t index = go->m_StorageIndex;
   std::unique_ptr<GameObject> owned = std::move(m_Objects[index]);
   if (index + 1 != m_Objects.size()) {
@@ -362,6 +367,16 @@ void Scene::ReleaseObject(GameObject* go) {
   }
   m_Objects.pop_back();
   // `owned` deletes the object and its components here.
+}
+
+void Scene::Unqueue(Component* c) {
+  if (c->m_QueuedStart)
+    for (Component*& pending : m_PendingStart)
+      if (pending == c) {
+        pending = nullptr;
+        ++m_PendingStartHoles;
+      }
+  if (c->m_QueuedWake) std::replace(m_PendingWake.begin(), m_PendingWake.end(), c, static_cast<Component*>(nullptr));
 }
 
 void Scene::DestroyComponentNow(Component* c) {
@@ -374,8 +389,7 @@ void Scene::DestroyComponentNow(Component* c) {
   RemoveAllTicks(c);
   if (c->m_Awoken) c->OnDestroy();
   c->MarkDestroyed();
-  std::replace(m_PendingStart.begin(), m_PendingStart.end(), c, static_cast<Component*>(nullptr));
-  std::replace(m_PendingWake.begin(), m_PendingWake.end(), c, static_cast<Component*>(nullptr));
+  Unqueue(c);
   auto& comps = go->m_Components;
   auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
   if (it != comps.end()) comps.erase(it);

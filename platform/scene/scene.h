@@ -118,6 +118,8 @@ class Scene {
   void DestroyNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void ReleaseObject(GameObject* go);
+  // Clears a dying component out of the lists waiting for Start and for waking.
+  void Unqueue(Component* c);
   void AddRoot(GameObject* go, int index = -1);
   void RemoveRoot(GameObject* go);
 
@@ -127,6 +129,7 @@ class Scene {
   std::vector<GameObject*> m_Roots;
   TickList m_Ticks[3];
   std::vector<Component*> m_PendingStart;
+  size_t m_PendingStartHoles = 0;  // the destroyed left there as nulls
   std::vector<Component*> m_PendingWake;
   int m_BuildDepth = 0;
   std::vector<PendingDestroy> m_DestroyQueue;
