@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "game/content/item_icons.h"
 #include "game/content/grass.h"
@@ -12,6 +14,7 @@
 #include "game/content/world_content.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
+#include "platform/data/content_cache.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/camera.h"
@@ -48,6 +51,39 @@ class ContentTest : public Testing::EngineTest {
   }
   ItemDatabasePtr database;
 };
+
+// The atlas read back from the cache is the one photographed, and an entry of the right length
+// whose bytes are spoilt gives the photographed atlas again, its empty cells clear.
+TEST_F(ContentTest, TheIconAtlasFromTheCacheIsTheOnePhotographedEvenAfterDamage) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / ("icon-cache-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  ContentCache::SetFolder(folder.string());
+  auto atlasPixels = [] { return TextureLibrary::Find("Item Icons")->pixels(); };
+  Content::AssignItemIcons(*database);
+  const std::vector<Color32> photographed = atlasPixels();
+  const int hits = ContentCache::stats().hits;
+  Content::AssignItemIcons(*database);
+  EXPECT_EQ(ContentCache::stats().hits, hits + 1) << "the second start reads the atlas";
+  EXPECT_TRUE(atlasPixels() == photographed);
+  fs::path entry;
+  for (auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind("icons-", 0) == 0) entry = e.path();
+  ASSERT_FALSE(entry.empty());
+  {
+    // Every byte after the header spoilt, the length kept: the read fills the atlas before the
+    // check finds it.
+    std::fstream f(entry, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(32);
+    const std::string junk(fs::file_size(entry) - 32, '\xab');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  Content::AssignItemIcons(*database);
+  EXPECT_EQ(ContentCache::stats().hits, hits + 1) << "the spoilt entry is not trusted";
+  EXPECT_TRUE(atlasPixels() == photographed);
+  ContentCache::SetFolder({});
+  fs::remove_all(folder);
+}
 
 TEST_F(ContentTest, EveryItemGetsAnIconFromTheAtlas) {
   Content::AssignItemIcons(*database);

@@ -68,11 +68,25 @@ TEST_F(ContentCacheTest, DamagedEntriesReadAsAbsentAndAreReplacedByTheNextStore)
     std::vector<std::uint8_t> out;
     EXPECT_FALSE(ContentCache::Load("sound", 7, out)) << d.what;
     EXPECT_TRUE(out.empty()) << d.what;
+    ASSERT_TRUE(ContentCache::Store("sound", 7, bytes));
+    d.apply(entry, size);
+    std::vector<std::uint8_t> into(bytes.size());
+    EXPECT_FALSE(ContentCache::Load("sound", 7, std::span(into))) << d.what << ", read in place";
   }
   ASSERT_TRUE(ContentCache::Store("sound", 7, bytes));
   std::vector<std::uint8_t> out;
   EXPECT_TRUE(ContentCache::Load("sound", 7, out));
   EXPECT_EQ(out, bytes);
+}
+
+TEST_F(ContentCacheTest, AnEntryReadInPlaceMustFillTheCallersMemoryExactly) {
+  ASSERT_TRUE(ContentCache::Store("icons", 9, bytes));
+  std::vector<std::uint8_t> exact(bytes.size()), shorter(bytes.size() - 1), longer(bytes.size() + 1);
+  ASSERT_TRUE(ContentCache::Load("icons", 9, std::span(exact)));
+  EXPECT_EQ(exact, bytes);
+  EXPECT_FALSE(ContentCache::Load("icons", 9, std::span(shorter)));
+  EXPECT_FALSE(ContentCache::Load("icons", 9, std::span(longer)));
+  EXPECT_FALSE(ContentCache::Load("icons", 10, std::span(exact))) << "another key";
 }
 
 TEST_F(ContentCacheTest, APeekGivesTheSizeOfAWholeEntryWithoutReadingIt) {
