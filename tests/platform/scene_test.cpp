@@ -208,3 +208,31 @@ TEST_F(SceneTest, LoadingASceneKeepsPersistentObjectsAndReportsAsyncProgress) {
   EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
   EXPECT_TRUE(log.Contains("Scene 'Nowhere' couldn't be loaded because it has not been added to the build settings."));
 }
+
+// What is destroyed while it waits for its Start, or inside a build for its waking, is never
+// called again; those waiting beside it still are, however often they were queued.
+TEST_F(SceneTest, DestroyedWhileWaitingToStartOrWakeIsNeverCalledAndTheRestAre) {
+  Create("keep")->AddComponent<Recorder>("keep");
+  GameObject* gone = Create("gone");
+  auto* toggled = gone->AddComponent<Recorder>("gone");
+  // Off and on again: queued for Start twice.
+  toggled->SetEnabled(false);
+  toggled->SetEnabled(true);
+  Create("after")->AddComponent<Recorder>("after");
+  scene().BeginBuild();
+  GameObject* asleep = Create("asleep");
+  asleep->AddComponent<Recorder>("asleep");
+  Create("woken")->AddComponent<Recorder>("woken");
+  scene().DestroyImmediate(asleep);
+  scene().EndBuild();
+  scene().DestroyImmediate(gone);
+  g_Calls.clear();
+  Step(1, 0.02f);
+  const auto called = [](const std::string& id) {
+    return std::any_of(g_Calls.begin(), g_Calls.end(), [&](const std::string& c) { return c.rfind(id + ".", 0) == 0; });
+  };
+  EXPECT_FALSE(called("gone"));
+  EXPECT_FALSE(called("asleep"));
+  for (const char* id : {"keep", "after", "woken"})
+    EXPECT_NE(std::find(g_Calls.begin(), g_Calls.end(), std::string(id) + ".Start"), g_Calls.end()) << id;
+}
