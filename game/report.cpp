@@ -24,6 +24,7 @@
 #include "progression/level_model_handler.h"
 #include "progression/show_golden_path.h"
 #include "player/lifecycle/player_death_handler.h"
+#include "player/lifecycle/revive_timer.h"
 #include "world/time_of_day.h"
 #include "stations/anvil.h"
 #include "stations/loot_object.h"
@@ -104,6 +105,9 @@ void AddPlayer(JsonValue& report) {
     JsonValue d = JsonValue::MakeObject();
     d.Set("state", !death->IsDead() ? "alive" : death->IsRespawning() ? "respawning" : "dead");
     d.Set("deaths", death->Deaths());
+    // The revive panel's number while it shows: it stops where a watched video got him up.
+    if (auto* timer = player->scene()->FindObjectOfType<ReviveTimer>(); timer && timer->isActiveAndEnabled())
+      d.Set("countdown", timer->Counter());
     report.Set("death", std::move(d));
   }
 }

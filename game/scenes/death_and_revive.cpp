@@ -25,6 +25,10 @@ constexpr const char* kTitle = "You died";
 constexpr const char* kHint = "Nothing you carried is lost. Watch a video to get up at once, or wait.";
 constexpr const char* kNoVideo = "No video is available right now - you will get up in a moment.";
 constexpr const char* kGettingUp = "Getting up...";
+// Seconds he lies before being moved to his respawn point, and again before getting up there:
+// after the countdown, and (much shorter) after a watched video.
+constexpr float kLyingSeconds = 3;
+constexpr float kGetUpAfterVideoSeconds = 0.5f;
 
 Text* Line(Transform* parent, const char* name, const std::string& text, float size, Vector2 at, Vector2 box) {
   GameObject* go = parent->scene()->CreateGameObject(name, parent);
@@ -96,8 +100,8 @@ PlayerDeathHandler* BuildDeathAndRevive(Scene& scene, const PlayerParts& player,
   death->m_CollidersToDisable = {Ref<Collider>(player.controller)};
   // The revive panel decides when he gets up; once he does, lying a few seconds is enough.
   death->m_AutoRespawn = false;
-  death->m_RespawnDuration = 3;
-  death->m_RespawnBlockTime = 3;
+  death->m_RespawnDuration = kLyingSeconds;
+  death->m_RespawnBlockTime = kLyingSeconds;
 
   RevivePanel panel = BuildRevivePanel(canvas);
   Ref<PlayerDeathHandler> handler(death);
@@ -120,16 +124,27 @@ PlayerDeathHandler* BuildDeathAndRevive(Scene& scene, const PlayerParts& player,
   }));
   // Until an advertisement service answers, no video is available; the countdown then gets him
   // up all the same, so nobody stays dead for want of a video.
-  panel.revive->onClick.AddListener([handler, status] {
-    auto revive = [handler](bool watched) {
-      if (watched && handler) handler->Respwan();
+  Ref<ReviveTimer> timer(panel.timer);
+  panel.revive->onClick.AddListener([handler, status, timer] {
+    // A watched video gets him up now: the countdown stops and the panel says so, rather than
+    // counting on as if nothing had been paid for.
+    auto revive = [handler, status, timer](bool watched) {
+      if (!watched) return;
+      if (timer) timer->Stop();
+      if (status) status->SetText(kGettingUp);
+      if (!handler) return;
+      // "At once": the seconds of lying that follow the countdown are what the video paid for.
+      handler->m_RespawnDuration = handler->m_RespawnBlockTime = kGetUpAfterVideoSeconds;
+      handler->Respwan();
     };
     const bool offered = LevelFlowHooks::ShowRewardedVideo && LevelFlowHooks::ShowRewardedVideo(revive);
     if (!offered && status) status->SetText(kNoVideo);
   });
   panel.timer->onCountdownOver = [handler, status] {
     if (status) status->SetText(kGettingUp);
-    if (handler) handler->Respwan();
+    if (!handler) return;
+    handler->m_RespawnDuration = handler->m_RespawnBlockTime = kLyingSeconds;
+    handler->Respwan();
   };
 
   // The inventory's on-screen buttons do not open it for the dead either.

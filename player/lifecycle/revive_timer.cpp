@@ -19,6 +19,11 @@ void ReviveTimer::OnEnable() {
 
 void ReviveTimer::OnDisable() { StopCoroutine(m_Countdown); }
 
+void ReviveTimer::Stop() {
+  StopCoroutine(m_Countdown);
+  if (Revive_Button) Revive_Button->SetInteractable(false);
+}
+
 Task ReviveTimer::C_Countdown() {
   // One step every 0.7 s from the panel's first frame; each writes its number when it ends.
   while (counter > 0) {

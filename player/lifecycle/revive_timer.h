@@ -21,6 +21,8 @@ class ReviveTimer : public Component {
   std::function<void()> onCountdownOver;
 
   int Counter() const { return counter; }
+  // The player is getting up another way (a watched video): the countdown and its button end.
+  void Stop();
 
   void OnEnable() override;
   void OnDisable() override;

@@ -62,14 +62,16 @@ TEST(Economy, TheReviveVideoPlaysOnTheOverlayAndGetsThePlayerUpBeforeTheCountdow
                   .screenshot = false})
                 .exitCode,
             0);
-  // Dead at about three seconds; the revive button asks for the video, which pays at its end,
-  // a second before the countdown would have.
-  Result r = Play({.replay = "economy_revive_video.json", .frames = 440, .dataDir = data.path(),
+  // Dead at once; the revive button asks for the video, which holds the game while it plays and
+  // pays at its end. He is up a second after it closes, with full health, while the countdown
+  // and its seconds of lying would still keep a player who waited on the ground.
+  Result r = Play({.replay = "economy_revive_video.json", .frames = 560, .dataDir = data.path(),
                    .extra = "--vitals 1,0,0"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Rewarded video shown for Rewarded_Video."), std::string::npos) << r.output;
   EXPECT_EQ(Economy(r)["adsShown"].asInt(), 1);
-  EXPECT_NE(r.report["death"]["state"].asString(""), "dead") << r.report["death"].Dump();
+  EXPECT_EQ(r.report["death"]["state"].asString(""), "alive") << r.report["death"].Dump();
+  EXPECT_EQ(r.report["player"]["health"].asFloat(), 100.f);
 }
 
 TEST(Economy, ANewGameSpendsOneEnergyAndTheUnitComesBackAfterItsWait) {
