@@ -6,6 +6,7 @@
 #include "platform/log/log.h"
 #include "platform/math/mathf.h"
 #include "platform/render/texture.h"
+#include "platform/ui/font.h"
 #include "platform/ui/ui_system.h"
 
 namespace Thornvale {
@@ -40,28 +41,6 @@ std::vector<std::uint8_t> ShapeCoverage(SpriteShape::Kind kind) {
       px[static_cast<size_t>(y) * kShapeSize + x] = static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(inside + 0.5f) * 255));
     }
   return px;
-}
-
-// The next code point of UTF-8 text (bad bytes read as U+FFFD, one per byte), without the
-// allocation of decoding the whole string: text is drawn every frame.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (int k = 1; k < len; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc >> 6) != 2) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  i += len;
-  return cp;
 }
 
 Vector2 Bilinear(const Vector2 (&c)[4], float s, float t) {
@@ -308,12 +287,11 @@ void UIRenderer::AddShapeLetter(const UIDrawItem& item, const SpriteShape& shape
   if (!f) return;
   Vector2 right = item.corners[3] - item.corners[0], up = item.corners[1] - item.corners[0];
   float w = right.magnitude(), h = up.magnitude();
-  size_t letters = 0;
-  for (size_t i = 0; i < shape.letter.size();) NextCodePoint(shape.letter, i), ++letters;
+  const size_t letters = CountUtf8(shape.letter);
   float size = std::fmin(w, h) * (letters > 1 ? 0.42f : 0.55f);
   if (size < 4) return;
   float width = 0;
-  for (size_t i = 0; i < shape.letter.size();) width += f->Advance(NextCodePoint(shape.letter, i), size, true);
+  for (size_t i = 0; i < shape.letter.size();) width += f->Advance(NextUtf8(shape.letter, i), size, true);
   Vector2 centre = (item.corners[0] + item.corners[2]) * 0.5f;
   // Centre the capital height (about 0.73 of the size for this face) on the shape.
   Vector2 origin{centre.x - width * 0.5f, centre.y - size * 0.36f};
@@ -335,7 +313,7 @@ void UIRenderer::AddText(std::string_view text, UIFont& f, const Color& color, V
   const float baseline = std::round(origin.y);
   const float slant = italic ? 0.2f : 0.f;
   for (size_t i = 0; i < text.size();) {
-    const char32_t cp = NextCodePoint(text, i);
+    const char32_t cp = NextUtf8(text, i);
     const UIFont::Glyph& g = f.GetGlyph(cp, px, bold);
     if (g.visible) {
       float x0 = std::round(pen) + g.left * scale, x1 = x0 + g.width * scale;
