@@ -41,6 +41,9 @@ constexpr std::size_t kMinLabelEntry = 1 + 4;
 
 std::string g_StreamingAssetsOverride;
 
+// The order of an identity's bytes in the file (see WriteGuid).
+constexpr int kGuidOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+
 }  // namespace
 
 // ---- writer ----
@@ -77,26 +80,10 @@ void FoliageBinaryReader::Fail(std::string message) {
   if (m_Error.empty()) m_Error = std::move(message) + " (at byte " + std::to_string(m_Position) + ")";
 }
 
-bool FoliageBinaryReader::Take(std::size_t n, std::string_view what) {
+bool FoliageBinaryReader::TakeFailed(std::size_t n, std::string_view what) {
   if (!ok()) return false;
-  if (n > remaining()) {
-    Fail("the file ends inside " + std::string(what));
-    return false;
-  }
-  return true;
-}
-
-std::uint8_t FoliageBinaryReader::ReadByte() {
-  if (!Take(1, "a byte")) return 0;
-  return m_Data[m_Position++];
-}
-
-std::int32_t FoliageBinaryReader::ReadInt32() {
-  if (!Take(4, "a number")) return 0;
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(m_Data[m_Position + i]) << (8 * i);
-  m_Position += 4;
-  return static_cast<std::int32_t>(u);
+  if (n > remaining()) Fail("the file ends inside " + std::string(what));
+  return false;
 }
 
 std::uint64_t FoliageBinaryReader::ReadUInt64() {
@@ -112,13 +99,6 @@ const std::uint8_t* FoliageBinaryReader::ReadBytes(std::size_t n, std::string_vi
   const std::uint8_t* at = m_Data.data() + m_Position;
   m_Position += n;
   return at;
-}
-
-float FoliageBinaryReader::ReadFloat() {
-  const auto u = static_cast<std::uint32_t>(ReadInt32());
-  float v;
-  std::memcpy(&v, &u, 4);
-  return v;
 }
 
 std::string_view FoliageBinaryReader::ReadString() {
@@ -193,9 +173,8 @@ void FoliageDataSerializer::WriteFoliageCell(FoliageBinaryWriter& w, const Folia
 // The identity's first field as 32-bit and the next two as 16-bit little-endian numbers, then
 // the last eight bytes as they are (our bytes are in the order the text shows them).
 void FoliageDataSerializer::WriteGuid(FoliageBinaryWriter& w, const Guid& g) {
-  static constexpr int kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
   w.WriteByte(16);
-  for (int i : kOrder) w.WriteByte(g.bytes[i]);
+  for (int i : kGuidOrder) w.WriteByte(g.bytes[i]);
 }
 
 Vector2 FoliageDataSerializer::ReadVector2(FoliageBinaryReader& r) {
@@ -238,7 +217,6 @@ FoliageCell FoliageDataSerializer::ReadFoliageCell(FoliageBinaryReader& r) {
   return c;
 }
 Guid FoliageDataSerializer::ReadGuid(FoliageBinaryReader& r) {
-  static constexpr int kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
   Guid g;
   const std::uint8_t length = r.ReadByte();
   if (!r.ok()) return g;
@@ -246,7 +224,7 @@ Guid FoliageDataSerializer::ReadGuid(FoliageBinaryReader& r) {
     r.Fail("a tree's identity is " + std::to_string(length) + " bytes long instead of 16");
     return g;
   }
-  for (int i : kOrder) g.bytes[i] = r.ReadByte();
+  for (int i : kGuidOrder) g.bytes[i] = r.ReadByte();
   return g;
 }
 
@@ -260,6 +238,21 @@ void FoliageDataSerializer::WriteFoliageInstance(FoliageBinaryWriter& w, const F
 
 FoliageInstance FoliageDataSerializer::ReadFoliageInstance(FoliageBinaryReader& r, bool tree) {
   FoliageInstance instance;
+  // A whole tree record with an identity of the right length is decoded after one check of its
+  // size; anything else is read field by field below, which finds and names the fault.
+  constexpr std::size_t kIdentityAt = TREE_RECORD_SIZE - 17;
+  if (const std::uint8_t* at = tree ? r.PeekBytes(TREE_RECORD_SIZE) : nullptr; at && at[kIdentityAt] == 16) {
+    float f[16];
+    for (int i = 0; i < 16; ++i) f[i] = FoliageBinaryReader::LoadFloat(at + 4 * i);
+    instance.m_Bounds = Bounds({f[0], f[1], f[2]}, {f[3], f[4], f[5]});
+    instance.m_Position = {f[6], f[7], f[8]};
+    instance.m_Rotation = Quaternion{f[9], f[10], f[11], f[12]};
+    instance.m_Scale = {f[13], f[14], f[15]};
+      const std::uint8_t* id = at + kIdentityAt + 1;
+    for (int i = 0; i < 16; ++i) instance.m_UniqueId.bytes[kGuidOrder[i]] = id[i];
+    r.ReadBytes(TREE_RECORD_SIZE, "a tree");
+    return instance;
+  }
   if (tree) instance.m_Bounds = ReadBounds(r);
   instance.m_Position = ReadVector3(r);
   instance.m_Rotation = ReadQuaternion(r);

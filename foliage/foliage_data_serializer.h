@@ -6,6 +6,7 @@
 // length is checked against the bytes that are left, a tree identity must be 16 bytes, a key may
 // appear only once in its map, and any fault ends the read with an error and an empty container.
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,13 +39,35 @@ class FoliageBinaryReader {
  public:
   explicit FoliageBinaryReader(std::span<const std::uint8_t> data) : m_Data(data) {}
 
-  std::uint8_t ReadByte();
-  std::int32_t ReadInt32();
+  // The fixed-size reads are inline: a start reads some sixty thousand of them, and each is a
+  // length compare before the load; only a fault leaves the header.
+  std::uint8_t ReadByte() {
+    if (!Take(1, "a byte")) return 0;
+    return m_Data[m_Position++];
+  }
+  std::int32_t ReadInt32() {
+    if (!Take(4, "a number")) return 0;
+    const std::uint32_t u = LoadU32(m_Data.data() + m_Position);
+    m_Position += 4;
+    return static_cast<std::int32_t>(u);
+  }
   std::uint64_t ReadUInt64();
-  float ReadFloat();
+  float ReadFloat() { return std::bit_cast<float>(static_cast<std::uint32_t>(ReadInt32())); }
   std::string_view ReadString();  // a view into the data
   // `n` bytes as they are (a view into the data), or null when fewer are left.
   const std::uint8_t* ReadBytes(std::size_t n, std::string_view what);
+  // The next `n` bytes without reading them, or null when fewer are left or a fault was met: for
+  // decoding a whole fixed-size record after one check.
+  const std::uint8_t* PeekBytes(std::size_t n) const {
+    return ok() && n <= remaining() ? m_Data.data() + m_Position : nullptr;
+  }
+  // A little-endian number at `at`, whatever the machine's order.
+  static std::uint32_t LoadU32(const std::uint8_t* at) {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    return u;
+  }
+  static float LoadFloat(const std::uint8_t* at) { return std::bit_cast<float>(LoadU32(at)); }
   // A count of elements that each take at least `minimumSize` bytes; negative counts and counts
   // that cannot fit in what is left are faults.
   std::int32_t ReadCount(std::size_t minimumSize, std::string_view what);
@@ -56,7 +79,12 @@ class FoliageBinaryReader {
   std::size_t remaining() const { return m_Data.size() - m_Position; }
 
  private:
-  bool Take(std::size_t n, std::string_view what);
+  bool Take(std::size_t n, std::string_view what) {
+    if (ok() && n <= remaining()) [[likely]]
+      return true;
+    return TakeFailed(n, what);
+  }
+  bool TakeFailed(std::size_t n, std::string_view what);
   std::span<const std::uint8_t> m_Data;
   std::size_t m_Position = 0;
   std::string m_Error;
