@@ -245,11 +245,16 @@ TemplateRef FallingPineTemplate() {
 }
 
 TemplateRef RockTemplate(std::uint64_t seed) {
-  return MakeTemplate("Rock", [seed](GameObject& root) {
+  // Every rock of a world has the one shape of its seed (each is turned and sized on its own), so
+  // the shape is made for the first copy and the others share it.
+  auto shape = std::make_shared<std::shared_ptr<Mesh>>();
+  return MakeTemplate("Rock", [seed, shape](GameObject& root) {
     static auto stone = VertexColoured("Stone");
-    Random random(seed + 31);
-    auto mesh = Blob("Rock", 1.f, 7, 10, 0.25f, 0.7f, {0.50f, 0.49f, 0.47f}, random);
-    root.AddComponent<MeshFilter>()->sharedMesh = mesh;
+    if (!*shape) {
+      Random random(seed + 31);
+      *shape = Blob("Rock", 1.f, 7, 10, 0.25f, 0.7f, {0.50f, 0.49f, 0.47f}, random);
+    }
+    root.AddComponent<MeshFilter>()->sharedMesh = *shape;
     root.AddComponent<MeshRenderer>()->SetSharedMaterial(stone);
   });
 }
