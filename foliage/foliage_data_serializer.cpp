@@ -578,7 +578,7 @@ class RuntimeSink {
 
 template <class Container, class Sink>
 FoliageDataSerializer::Result ReadAll(std::span<const std::uint8_t> bytes, Container& out,
-                                      FoliagePendingGrass* pending = nullptr) {
+                                      FoliagePendingGrass* pending = nullptr, bool log = true) {
   using Status = FoliageDataSerializer::Status;
   FoliageDataSerializer::Result result;
   out = Container{};
@@ -591,8 +591,8 @@ FoliageDataSerializer::Result ReadAll(std::span<const std::uint8_t> bytes, Conta
   }
   result.version = r.ReadInt32();
   if (r.ok()) {
-    FoliageLog::i("Reading file with identifier: " + std::to_string(result.identifier) +
-                  " and version: " + std::to_string(result.version));
+    result.headerRead = true;
+    if (log) FoliageDataSerializer::LogHeader(result);
     Sink sink(out);
     if constexpr (std::is_same_v<Sink, RuntimeSink>) sink.DeferGrass(pending);
     ParseCells(r, sink);
@@ -685,7 +685,15 @@ FoliageDataSerializer::Result MapFile(const std::string& path, std::shared_ptr<M
   return result;
 }
 
-void LogResult(const FoliageDataSerializer::Result& result) {
+}  // namespace
+
+void FoliageDataSerializer::LogHeader(const Result& result) {
+  if (result.headerRead)
+    FoliageLog::i("Reading file with identifier: " + std::to_string(result.identifier) +
+                  " and version: " + std::to_string(result.version));
+}
+
+void FoliageDataSerializer::LogResult(const Result& result) {
   using Status = FoliageDataSerializer::Status;
   switch (result.status) {
     case Status::Ok: break;
@@ -694,6 +702,8 @@ void LogResult(const FoliageDataSerializer::Result& result) {
     case Status::Damaged: FoliageLog::e(result.message + "; the scene starts without foliage"); break;
   }
 }
+
+namespace {
 
 template <class Container, class Sink>
 FoliageDataSerializer::Result LoadFromPath(const std::string& path, Container& out) {
@@ -725,13 +735,14 @@ FoliageDataSerializer::Result FoliageDataSerializer::ReadFoliageDataRuntimeDefer
 
 FoliageDataSerializer::Result FoliageDataSerializer::LoadRuntimeFromPathDeferred(const std::string& path,
                                                                                  FoliageDataRuntime& out,
-                                                                                 FoliagePendingGrass& pending) {
+                                                                                 FoliagePendingGrass& pending,
+                                                                                 bool quiet) {
   out = FoliageDataRuntime{};
   pending = FoliagePendingGrass{};
   std::shared_ptr<MappedFile> file;
   Result result = MapFile(path, file);
   if (!result.ok()) return result;
-  result = ReadFoliageDataRuntimeDeferred(file->span(), out, pending);
+  result = ReadAll<FoliageDataRuntime, RuntimeSink>(file->span(), out, &pending, !quiet);
   if (!pending.empty()) pending.file = std::move(file);
   return result;
 }
@@ -806,9 +817,13 @@ FoliageDataRuntime FoliageDataSerializer::LoadFromFileRuntime(const std::string&
   return data;
 }
 
+std::string FoliageDataSerializer::FilePath(const std::string& filename) {
+  return (fs::path(StreamingAssetsPath()) / filename).string();
+}
+
 FoliageDataRuntime FoliageDataSerializer::LoadFromFileRuntimeDeferred(const std::string& filename,
                                                                       FoliagePendingGrass& pending) {
-  const std::string path = (fs::path(StreamingAssetsPath()) / filename).string();
+  const std::string path = FilePath(filename);
   FoliageLog::i("Loading runtime foliage from file: " + path);
   FoliageDataRuntime data;
   LogResult(LoadRuntimeFromPathDeferred(path, data, pending));

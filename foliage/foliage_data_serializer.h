@@ -120,6 +120,7 @@ class FoliageDataSerializer {
     std::string message;  // empty when Ok
     std::uint64_t identifier = 0;
     std::int32_t version = 0;
+    bool headerRead = false;  // the identifier matched and the version was read
     bool ok() const { return status == Status::Ok; }
   };
 
@@ -146,8 +147,16 @@ class FoliageDataSerializer {
   // The same, with the trees and the whole layout checked and built now but the grass left in
   // the mapped file for BakePendingGrass (on a worker): a scene can start drawing while its grass
   // is still being baked. On any fault `out` and `pending` are left empty, as above.
+  // `quiet` leaves out the header's information line (a worker thread must not log; the caller
+  // logs it with LogHeader, as LogResult, on its own thread).
   static Result LoadRuntimeFromPathDeferred(const std::string& path, FoliageDataRuntime& out,
-                                            FoliagePendingGrass& pending);
+                                            FoliagePendingGrass& pending, bool quiet = false);
+  // The file of the streaming-assets folder that the LoadFromFile* calls read.
+  static std::string FilePath(const std::string& filename);
+  // What the loaders log: the header's identifier and version (when they were read), and a
+  // missing, tampered with or damaged file.
+  static void LogHeader(const Result& result);
+  static void LogResult(const Result& result);
   static Result ReadFoliageDataRuntimeDeferred(std::span<const std::uint8_t> bytes, FoliageDataRuntime& out,
                                                FoliagePendingGrass& pending);
   // One list of batches per pending entry, as the plain read makes them. Stops early, with what

@@ -6,6 +6,9 @@
 // what a run does.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,11 +19,21 @@ namespace Thornvale {
 class FoliageGrassLoader {
  public:
   explicit FoliageGrassLoader(FoliagePendingGrass pending);
+  // Reads the file at `path` on the worker first (its layout and trees, with every check of the
+  // main thread's read) and then bakes its grass: the main thread touches none of the file's
+  // pages. TakeFile hands the container over.
+  explicit FoliageGrassLoader(std::string path);
   // Stops the worker at its next entry and waits for it: a run that ends before its grass arrived
   // does not wait for the rest.
   ~FoliageGrassLoader();
   FoliageGrassLoader(const FoliageGrassLoader&) = delete;
   FoliageGrassLoader& operator=(const FoliageGrassLoader&) = delete;
+
+  // Waits until the file is read and moves its container into `out` (once; a loader made from
+  // pending grass has none). The result says what reading came to, for the caller to log.
+  FoliageDataSerializer::Result TakeFile(FoliageDataRuntime& out);
+  // Whether there is grass to bake (known once the file is taken).
+  bool HasGrass() const { return m_GrassCount > 0; }
 
   bool Ready() const { return m_Done.load(std::memory_order_acquire); }
   // Waits for the worker and moves the grass into `data`, the container it was read with.
@@ -33,6 +46,12 @@ class FoliageGrassLoader {
   FoliagePendingGrass m_Pending;
   std::vector<std::vector<FoliageMatrixBatch>> m_Baked;
   std::atomic<bool> m_Cancel{false}, m_Done{false};
+  // The file read on the worker, until it is taken.
+  std::mutex m_FileMutex;
+  std::condition_variable m_FileRead;
+  bool m_FileReady = false;
+  FoliageDataRuntime m_File;
+  FoliageDataSerializer::Result m_FileResult;
   double m_BakeMs = 0;
   std::size_t m_GrassCount = 0;
   std::thread m_Worker;

@@ -62,6 +62,7 @@ void FoliagePainter::LoadFromFile(bool forceReload, bool runtimeOnly) {
   if (!runtimeOnly) return;
   if (m_Loaded && !forceReload) return;
   m_GrassLoader.reset();
+  m_FileReading = false;
   if (m_BakeGrassOnWorker) {
     FoliagePendingGrass pending;
     m_FoliageDataRuntime = std::make_unique<FoliageDataRuntime>(
@@ -75,12 +76,42 @@ void FoliagePainter::LoadFromFile(bool forceReload, bool runtimeOnly) {
   m_Loaded = true;
 }
 
+void FoliagePainter::LoadFromFileOnWorker() {
+  if (!m_BakeGrassOnWorker) return LoadFromFile(true, true);
+  m_GrassLoader.reset();
+  m_FoliageDataRuntime.reset();
+  m_GrassLoader = std::make_unique<FoliageGrassLoader>(FoliageDataSerializer::FilePath(GetFileSaveName()));
+  m_FileReading = true;
+  m_GrassClockStart = -1;
+  m_Loaded = true;
+}
+
+void FoliagePainter::TakeFile() {
+  m_FileReading = false;
+  if (!m_GrassLoader) return;
+  // Logged as the read on this thread logs it.
+  FoliageLog::i("Loading runtime foliage from file: " + FoliageDataSerializer::FilePath(GetFileSaveName()));
+  auto data = std::make_unique<FoliageDataRuntime>();
+  const FoliageDataSerializer::Result result = m_GrassLoader->TakeFile(*data);
+  FoliageDataSerializer::LogHeader(result);
+  FoliageDataSerializer::LogResult(result);
+  m_FoliageDataRuntime = std::move(data);
+  if (!m_GrassLoader->HasGrass()) m_GrassLoader.reset();
+  if (m_OnFileTaken) {
+    auto taken = std::move(m_OnFileTaken);
+    m_OnFileTaken = nullptr;
+    taken();
+  }
+}
+
 void FoliagePainter::SetData(std::unique_ptr<FoliageDataRuntime> data) {
   m_GrassLoader.reset();
+  m_FileReading = false;
   m_FoliageDataRuntime = std::move(data);
 }
 
 void FoliagePainter::FinishGrass() {
+  if (m_FileReading) TakeFile();
   if (!m_GrassLoader) return;
   const bool waited = !m_GrassLoader->Ready();
   const auto begin = std::chrono::steady_clock::now();
@@ -96,6 +127,7 @@ void FoliagePainter::FinishGrass() {
 FoliagePainter::~FoliagePainter() = default;
 
 void FoliagePainter::Update() {
+  if (m_FileReading) TakeFile();
   if (!m_GrassLoader) return;
   const double now = Time::unscaledTime();
   if (m_GrassClockStart < 0) m_GrassClockStart = now;
@@ -105,7 +137,9 @@ void FoliagePainter::Update() {
 void FoliagePainter::SaveToFile() { FoliageLog::e(kSaveError); }
 
 void FoliagePainter::Start() {
-  // Data set beforehand (tests, tools) is kept; otherwise the scene's file is read.
+  // Data set beforehand (tests, tools) is kept; a read on the worker is taken in; otherwise the
+  // scene's file is read.
+  if (m_FileReading) TakeFile();
   if (!m_FoliageDataRuntime) LoadFromFile(false, true);
   if (!m_FoliageRenderer) m_FoliageRenderer = scene()->FindObjectOfType<FoliageRenderer>();
   if (!m_FoliageColliders) m_FoliageColliders = scene()->FindObjectOfType<FoliageColliders>();

@@ -4,6 +4,7 @@
 // renderer and the colliders; afterwards game code adds and removes single trees and changes
 // per-type settings through it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -121,6 +122,12 @@ class FoliagePainter : public Component {
   FoliagePainterRuntime GetRuntime() { return {this}; }
   const std::string& GetFileSaveName();
   void LoadFromFile(bool forceReload, bool runtimeOnly);
+  // The same with the whole read on the worker that then bakes the grass: the scene goes on
+  // building while the file is read, and the container is taken in, waiting for the read if it is
+  // not done, by the first call of data() or by Start, whichever comes first. `m_OnFileTaken` is
+  // called then (on this thread), for what needs the file's trees.
+  void LoadFromFileOnWorker();
+  std::function<void()> m_OnFileTaken;
   void SaveToFile();
   void RefreshFoliageTypeData();
 
@@ -149,7 +156,10 @@ class FoliagePainter : public Component {
   std::shared_ptr<Shader> GetShaderGrass();
   std::shared_ptr<Shader> GetShaderNull();
 
-  FoliageDataRuntime* data() { return m_FoliageDataRuntime.get(); }
+  FoliageDataRuntime* data() {
+    if (m_FileReading) TakeFile();
+    return m_FoliageDataRuntime.get();
+  }
   // Replaces the loaded data (tests, tools); the renderer and colliders are told at start only.
   // Grass still being baked for the old data is dropped.
   void SetData(std::unique_ptr<FoliageDataRuntime> data);
@@ -168,7 +178,9 @@ class FoliagePainter : public Component {
  private:
   std::unique_ptr<std::unordered_map<std::int32_t, FoliageType*>> m_FoliageTypeIndexed;
   std::unique_ptr<FoliageDataRuntime> m_FoliageDataRuntime;
+  void TakeFile();
   std::unique_ptr<FoliageGrassLoader> m_GrassLoader;
+  bool m_FileReading = false;  // the loader is still to hand over the file's container
   double m_GrassClockStart = -1;  // unscaled time of the first update after loading
   std::shared_ptr<Shader> m_ShaderTreeMaster, m_ShaderGrass, m_ShaderNull;
   bool m_Loaded = false;

@@ -213,9 +213,17 @@ void BuildOverlay(Scene& scene, ForestKeeper& keeper) {
   keeper.overlayText = text;
 }
 
-// A felled pine left its stump where it stood, with its turn and size; the file still holds the
-// pine, which is where they are read from before it is removed again.
-void PlaceStumps(Scene& scene, FoliagePainter& painter, const std::vector<FelledTree>& felled) {
+// A felled pine left its stump where it stood. The stumps are placed with the scene; their turn
+// and size are the pine's, which the file still holds (TurnStumps, once it is read).
+std::vector<Ref<GameObject>> PlaceStumps(Scene& scene, const std::vector<FelledTree>& felled) {
+  static const TemplateRef stump = Content::StumpTemplate();
+  std::vector<Ref<GameObject>> stumps;
+  for (const FelledTree& t : felled) stumps.emplace_back(scene.Instantiate(*stump, t.position, Quaternion::identity()));
+  return stumps;
+}
+
+// Gives each stump its pine's turn and size, read from the file before the pines are removed.
+void TurnStumps(FoliagePainter& painter, const std::vector<FelledTree>& felled, const std::vector<Ref<GameObject>>& stumps) {
   if (felled.empty() || !painter.data()) return;
   std::map<Guid, const FoliageInstance*> standing;
   for (const FelledTree& t : felled) standing.emplace(t.id, nullptr);
@@ -223,11 +231,11 @@ void PlaceStumps(Scene& scene, FoliagePainter& painter, const std::vector<Felled
     for (const auto& pair : cell.m_TypeHashLocationsRuntime)
       for (const FoliageInstance& tree : pair.Value.m_EditTime)
         if (auto it = standing.find(tree.m_UniqueId); it != standing.end()) it->second = &tree;
-  static const TemplateRef stump = Content::StumpTemplate();
-  for (const FelledTree& t : felled) {
-    const FoliageInstance* tree = standing[t.id];
-    GameObject* go = scene.Instantiate(*stump, t.position, tree ? tree->m_Rotation : Quaternion::identity());
-    if (tree) go->transform()->SetLocalScale(tree->m_Scale);
+  for (size_t i = 0; i < felled.size() && i < stumps.size(); ++i) {
+    const FoliageInstance* tree = standing[felled[i].id];
+    if (!tree || !stumps[i]) continue;
+    stumps[i]->transform()->SetRotation(tree->m_Rotation);
+    stumps[i]->transform()->SetLocalScale(tree->m_Scale);
   }
 }
 
@@ -268,8 +276,9 @@ void Build(Scene& scene, const Content::World& world, const PlayerParts& player)
   painter->m_FoliageRenderer = renderer;
   painter->m_FoliageColliders = colliders;
   for (auto& type : painter->m_FoliageTypes) FoliageTypeUtilities::BuildDataPartialEditTime(*painter, *type);
-  painter->LoadFromFile(false, true);
-  AdoptUnknownTypes(*painter, *pine, *grass);
+  // The file is read on the grass worker while the rest of the scene is built; what needs its
+  // trees runs when the painter takes it in (at its start at the latest).
+  painter->LoadFromFileOnWorker();
   (void)world;
 
   keeper->painter = painter;
@@ -279,11 +288,18 @@ void Build(Scene& scene, const Content::World& world, const PlayerParts& player)
     if (owner) owner->MakeChoppable(copy, data.m_FoliageInstance.m_UniqueId);
   };
   // A continued game keeps the trees that were felled, and their stumps.
+  std::vector<Ref<GameObject>> stumps;
   if (GameplaySurvival::HasSavedGame()) {
     keeper->felled = Decode(Prefs::GetString(kFelledTreesKey));
-    PlaceStumps(scene, *painter, keeper->felled);
-    for (const FelledTree& t : keeper->felled) painter->RemoveFoliageInstanceRuntime(t.type, t.id, t.position);
+    stumps = PlaceStumps(scene, keeper->felled);
   }
+  Ref<FoliagePainter> drawn(painter);
+  painter->m_OnFileTaken = [owner, drawn, pine, grass, stumps = std::move(stumps)] {
+    if (!owner || !drawn) return;
+    AdoptUnknownTypes(*drawn, *pine, *grass);
+    TurnStumps(*drawn, owner->felled, stumps);
+    for (const FelledTree& t : owner->felled) drawn->RemoveFoliageInstanceRuntime(t.type, t.id, t.position);
+  };
   GameSave::Writers().AddListener(Callback<void()>(keeper, [owner] {
     if (owner) owner->Save();
   }));

@@ -137,38 +137,103 @@ TEST_F(FoliageSceneTest, ThePainterAddsAndRemovesTreesAndRefusesWhatIsNotATree) 
   EXPECT_TRUE(cell.m_TypeHashLocationsRuntime[0].Value.m_EditTime.empty());
 }
 
+// Both ways of loading the scene's file: read here with the grass left for the worker, or read
+// on the worker too and taken in by the first data().
 TEST_F(FoliageSceneTest, TheFilesTreesAreThereAtOnceAndItsGrassArrivesAtTheSameFrameEveryRun) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("thornvale-painter-" + std::to_string(::getpid()));
+  for (const bool onWorker : {false, true}) {
+    SCOPED_TRACE(onWorker ? "read on the worker" : "read here");
+    const fs::path folder = fs::temp_directory_path() / ("thornvale-painter-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    FoliageData file;
+    for (int i = 0; i < 3; ++i) {
+      FoliageInstance pine = At({i * 10.f, 0, 5});
+      pine.m_UniqueId = Guid::NewGuid();
+      file.AddInstance(11, pine, false);
+    }
+    for (int i = 0; i < 2500; ++i) file.AddInstance(22, At({i * 0.01f, 0, 2}), true);
+    ASSERT_TRUE(FoliageDataSerializer::SaveToPath((folder / "grass-later").string(), file));
+    FoliageDataSerializer::SetStreamingAssetsPath(folder.string());
+    painter->m_FoliageDataSaveName = "grass-later";
+    int taken = 0;
+    std::int64_t treesWhenTaken = -1;
+    painter->m_OnFileTaken = [&] {
+      ++taken;
+      treesWhenTaken = painter->data()->TreeCount();
+    };
+    log.Clear();
+    if (onWorker) {
+      painter->LoadFromFileOnWorker();
+      EXPECT_EQ(taken, 0) << "nothing waits for the worker until the data is asked for";
+      ASSERT_EQ(painter->data()->TreeCount(), 3);
+      EXPECT_EQ(taken, 1);
+      EXPECT_EQ(treesWhenTaken, 3) << "the hook sees the file's trees";
+      EXPECT_TRUE(log.Contains("Reading file with identifier: 6216465313845693513 and version: 1"))
+          << "the worker's read is logged here, as a read here is";
+    } else {
+      painter->LoadFromFile(true, true);
+      ASSERT_EQ(painter->data()->TreeCount(), 3);
+    }
+    FoliageDataSerializer::SetStreamingAssetsPath({});
+    fs::remove_all(folder);  // the painter reads from its mapping of the file
+    // However soon the worker is done, the grass waits for its frame.
+    for (int ms = 0; ms < 5000 && !painter->GrassBaked(); ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(painter->GrassBaked());
+
+    // Frames of 0.02 s: the grass is due once 0.15 s have passed since the first, at the ninth.
+    constexpr int kArrival = 8;
+    for (int frame = 0; frame < kArrival; ++frame) {
+      Step(1, 0.02f);
+      ASSERT_EQ(painter->data()->TreeCount(), 3) << frame;
+      ASSERT_EQ(painter->data()->GrassCount(), 0) << "frame " << frame << " has no grass yet, however quick the bake";
+      ASSERT_TRUE(painter->GrassPending());
+    }
+    Step(1, 0.02f);
+    EXPECT_FALSE(painter->GrassPending());
+    EXPECT_EQ(painter->data()->GrassCount(), 2500) << "taken in at frame " << kArrival;
+    EXPECT_EQ(taken, onWorker ? 1 : 0) << "the hook is for a read on the worker, and is called once";
+    painter->m_OnFileTaken = nullptr;
+  }
+}
+
+// A damaged or missing file read on the worker ends as one read here does: the error in the log
+// (from this thread), an empty container, no grass to wait for; and the scene still starts.
+TEST_F(FoliageSceneTest, AFileThatCannotBeReadOnTheWorkerIsLoggedAndTheSceneStartsWithoutFoliage) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("thornvale-painter-bad-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   FoliageData file;
-  for (int i = 0; i < 3; ++i) {
-    FoliageInstance pine = At({i * 10.f, 0, 5});
-    pine.m_UniqueId = Guid::NewGuid();
-    file.AddInstance(11, pine, false);
-  }
-  for (int i = 0; i < 2500; ++i) file.AddInstance(22, At({i * 0.01f, 0, 2}), true);
-  ASSERT_TRUE(FoliageDataSerializer::SaveToPath((folder / "grass-later").string(), file));
+  FoliageInstance pine = At({0, 0, 5});
+  pine.m_UniqueId = Guid::NewGuid();
+  file.AddInstance(11, pine, false);
+  ASSERT_TRUE(FoliageDataSerializer::SaveToPath((folder / "cut").string(), file));
+  fs::resize_file(folder / "cut", fs::file_size(folder / "cut") - 5);
   FoliageDataSerializer::SetStreamingAssetsPath(folder.string());
-  painter->m_FoliageDataSaveName = "grass-later";
-  painter->LoadFromFile(true, true);
-  FoliageDataSerializer::SetStreamingAssetsPath({});
-  fs::remove_all(folder);  // the painter reads from its mapping of the file
-  // However soon the worker is done, the grass waits for its frame.
-  for (int ms = 0; ms < 5000 && !painter->GrassBaked(); ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(painter->GrassBaked());
-
-  // Frames of 0.02 s: the grass is due once 0.15 s have passed since the first, at the ninth.
-  constexpr int kArrival = 8;
-  for (int frame = 0; frame < kArrival; ++frame) {
-    Step(1, 0.02f);
-    ASSERT_EQ(painter->data()->TreeCount(), 3) << frame;
-    ASSERT_EQ(painter->data()->GrassCount(), 0) << "frame " << frame << " has no grass yet, however quick the bake";
-    ASSERT_TRUE(painter->GrassPending());
+  struct Case {
+    const char* name;
+    const char* expected;
+    LogLevel level;
+  };
+  for (const Case& c : {Case{"cut",
+                             "Foliage data is damaged: 1 trees do not fit in the 80 bytes left (at byte 109); the "
+                             "scene starts without foliage",
+                             LogLevel::Error},
+                        Case{"not-there", "Warning, no grass file data exists! Save the grass!", LogLevel::Warning}}) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    int taken = 0;
+    painter->m_FoliageDataSaveName = c.name;
+    painter->m_OnFileTaken = [&] { ++taken; };
+    painter->LoadFromFileOnWorker();
+    Step();  // Start or Update takes the file in
+    EXPECT_EQ(taken, 1);
+    ASSERT_NE(painter->data(), nullptr);
+    EXPECT_TRUE(painter->data()->m_FoliageData.empty());
+    EXPECT_FALSE(painter->GrassPending());
+    EXPECT_TRUE(log.Contains(c.expected, c.level));
   }
-  Step(1, 0.02f);
-  EXPECT_FALSE(painter->GrassPending());
-  EXPECT_EQ(painter->data()->GrassCount(), 2500) << "taken in at frame " << kArrival;
+  FoliageDataSerializer::SetStreamingAssetsPath({});
+  fs::remove_all(folder);
 }
 
 TEST_F(FoliageSceneTest, PerTypeSettingsClampAndReportMissingTypes) {
