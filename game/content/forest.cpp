@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "game/content/foliage_world.h"
 #include "game/content/grass.h"
+#include "game/content/mesh_cache.h"
 #include "game/content/meshes.h"
+#include "platform/data/content_cache.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
 #include "platform/render/lod_group.h"
@@ -20,6 +23,7 @@ namespace {
 
 constexpr float kTrunkHeight = 8.2f;
 constexpr float kBillboardWidth = 4.8f, kBillboardHeight = 9.8f;
+constexpr int kBillboardTextureWidth = 64, kBillboardTextureHeight = 128;
 
 // The same surface seen from the other side: from below a tier shows its boughs, not a hole.
 // Its normals lean out from the trunk, so the side towards the sun is lit from below too.
@@ -78,7 +82,7 @@ std::shared_ptr<Mesh> PineMesh(int level) {
 
 // A pine's silhouette for the far billboard: tiers of needles over a trunk, cut out by alpha.
 std::shared_ptr<Texture2D> PineBillboardTexture() {
-  const int w = 64, h = 128;
+  const int w = kBillboardTextureWidth, h = kBillboardTextureHeight;
   auto tex = std::make_shared<Texture2D>(w, h, true, Color32{0, 0, 0, 0});
   const Color deep{0.09f, 0.27f, 0.11f}, light{0.22f, 0.46f, 0.20f}, bark{0.34f, 0.23f, 0.14f};
   for (int y = 0; y < h; ++y)
@@ -116,6 +120,37 @@ std::shared_ptr<Mesh> BillboardMesh() {
   return mesh;
 }
 
+// The pine's three levels and its billboard's image, which take more to make than any other part
+// of the forest's set-up, made once and kept in the content cache; the key hashes the code that
+// makes them.
+struct PineArt {
+  std::shared_ptr<Mesh> levels[3];
+  std::shared_ptr<Texture2D> billboard;
+};
+
+const PineArt& Pine() {
+  static const PineArt art = [] {
+    PineArt a;
+    std::uint64_t key = ContentCache::Hash(THORNVALE_CONTENT_GENERATOR);
+    key = ContentCache::Hash("forest pine", key);
+    const MeshList levels = CachedMeshes("meshes", key, 3, [] { return MeshList{PineMesh(0), PineMesh(1), PineMesh(2)}; });
+    for (int l = 0; l < 3; ++l) a.levels[l] = levels[static_cast<size_t>(l)];
+    a.billboard = std::make_shared<Texture2D>(kBillboardTextureWidth, kBillboardTextureHeight, true, Color32{0, 0, 0, 0});
+    const std::span<Color32> pixels = a.billboard->writablePixels();
+    if (ContentCache::Load("pine-billboard", key,
+                           std::span(reinterpret_cast<std::uint8_t*>(pixels.data()), pixels.size_bytes()))) {
+      a.billboard->Apply();
+    } else {
+      a.billboard = PineBillboardTexture();
+      const auto& made = a.billboard->pixels();
+      ContentCache::Store("pine-billboard", key,
+                          std::span(reinterpret_cast<const std::uint8_t*>(made.data()), made.size() * sizeof(Color32)));
+    }
+    return a;
+  }();
+  return art;
+}
+
 GameObject* Part(GameObject& parent, const std::string& name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m) {
   GameObject* go = parent.scene()->CreateGameObject(name, parent.transform());
   go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
@@ -130,7 +165,7 @@ std::int32_t MeadowGrassTypeHash() { return GameplayFoliageTypes::kGrass; }
 
 TemplateRef ForestPineTemplate() {
   static const TemplateRef pine = MakeTemplate("Forest Pine", [](GameObject& root) {
-    static const std::shared_ptr<Mesh> meshes[3] = {PineMesh(0), PineMesh(1), PineMesh(2)};
+    const PineArt& art = Pine();
     static const std::shared_ptr<Mesh> billboard = BillboardMesh();
     static const auto material = [] {
       auto m = Material::Create("Verdis/WindTree_Master", "Pine");
@@ -139,7 +174,7 @@ TemplateRef ForestPineTemplate() {
     }();
     static const auto billboardMaterial = [] {
       auto m = Material::Create("Verdis/WindTree_Billboard", "Pine Billboard");
-      m->SetMainTexture(PineBillboardTexture());
+      m->SetMainTexture(Pine().billboard);
       m->SetDoubleSided(true);
       m->SetFloat("_Cutoff", 0.5f);
       return m;
@@ -153,7 +188,7 @@ TemplateRef ForestPineTemplate() {
     const float heights[4] = {0.67f, 0.34f, 0.06f, 0.01f};
     std::vector<LOD> lods;
     for (int l = 0; l < 3; ++l) {
-      GameObject* go = Part(root, "LOD" + std::to_string(l), meshes[l], material);
+      GameObject* go = Part(root, "LOD" + std::to_string(l), art.levels[l], material);
       lods.push_back({heights[l], 0.1f, {go->GetComponent<MeshRenderer>()}});
     }
     GameObject* far = Part(root, "LOD3", billboard, billboardMaterial);
@@ -168,7 +203,7 @@ TemplateRef ForestPineTemplate() {
 
 TemplateRef PineModelTemplate() {
   static const TemplateRef model = MakeTemplate("Pine Model", [](GameObject& root) {
-    static const std::shared_ptr<Mesh> mesh = PineMesh(0);
+    static const std::shared_ptr<Mesh> mesh = Pine().levels[0];
     static const auto material = Material::Create("Thornvale/Lit", "Pine");
     Part(root, "Pine", mesh, material);
   });

@@ -1,0 +1,27 @@
+#pragma once
+// Meshes made by code kept in the content cache, for shapes that cost more to make than to read
+// (the forest's pines). Every stream, sub-mesh and the bounds are kept, so a mesh read back draws
+// exactly as the one made. Bytes that are cut short, damaged (an index past the vertices) or of
+// another layout read as nothing, and the caller makes the meshes again.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/mesh.h"
+
+namespace Thornvale::Content {
+
+using MeshList = std::vector<std::shared_ptr<Mesh>>;
+
+std::vector<std::uint8_t> SerializeMeshes(const MeshList& meshes);
+std::optional<MeshList> DeserializeMeshes(std::span<const std::uint8_t> bytes);
+
+// The meshes stored under (kind, key) when there are `count` of them that read back whole;
+// otherwise `make()`'s, which are stored for the next run.
+MeshList CachedMeshes(std::string_view kind, std::uint64_t key, std::size_t count, const std::function<MeshList()>& make);
+
+}  // namespace Thornvale::Content
