@@ -5,9 +5,11 @@
 #include <functional>
 #include <map>
 
+#include "game/content/mesh_cache.h"
 #include "game/content/meshes.h"
 #include "game/content/sounds.h"
 #include "items/item_database.h"
+#include "platform/data/content_cache.h"
 #include "platform/math/mathf.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/layers.h"
@@ -461,19 +463,28 @@ const ItemModel& GetItemModel(const std::string& itemName, const std::string& ca
   static std::map<std::string, ItemModel> cache;
   std::string key = itemName + '\n' + category;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  Parts parts;
-  parts.random = Random(std::hash<std::string>{}(itemName));
-  auto known = Makers().find(itemName);
-  (known != Makers().end() ? known->second : FallbackMaker(itemName, category))(parts);
+  // The meshes (the body, then the flame when there is one) are kept in the content cache between
+  // runs; the key hashes the code that makes them and the name and category they are made for.
+  std::uint64_t cacheKey = ContentCache::Hash(THORNVALE_CONTENT_GENERATOR);
+  cacheKey = ContentCache::Hash("item model\n" + key, cacheKey);
+  const MeshList meshes = CachedMeshes("item-model", cacheKey, 0, [&] {
+    Parts parts;
+    parts.random = Random(std::hash<std::string>{}(itemName));
+    auto known = Makers().find(itemName);
+    (known != Makers().end() ? known->second : FallbackMaker(itemName, category))(parts);
+    MeshList made{parts.body};
+    parts.body->name = itemName;
+    parts.body->RecalculateBounds();
+    if (parts.glow) {
+      parts.glow->name = itemName + " Flame";
+      parts.glow->RecalculateBounds();
+      made.push_back(parts.glow);
+    }
+    return made;
+  });
   ItemModel model;
-  model.body = parts.body;
-  model.body->name = itemName;
-  model.body->RecalculateBounds();
-  model.glow = parts.glow;
-  if (model.glow) {
-    model.glow->name = itemName + " Flame";
-    model.glow->RecalculateBounds();
-  }
+  model.body = meshes[0];
+  if (meshes.size() > 1) model.glow = meshes[1];
   static const char* kUpright[] = {"Axe", "Iron Axe", "Pickaxe", "Iron Pickaxe", "Hammer", "Torch", "Bone Club",
                                    "Wooden Spear", "Stone Knife", "Machete"};
   model.isHeldUpright = std::find(std::begin(kUpright), std::end(kUpright), itemName) != std::end(kUpright);

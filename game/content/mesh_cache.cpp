@@ -134,7 +134,8 @@ std::optional<MeshList> DeserializeMeshes(std::span<const std::uint8_t> bytes) {
 MeshList CachedMeshes(std::string_view kind, std::uint64_t key, std::size_t count, const std::function<MeshList()>& make) {
   std::vector<std::uint8_t> bytes;
   if (ContentCache::Load(kind, key, bytes))
-    if (auto meshes = DeserializeMeshes(bytes); meshes && meshes->size() == count) return std::move(*meshes);
+    if (auto meshes = DeserializeMeshes(bytes); meshes && !meshes->empty() && (count == 0 || meshes->size() == count))
+      return std::move(*meshes);
   MeshList made = make();
   ContentCache::Store(kind, key, SerializeMeshes(made));
   return made;

@@ -20,8 +20,9 @@ using MeshList = std::vector<std::shared_ptr<Mesh>>;
 std::vector<std::uint8_t> SerializeMeshes(const MeshList& meshes);
 std::optional<MeshList> DeserializeMeshes(std::span<const std::uint8_t> bytes);
 
-// The meshes stored under (kind, key) when there are `count` of them that read back whole;
-// otherwise `make()`'s, which are stored for the next run.
+// The meshes stored under (kind, key) when there are `count` of them (any number but none when
+// `count` is 0) that read back whole; otherwise `make()`'s, which are stored for the next run.
+// `make` must give at least one mesh.
 MeshList CachedMeshes(std::string_view kind, std::uint64_t key, std::size_t count, const std::function<MeshList()>& make);
 
 }  // namespace Thornvale::Content

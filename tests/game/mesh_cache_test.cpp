@@ -83,6 +83,13 @@ TEST_F(MeshCacheTest, ASecondStartReadsTheMeshesThatTheFirstMade) {
             }).size(),
             3u);
   EXPECT_EQ(made, 2);
+  // A count of 0 takes whatever was stored (an item's body, and its flame when it has one).
+  EXPECT_EQ(Content::CachedMeshes("meshes", 7, 0, [&] {
+              ++made;
+              return Content::MeshList{Sample("D")};
+            }).size(),
+            3u);
+  EXPECT_EQ(made, 2);
 }
 
 TEST_F(MeshCacheTest, BytesThatCannotBeTrustedReadAsNothing) {
