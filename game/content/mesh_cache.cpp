@@ -1,6 +1,8 @@
 #include "game/content/mesh_cache.h"
 
 #include <cstring>
+#include <map>
+#include <utility>
 #include <string>
 #include <type_traits>
 
@@ -139,6 +141,13 @@ MeshList CachedMeshes(std::string_view kind, std::uint64_t key, std::size_t coun
   MeshList made = make();
   ContentCache::Store(kind, key, SerializeMeshes(made));
   return made;
+}
+
+std::shared_ptr<Mesh> SharedMesh(std::string_view kind, std::uint64_t key, const std::function<std::shared_ptr<Mesh>()>& make) {
+  static std::map<std::pair<std::string, std::uint64_t>, std::shared_ptr<Mesh>> shared;
+  std::shared_ptr<Mesh>& mesh = shared[{std::string(kind), key}];
+  if (!mesh) mesh = CachedMeshes(kind, key, 1, [&] { return MeshList{make()}; })[0];
+  return mesh;
 }
 
 }  // namespace Thornvale::Content

@@ -25,4 +25,9 @@ std::optional<MeshList> DeserializeMeshes(std::span<const std::uint8_t> bytes);
 // `make` must give at least one mesh.
 MeshList CachedMeshes(std::string_view kind, std::uint64_t key, std::size_t count, const std::function<MeshList()>& make);
 
+// A template's mesh shared by all its copies of a run: for the first it is read from the cache
+// under (kind, key) or made by `make()` (and stored); every later copy gets the same mesh. For
+// shapes that come out the same for every copy (no mesh drawn this way may be changed later).
+std::shared_ptr<Mesh> SharedMesh(std::string_view kind, std::uint64_t key, const std::function<std::shared_ptr<Mesh>()>& make);
+
 }  // namespace Thornvale::Content

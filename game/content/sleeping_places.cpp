@@ -1,6 +1,11 @@
 #include "game/content/sleeping_places.h"
 
+#include <functional>
+#include <string>
+
+#include "game/content/mesh_cache.h"
 #include "game/content/meshes.h"
+#include "platform/data/content_cache.h"
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
@@ -19,6 +24,13 @@ std::shared_ptr<Material> Lit() {
   return material;
 }
 
+// A sleeping place's mesh, the same for every copy: made once and kept in the content cache
+// between runs under a key of the generating code and the mesh's name.
+std::shared_ptr<Mesh> PlaceMesh(const std::string& name, const std::function<std::shared_ptr<Mesh>()>& make) {
+  static const std::uint64_t generator = ContentCache::Hash(THORNVALE_CONTENT_GENERATOR);
+  return SharedMesh("station-model", ContentCache::Hash(name, generator), make);
+}
+
 void Show(GameObject& root, std::shared_ptr<Mesh> mesh) {
   root.AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
   root.AddComponent<MeshRenderer>()->SetSharedMaterial(Lit());
@@ -29,12 +41,14 @@ void Show(GameObject& root, std::shared_ptr<Mesh> mesh) {
 // Lying along +Z: a padded green bag with its top folded back, and a pale pillow at the head.
 TemplateRef SleepingBagTemplate() {
   return MakeTemplate("Sleeping Bag", [](GameObject& root) {
-    auto mesh = Box("Sleeping Bag", {0.8f, 0.12f, 2.0f}, {0.22f, 0.40f, 0.24f}, {0, 0.06f, 0});
-    Merge(*mesh, *Box("Fold", {0.82f, 0.05f, 0.45f}, {0.62f, 0.20f, 0.16f}), {0, 0.145f, 0.55f});
-    for (int seam = -3; seam <= 3; ++seam)
-      Merge(*mesh, *Box("Seam", {0.81f, 0.125f, 0.03f}, {0.15f, 0.30f, 0.17f}), {0, 0.061f, seam * 0.22f - 0.2f});
-    Merge(*mesh, *Box("Pillow", {0.55f, 0.12f, 0.32f}, {0.86f, 0.84f, 0.76f}), {0, 0.18f, 0.78f});
-    Show(root, mesh);
+    Show(root, PlaceMesh("Sleeping Bag", [] {
+           auto mesh = Box("Sleeping Bag", {0.8f, 0.12f, 2.0f}, {0.22f, 0.40f, 0.24f}, {0, 0.06f, 0});
+           Merge(*mesh, *Box("Fold", {0.82f, 0.05f, 0.45f}, {0.62f, 0.20f, 0.16f}), {0, 0.145f, 0.55f});
+           for (int seam = -3; seam <= 3; ++seam)
+             Merge(*mesh, *Box("Seam", {0.81f, 0.125f, 0.03f}, {0.15f, 0.30f, 0.17f}), {0, 0.061f, seam * 0.22f - 0.2f});
+           Merge(*mesh, *Box("Pillow", {0.55f, 0.12f, 0.32f}, {0.86f, 0.84f, 0.76f}), {0, 0.18f, 0.78f});
+           return mesh;
+         }));
     auto* collider = root.AddComponent<BoxCollider>();
     collider->SetSize({0.8f, 0.3f, 2.0f});
     collider->SetCenter({0, 0.15f, 0});
@@ -48,15 +62,17 @@ TemplateRef SleepingBagTemplate() {
 // A plank frame on four legs with a mattress, a blanket and a pillow.
 TemplateRef BedTemplate() {
   return MakeTemplate("Bed", [](GameObject& root) {
-    const Color wood{0.45f, 0.30f, 0.17f}, dark{0.33f, 0.21f, 0.11f};
-    auto mesh = Box("Bed Frame", {1.1f, 0.12f, 2.1f}, wood, {0, 0.36f, 0});
-    for (float x : {-0.5f, 0.5f})
-      for (float z : {-0.98f, 0.98f}) Merge(*mesh, *Box("Leg", {0.1f, 0.36f, 0.1f}, dark), {x, 0.18f, z});
-    Merge(*mesh, *Box("Headboard", {1.1f, 0.55f, 0.08f}, dark), {0, 0.62f, 1.03f});
-    Merge(*mesh, *Box("Mattress", {1.0f, 0.16f, 2.0f}, {0.88f, 0.86f, 0.80f}), {0, 0.5f, 0});
-    Merge(*mesh, *Box("Blanket", {1.04f, 0.05f, 1.3f}, {0.55f, 0.16f, 0.15f}), {0, 0.6f, -0.33f});
-    Merge(*mesh, *Box("Pillow", {0.6f, 0.12f, 0.32f}, {0.95f, 0.95f, 0.92f}), {0, 0.64f, 0.8f});
-    Show(root, mesh);
+    Show(root, PlaceMesh("Bed", [] {
+           const Color wood{0.45f, 0.30f, 0.17f}, dark{0.33f, 0.21f, 0.11f};
+           auto mesh = Box("Bed Frame", {1.1f, 0.12f, 2.1f}, wood, {0, 0.36f, 0});
+           for (float x : {-0.5f, 0.5f})
+             for (float z : {-0.98f, 0.98f}) Merge(*mesh, *Box("Leg", {0.1f, 0.36f, 0.1f}, dark), {x, 0.18f, z});
+           Merge(*mesh, *Box("Headboard", {1.1f, 0.55f, 0.08f}, dark), {0, 0.62f, 1.03f});
+           Merge(*mesh, *Box("Mattress", {1.0f, 0.16f, 2.0f}, {0.88f, 0.86f, 0.80f}), {0, 0.5f, 0});
+           Merge(*mesh, *Box("Blanket", {1.04f, 0.05f, 1.3f}, {0.55f, 0.16f, 0.15f}), {0, 0.6f, -0.33f});
+           Merge(*mesh, *Box("Pillow", {0.6f, 0.12f, 0.32f}, {0.95f, 0.95f, 0.92f}), {0, 0.64f, 0.8f});
+           return mesh;
+         }));
     auto* collider = root.AddComponent<BoxCollider>();
     collider->SetSize({1.1f, 0.7f, 2.1f});
     collider->SetCenter({0, 0.35f, 0});
@@ -69,12 +85,14 @@ TemplateRef BedTemplate() {
 
 TemplateRef LanternPostTemplate() {
   return MakeTemplate("Lantern Post", [](GameObject& root) {
-    const Color wood{0.40f, 0.27f, 0.15f}, iron{0.18f, 0.18f, 0.2f};
-    auto mesh = Box("Post", {0.12f, 1.8f, 0.12f}, wood, {0, 0.9f, 0});
-    Merge(*mesh, *Box("Arm", {0.5f, 0.08f, 0.08f}, wood), {0.2f, 1.75f, 0});
-    Merge(*mesh, *Box("Lantern Cap", {0.24f, 0.05f, 0.24f}, iron), {0.4f, 1.62f, 0});
-    Merge(*mesh, *Box("Lantern Base", {0.24f, 0.05f, 0.24f}, iron), {0.4f, 1.32f, 0});
-    Show(root, mesh);
+    Show(root, PlaceMesh("Lantern Post", [] {
+           const Color wood{0.40f, 0.27f, 0.15f}, iron{0.18f, 0.18f, 0.2f};
+           auto mesh = Box("Post", {0.12f, 1.8f, 0.12f}, wood, {0, 0.9f, 0});
+           Merge(*mesh, *Box("Arm", {0.5f, 0.08f, 0.08f}, wood), {0.2f, 1.75f, 0});
+           Merge(*mesh, *Box("Lantern Cap", {0.24f, 0.05f, 0.24f}, iron), {0.4f, 1.62f, 0});
+           Merge(*mesh, *Box("Lantern Base", {0.24f, 0.05f, 0.24f}, iron), {0.4f, 1.32f, 0});
+           return mesh;
+         }));
     auto* collider = root.AddComponent<BoxCollider>();
     collider->SetSize({0.7f, 1.8f, 0.3f});
     collider->SetCenter({0.2f, 0.9f, 0});

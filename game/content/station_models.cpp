@@ -1,13 +1,17 @@
 #include "game/content/station_models.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <string>
 
 #include "game/content/item_models.h"
+#include "game/content/mesh_cache.h"
 #include "game/content/meshes.h"
 #include "game/content/sounds.h"
 #include "items/item_to_generate.h"
 #include "platform/audio/audio_source.h"
+#include "platform/data/content_cache.h"
 #include "platform/math/mathf.h"
 #include "platform/math/random.h"
 #include "platform/physics/collider.h"
@@ -42,6 +46,13 @@ struct Model {
   }
   void Rock(Vector3 centre, float r, Color c) { Merge(*mesh, *Blob("part", r, 6, 9, 0.18f, 0.7f, c, random), centre); }
 };
+
+// A station's mesh, the same for every copy: made once and kept in the content cache between runs
+// under a key of the generating code and the mesh's own name.
+std::shared_ptr<Mesh> StationMesh(const std::string& name, const std::function<std::shared_ptr<Mesh>()>& make) {
+  static const std::uint64_t generator = ContentCache::Hash(THORNVALE_CONTENT_GENERATOR);
+  return SharedMesh("station-model", ContentCache::Hash(name, generator), make);
+}
 
 GameObject* Show(GameObject& parent, const char* name, const std::shared_ptr<Mesh>& mesh, bool glow = false) {
   GameObject* go = parent.scene()->CreateGameObject(name, parent.transform());
@@ -129,17 +140,23 @@ std::shared_ptr<Mesh> FlameMesh(Vector3 at, float r) {
 }
 
 // A box with a hinged lid: the lid's pivot sits on the back top edge so it swings open.
-Transform* BoxWithLid(GameObject& root, Vector3 size, Color body, Color lid, Color band) {
-  Model base;
-  base.Block({0, size.y * 0.5f, 0}, size, body);
-  for (float x : {-0.42f, 0.42f}) base.Block({x * size.x, size.y * 0.5f, 0}, {0.04f, size.y + 0.01f, size.z + 0.01f}, band);
-  Show(root, "Body", base.mesh);
+// `name` names its meshes in the cache: one per kind of box.
+Transform* BoxWithLid(GameObject& root, const std::string& name, Vector3 size, Color body, Color lid, Color band) {
+  Show(root, "Body", StationMesh(name + " Body", [&] {
+         Model base;
+         base.Block({0, size.y * 0.5f, 0}, size, body);
+         for (float x : {-0.42f, 0.42f})
+           base.Block({x * size.x, size.y * 0.5f, 0}, {0.04f, size.y + 0.01f, size.z + 0.01f}, band);
+         return base.mesh;
+       }));
   GameObject* hinge = root.scene()->CreateGameObject("Lid", root.transform());
   hinge->transform()->SetLocalPosition({0, size.y, -size.z * 0.5f});
-  Model cover;
-  cover.Block({0, 0.04f, size.z * 0.5f}, {size.x + 0.02f, 0.08f, size.z + 0.02f}, lid);
-  cover.Block({0, -0.02f, size.z + 0.005f}, {0.08f, 0.1f, 0.03f}, band);
-  Show(*hinge, "Cover", cover.mesh);
+  Show(*hinge, "Cover", StationMesh(name + " Cover", [&] {
+         Model cover;
+         cover.Block({0, 0.04f, size.z * 0.5f}, {size.x + 0.02f, 0.08f, size.z + 0.02f}, lid);
+         cover.Block({0, -0.02f, size.z + 0.005f}, {0.08f, 0.1f, 0.03f}, band);
+         return cover.mesh;
+       }));
   Solid(root, {0, size.y * 0.5f + 0.04f, 0}, size + Vector3{0.02f, 0.08f, 0.02f});
   return hinge->transform();
 }
@@ -160,41 +177,47 @@ AudioSource* LidSounds(GameObject& root, LootObject* box) {
 TemplateRef CampfireTemplate() {
   return MakeTemplate("Campfire", [](GameObject& root) {
     root.SetTag("Campfire");
-    Model m;
-    for (int i = 0; i < 9; ++i) {
-      float a = i * Mathf::PI * 2 / 9;
-      m.Rock({std::cos(a) * 0.55f, 0.08f, std::sin(a) * 0.55f}, 0.14f, i % 2 ? kStone : kDarkStone);
-    }
-    for (int i = 0; i < 4; ++i) {
-      float a = i * Mathf::PI / 2 + 0.4f;
-      m.Rod({std::cos(a) * 0.42f, 0.03f, std::sin(a) * 0.42f}, {0, 0.42f, 0}, 0.05f, i % 2 ? kWood : kDarkWood);
-    }
-    m.Block({0, 0.02f, 0}, {0.6f, 0.03f, 0.6f}, kSoot);
-    Show(root, "Model", m.mesh);
+    Show(root, "Model", StationMesh("Campfire", [] {
+           Model m;
+           for (int i = 0; i < 9; ++i) {
+             float a = i * Mathf::PI * 2 / 9;
+             m.Rock({std::cos(a) * 0.55f, 0.08f, std::sin(a) * 0.55f}, 0.14f, i % 2 ? kStone : kDarkStone);
+           }
+           for (int i = 0; i < 4; ++i) {
+             float a = i * Mathf::PI / 2 + 0.4f;
+             m.Rod({std::cos(a) * 0.42f, 0.03f, std::sin(a) * 0.42f}, {0, 0.42f, 0}, 0.05f, i % 2 ? kWood : kDarkWood);
+           }
+           m.Block({0, 0.02f, 0}, {0.6f, 0.03f, 0.6f}, kSoot);
+           return m.mesh;
+         }));
     Solid(root, {0, 0.25f, 0}, {1.3f, 0.5f, 1.3f});
     auto* station = root.AddComponent<SmeltingStation>();
     station->m_Type = SmeltingStationType::Campfire;
     station->StorageSave = true;
-    FireParts(root, station, {0, 0.12f, 0}, 0.18f, 0.28f, 9, FlameMesh({0, 0.22f, 0}, 0.16f));
+    FireParts(root, station, {0, 0.12f, 0}, 0.18f, 0.28f, 9,
+              StationMesh("Campfire Flame", [] { return FlameMesh({0, 0.22f, 0}, 0.16f); }));
   });
 }
 
 TemplateRef FurnaceTemplate() {
   return MakeTemplate("Furnace", [](GameObject& root) {
     root.SetTag("Furnace");
-    Model m;
-    m.Block({0, 0.6f, 0}, {1.2f, 1.2f, 1.1f}, kStone);
-    for (int row = 0; row < 4; ++row)
-      m.Block({0, 0.15f + row * 0.3f, 0.556f}, {1.21f, 0.02f, 0.01f}, kDarkStone);
-    m.Block({0, 0.45f, 0.5f}, {0.56f, 0.42f, 0.14f}, kSoot);
-    m.Block({0, 0.7f, 0.58f}, {0.7f, 0.08f, 0.08f}, kDarkStone);
-    m.Block({0.3f, 1.55f, -0.25f}, {0.32f, 0.7f, 0.32f}, kDarkStone);
-    Show(root, "Model", m.mesh);
+    Show(root, "Model", StationMesh("Furnace", [] {
+           Model m;
+           m.Block({0, 0.6f, 0}, {1.2f, 1.2f, 1.1f}, kStone);
+           for (int row = 0; row < 4; ++row)
+             m.Block({0, 0.15f + row * 0.3f, 0.556f}, {1.21f, 0.02f, 0.01f}, kDarkStone);
+           m.Block({0, 0.45f, 0.5f}, {0.56f, 0.42f, 0.14f}, kSoot);
+           m.Block({0, 0.7f, 0.58f}, {0.7f, 0.08f, 0.08f}, kDarkStone);
+           m.Block({0.3f, 1.55f, -0.25f}, {0.32f, 0.7f, 0.32f}, kDarkStone);
+           return m.mesh;
+         }));
     Solid(root, {0, 0.6f, 0}, {1.2f, 1.2f, 1.1f});
     auto* station = root.AddComponent<SmeltingStation>();
     station->m_Type = SmeltingStationType::Furnace;
     station->StorageSave = true;
-    FireParts(root, station, {0, 0.3f, 0.45f}, 0.14f, 0.22f, 7, FlameMesh({0, 0.38f, 0.48f}, 0.13f));
+    FireParts(root, station, {0, 0.3f, 0.45f}, 0.14f, 0.22f, 7,
+              StationMesh("Furnace Flame", [] { return FlameMesh({0, 0.38f, 0.48f}, 0.13f); }));
     // The chimney smokes too.
     GameObject* chimney = root.scene()->CreateGameObject("Chimney", station->m_Fire->transform());
     chimney->transform()->SetLocalPosition({0.3f, 0.7f, 1.6f});
@@ -213,14 +236,16 @@ TemplateRef FurnaceTemplate() {
 TemplateRef AnvilTemplate() {
   return MakeTemplate("Anvil", [](GameObject& root) {
     root.SetTag("Anvil");
-    Model m;
-    m.Rod({0, 0, 0}, {0, 0.55f, 0}, 0.26f, kDarkWood, 12);
-    m.Block({0, 0.62f, 0}, {0.3f, 0.14f, 0.22f}, kIron);
-    m.Block({0, 0.74f, 0}, {0.16f, 0.1f, 0.14f}, kIron);
-    m.Block({0, 0.84f, 0}, {0.6f, 0.12f, 0.24f}, kIron * 1.3f);
-    Merge(*m.mesh, *Cylinder("horn", 0.1f, 0.01f, 0.3f, 8, kIron * 1.3f, kIron * 1.4f),
-          {0.3f, 0.85f, 0}, Quaternion::FromToRotation(Vector3::up(), Vector3::right()));
-    Show(root, "Model", m.mesh);
+    Show(root, "Model", StationMesh("Anvil", [] {
+           Model m;
+           m.Rod({0, 0, 0}, {0, 0.55f, 0}, 0.26f, kDarkWood, 12);
+           m.Block({0, 0.62f, 0}, {0.3f, 0.14f, 0.22f}, kIron);
+           m.Block({0, 0.74f, 0}, {0.16f, 0.1f, 0.14f}, kIron);
+           m.Block({0, 0.84f, 0}, {0.6f, 0.12f, 0.24f}, kIron * 1.3f);
+           Merge(*m.mesh, *Cylinder("horn", 0.1f, 0.01f, 0.3f, 8, kIron * 1.3f, kIron * 1.4f), {0.3f, 0.85f, 0},
+                 Quaternion::FromToRotation(Vector3::up(), Vector3::right()));
+           return m.mesh;
+         }));
     Solid(root, {0, 0.45f, 0}, {0.9f, 0.9f, 0.55f});
     auto* anvil = root.AddComponent<Anvil>();
     anvil->StorageSave = true;
@@ -241,7 +266,7 @@ TemplateRef AnvilTemplate() {
 TemplateRef StorageBoxTemplate() {
   return MakeTemplate("Storage Box", [](GameObject& root) {
     root.SetTag("storageBox");
-    Transform* lid = BoxWithLid(root, {1.0f, 0.55f, 0.6f}, kWood, kDarkWood, kIron);
+    Transform* lid = BoxWithLid(root, "Storage Box", {1.0f, 0.55f, 0.6f}, kWood, kDarkWood, kIron);
     auto* box = root.AddComponent<LootObject>();
     box->m_Cover = lid;
     box->StorageSave = true;
@@ -252,7 +277,7 @@ TemplateRef StorageBoxTemplate() {
 
 TemplateRef LootCrateTemplate(const std::vector<ItemToGenerate>& loot) {
   return MakeTemplate("Loot Crate", [loot](GameObject& root) {
-    Transform* lid = BoxWithLid(root, {0.9f, 0.5f, 0.55f}, kCrate, kCrate * 0.85f, kBand);
+    Transform* lid = BoxWithLid(root, "Loot Crate", {0.9f, 0.5f, 0.55f}, kCrate, kCrate * 0.85f, kBand);
     auto* crate = root.AddComponent<LootObject>();
     crate->m_Cover = lid;
     crate->m_InitialItems = loot;

@@ -129,5 +129,23 @@ TEST_F(MeshCacheTest, BytesThatCannotBeTrustedReadAsNothing) {
   EXPECT_EQ(made, 1);
 }
 
+TEST_F(MeshCacheTest, ASharedMeshIsMadeForTheFirstCopyAndReadFromTheCacheInTheNextRun) {
+  int made = 0;
+  auto make = [&] {
+    ++made;
+    return Sample("Shared");
+  };
+  const auto first = Content::SharedMesh("station-model", 11, make);
+  EXPECT_EQ(Content::SharedMesh("station-model", 11, make), first) << "every copy draws the one mesh";
+  EXPECT_NE(Content::SharedMesh("station-model", 12, make), first) << "another key is another mesh";
+  EXPECT_EQ(made, 2);
+  // What the next run reads is the mesh this one made.
+  std::vector<std::uint8_t> stored;
+  ASSERT_TRUE(ContentCache::Load("station-model", 11, stored));
+  const auto read = Content::DeserializeMeshes(stored);
+  ASSERT_TRUE(read && read->size() == 1);
+  ExpectSame(*first, *(*read)[0]);
+}
+
 }  // namespace
 }  // namespace Thornvale
