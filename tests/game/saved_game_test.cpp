@@ -3,10 +3,15 @@
 // falls and leaves its stump, and hunger and thirst give many minutes but starving kills.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "core/game_controller.h"
 #include "core/game_save.h"
+#include "foliage/foliage_painter.h"
+#include "game/content/world_content.h"
+#include "game/scenes/gameplay_forest.h"
 #include "game/scenes/gameplay_survival.h"
 #include "game/scenes/scenes.h"
 #include "inventory/hotbar.h"
@@ -209,6 +214,42 @@ TEST_F(SavedGameTest, AFelledPineFallsAwayFromThePlayerAndLeavesItsStump) {
   EXPECT_EQ(fall->fallingPart(), nullptr) << "the fallen tree goes";
   ASSERT_NE(fall->stump(), nullptr) << "the stump stays";
   EXPECT_TRUE(fall->stump()->activeInHierarchy());
+}
+
+// A continued game has the felled pines' stumps where they stood, each turned and sized as its
+// pine was (the file is read on a worker; what it holds arrives before the first frame), and the
+// pines are gone.
+TEST_F(SavedGameTest, AContinuedGameHasEachFelledPinesStumpTurnedAndSizedAsThePineWas) {
+  FoliagePainter* forest = scene().FindObjectOfType<FoliagePainter>();
+  ASSERT_TRUE(forest && forest->data());
+  const std::int64_t trees = forest->data()->TreeCount();
+  // A pine that is turned and not of the unit size, so that neither can pass by chance.
+  std::int32_t type = 0;
+  FoliageInstance pine;
+  for (const auto& [hash, cell] : forest->data()->m_FoliageData)
+    for (const auto& pair : cell.m_TypeHashLocationsRuntime)
+      for (const FoliageInstance& t : pair.Value.m_EditTime)
+        if (type == 0 && std::fabs(t.m_Rotation.w) < 0.95f && std::fabs(t.m_Scale.y - 1) > 0.05f) {
+          type = pair.Key;
+          pine = t;
+        }
+  ASSERT_NE(type, 0);
+  char felled[128];
+  std::snprintf(felled, sizeof felled, ",%d,%.3f,%.3f,%.3f;", type, static_cast<double>(pine.m_Position.x),
+                static_cast<double>(pine.m_Position.y), static_cast<double>(pine.m_Position.z));
+  Prefs::SetInt("firstTime", 1);
+  Prefs::SetString(GameplayForest::kFelledTreesKey, pine.m_UniqueId.ToString() + felled);
+  ASSERT_TRUE(Prefs::Save());
+
+  Load();
+  forest = scene().FindObjectOfType<FoliagePainter>();
+  EXPECT_EQ(forest->data()->TreeCount(), trees - 1) << "the felled pine is not back";
+  const std::vector<GameObject*> stumps = scene().FindGameObjectsWithTag(Content::kStumpTag);
+  ASSERT_EQ(stumps.size(), 1u);
+  const Transform* stump = stumps[0]->transform();
+  EXPECT_LT(Vector3::Distance(stump->position(), pine.m_Position), 0.01f);
+  EXPECT_GT(std::fabs(Quaternion::Dot(stump->rotation(), pine.m_Rotation)), 0.9999f) << "turned as the pine was";
+  EXPECT_LT(Vector3::Distance(stump->localScale(), pine.m_Scale), 1e-5f) << "as big as the pine was";
 }
 
 // The meters alone, with the scene's values: how long they last and what an empty one costs.
