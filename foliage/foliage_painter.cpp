@@ -92,9 +92,14 @@ void FoliagePainter::TakeFile() {
   // Logged as the read on this thread logs it.
   FoliageLog::i("Loading runtime foliage from file: " + FoliageDataSerializer::FilePath(GetFileSaveName()));
   auto data = std::make_unique<FoliageDataRuntime>();
+  const auto begin = std::chrono::steady_clock::now();
   const FoliageDataSerializer::Result result = m_GrassLoader->TakeFile(*data);
+  const double waitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
   FoliageDataSerializer::LogHeader(result);
   FoliageDataSerializer::LogResult(result);
+  // The scene is meant to be built before the worker is done reading: a wait here costs the start.
+  FoliageLog::d("Foliage file taken in at frame " + std::to_string(Time::frameCount()) + " after waiting " +
+                std::to_string(waitMs) + " ms for the worker");
   m_FoliageDataRuntime = std::move(data);
   if (!m_GrassLoader->HasGrass()) m_GrassLoader.reset();
   if (m_OnFileTaken) {
