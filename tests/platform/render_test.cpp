@@ -351,6 +351,8 @@ TEST(MeshAppendTest, BoundsAfterAppendingAreThoseOfAllTheVertices) {
        }},
       {"bounds set by hand",
        [](Mesh& m) {
+         m.SetVertices({{1, 1, 1}});
+         m.RecalculateBounds();
          m.SetBounds(Bounds({0, 0, 0}, {100, 100, 100}));
        }},
       {"cleared",
