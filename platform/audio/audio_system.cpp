@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_names.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/scene/game_object.h"
@@ -73,9 +74,7 @@ void AudioSystem::StartPointVoice(const AudioClipRef& clip, Vector3 point, float
 }
 
 std::string_view AudioSystem::Intern(std::string_view name) {
-  auto it = m_Names.find(name);
-  if (it == m_Names.end()) it = m_Names.emplace(name).first;
-  return *it;
+  return AudioNames::Intern(name);
 }
 
 AudioLogEntry& AudioSystem::AddEntry(const Voice& v) {
