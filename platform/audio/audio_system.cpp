@@ -33,6 +33,8 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device)
       m_Mixer(AudioMixer::CreateDefault()),
       m_Log(kMaxLogEntries) {
   s_Instance = this;
+  // More sounds at once than ever before (a fight breaking out) then starts no allocation.
+  m_Voices.reserve(kVoiceRoom);
   AudioListener::SetVolume(1);
   AudioListener::SetPause(false);
 }

@@ -100,6 +100,7 @@ class AudioSystem final : public EngineSystem {
   static inline AudioSystem* s_Instance = nullptr;
   std::unique_ptr<AudioDevice> m_Device;
   std::shared_ptr<AudioMixer> m_Mixer;
+  static constexpr size_t kVoiceRoom = 64;
   std::vector<Voice> m_Voices;
   // The log's names, kept once for the program (see audio_names.h).
   static std::string_view Intern(std::string_view name);
