@@ -75,9 +75,7 @@ void AudioSystem::StartPointVoice(const AudioClipRef& clip, Vector3 point, float
   m_Voices.push_back(std::move(v));
 }
 
-std::string_view AudioSystem::Intern(std::string_view name) {
-  return AudioNames::Intern(name);
-}
+std::string_view AudioSystem::Intern(std::string_view name) { return AudioNames::Intern(name); }
 
 AudioLogEntry& AudioSystem::AddEntry(const Voice& v) {
   AudioLogEntry& e = m_Log.Push();

@@ -16,7 +16,9 @@ template <class Value>
 class GlyphTable {
  public:
   // Room for `capacity` entries before the first growth.
-  explicit GlyphTable(std::size_t capacity = 0) { Rebuild(std::bit_ceil(capacity < 4 ? std::size_t{8} : capacity * 2)); }
+  explicit GlyphTable(std::size_t capacity = 0) {
+    Rebuild(std::bit_ceil(capacity < 4 ? std::size_t{8} : capacity * 2));
+  }
 
   // The value under `key` (value-initialised when it was not there) and whether it was just added.
   // The pointer stays good until the next insertion.

@@ -13,11 +13,11 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 constexpr int kPadding = 1;
-// Every text of the game at every size it is drawn at is a few hundred glyphs; the rest is room.
+// The gameplay scene with the inventory open holds under 300 glyphs; the rest is room.
 constexpr std::size_t kGlyphCapacity = 1024;
-// The coverage of the largest glyph at the largest pixel size (160): a wide letter is about 1.5
-// sizes across and 1.3 high.
-constexpr std::size_t kLargestGlyphBytes = 240 * 208;
+// The coverage of a large glyph at the largest pixel size (160): the biggest Latin one of our
+// faces is 228 x 149 pixels. A bigger one makes room for itself once.
+constexpr std::size_t kLargestGlyphBytes = 240 * 160;
 
 // In one read of the file's size: a character at a time cost more than the rest of the start.
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {

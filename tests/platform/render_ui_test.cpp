@@ -230,7 +230,8 @@ TEST_F(UIRenderTest, AGlyphIsTheSameWhateverCameBeforeItAndWhenAskedAgain) {
     const int x0 = static_cast<int>(std::lround(d.glyph.uv.x * atlas.width()));
     const int y0 = static_cast<int>(std::lround(d.glyph.uv.y * atlas.height()));
     for (int y = 0; y < static_cast<int>(d.glyph.height); ++y)
-      for (int x = 0; x < static_cast<int>(d.glyph.width); ++x) d.coverage.push_back(atlas.GetPixel32(x0 + x, y0 + y).a);
+      for (int x = 0; x < static_cast<int>(d.glyph.width); ++x)
+        d.coverage.push_back(atlas.GetPixel32(x0 + x, y0 + y).a);
     return d;
   };
   const struct {
@@ -263,7 +264,8 @@ TEST_F(UIRenderTest, AGlyphIsTheSameWhateverCameBeforeItAndWhenAskedAgain) {
     EXPECT_EQ(a.coverage, b.coverage);
   }
   for (const auto& [key, g] : early) {
-    const UIFont::Glyph& again = busy->GetGlyph(static_cast<char32_t>(key >> 8), static_cast<int>(key & 0xFF), (key & 0xFF) % 2 == 0);
+    const UIFont::Glyph& again =
+        busy->GetGlyph(static_cast<char32_t>(key >> 8), static_cast<int>(key & 0xFF), (key & 0xFF) % 2 == 0);
     EXPECT_EQ(again.uv, g.uv) << static_cast<char>(key >> 8) << " at " << (key & 0xFF);
   }
 }

@@ -129,7 +129,7 @@ struct PhysicsWorld::Impl {
     std::vector<PairSlot> slots;
     size_t count = 0;
     PairState& FindOrAdd(PairKey key);
-    void Reserve(size_t n);  // slots (with room for their contacts) for n pairs
+    void Reserve(size_t n);                    // slots (with room for their contacts) for n pairs
     const PairState* Find(PairKey key) const;  // binary search: sorted lists only
     void Sort();
   };

@@ -16,8 +16,9 @@ namespace {
 // the rest from the heap.
 class GlyphScratch {
  public:
-  // The largest of our glyphs at the largest UI size takes about a third of this.
-  static constexpr std::size_t kBytes = 192u << 10;
+  // The most any glyph of our faces up to U+21FF asks for at the largest UI size (160 px) is
+  // about 37 KB.
+  static constexpr std::size_t kBytes = 64u << 10;
 
   void Reset() { m_Used = 0; }
   static void* Allocate(void* scratch, std::size_t bytes) {
