@@ -27,6 +27,8 @@
 #include "platform/log/log.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/recording_device.h"
+#include "platform/render/render_device.h"
 #include "platform/render/terrain.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -67,6 +69,9 @@ void CreatureFrame(benchmark::State& state, int raiders, int animals) {
   Prefs::OpenInMemory();
   Engine engine;
   if (!BenchGame::InstallHeadless(engine, state)) return;
+  // The frame of the game, not the recorder's copies of every drawn matrix (its tests read them;
+  // a device that draws keeps none).
+  if (auto* recorder = dynamic_cast<RecordingDevice*>(RenderDevice::current())) recorder->SetCaptureMatrices(false);
   BenchGame::LoadGameplay(engine);
   engine.RunFrames(5, kDt);
   // The world's own creatures go; only the measured ones are there.

@@ -12,19 +12,22 @@
 #include "bench/ratio.h"
 #include "core/game_controller.h"
 #include "core/player_event_handler.h"
-#include "inventory/message_displayer.h"
 #include "foliage/foliage_data_serializer.h"
 #include "foliage/foliage_renderer.h"
 #include "game/options.h"
 #include "game/scenes/scenes.h"
 #include "game/systems.h"
 #include "inventory/inventory_controller.h"
+#include "inventory/message_displayer.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/recording_device.h"
 #include "platform/render/render_device.h"
+#include "platform/render/render_system.h"
+#include "platform/render/ui_font.h"
+#include "platform/render/ui_renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas.h"
 
@@ -94,6 +97,13 @@ void GameplayFrame(benchmark::State& state, UIShown ui) {
   // and the foliage's share of it.
   if (RenderDevice* device = RenderDevice::current())
     state.counters["draw_calls/frame"] = device->stats().drawCalls;
+  // The glyphs the UI font holds by now, against the room its cache was made with: a first use of
+  // a glyph allocates nothing while it fits.
+  if (RenderSystem* render = RenderSystem::Instance())
+    if (const std::shared_ptr<UIFont>& font = render->uiRenderer().font()) {
+      state.counters["glyphs_cached"] = static_cast<double>(font->glyphCount());
+      state.counters["glyph_room"] = static_cast<double>(font->glyphCapacity());
+    }
   if (auto* foliage = engine.scene().FindObjectOfType<FoliageRenderer>()) {
     const FoliageRendererStats& f = foliage->stats();
     state.counters["foliage_draw_calls/frame"] = f.m_ProcessedDrawCalls + f.m_IndirectDrawCalls;

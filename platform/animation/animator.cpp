@@ -40,6 +40,9 @@ void Animator::SetController(AnimatorControllerRef controller) {
   m_Values.clear();
   m_Layers.clear();
   if (!m_Controller) return;
+  // A creature's first swing raises its first event seconds into play: the buffer is made
+  // when the controller is set, rather than then (an object with more receivers makes room once).
+  m_Receivers.reserve(8);
   for (auto& p : m_Controller->parameters()) m_Values.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
   const auto& layers = m_Controller->layers();
   m_Layers.resize(layers.size());

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/audio/audio_decoders.h"
+#include "platform/audio/audio_names.h"
 #include "platform/log/log.h"
 #include "platform/text/format.h"
 
@@ -50,7 +51,10 @@ bool ValidLayout(int channels, int frequency) {
 
 AudioClip::AudioClip(std::string name, std::vector<std::int16_t> data, int channels, int frequency)
     : m_Name(std::move(name)), m_Data(std::move(data)), m_Values(m_Data.size()), m_Channels(channels),
-      m_Frequency(frequency), m_Id(s_NextClipId++) {}
+      m_Frequency(frequency), m_Id(s_NextClipId++) {
+  // Its first start, whenever in play it comes, then finds the name kept for the log.
+  AudioNames::Intern(m_Name);
+}
 
 AudioClipRef AudioClip::CreateDeferred(std::string name, std::size_t values, int channels, int frequency,
                                        std::function<std::vector<std::int16_t>()> load) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/audio_names.h"
+
 namespace Thornvale {
 
 class AudioMixer;
@@ -31,7 +33,9 @@ class AudioMixerGroup {
  private:
   friend class AudioMixer;
   AudioMixerGroup(AudioMixer* mixer, std::string name, AudioMixerGroup* parent)
-      : m_Mixer(mixer), m_Name(std::move(name)), m_Parent(parent) {}
+      : m_Mixer(mixer), m_Name(std::move(name)), m_Parent(parent) {
+    AudioNames::Intern(m_Name);  // the log names the group of every sound routed to it
+  }
 
   AudioMixer* m_Mixer;
   std::string m_Name;

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_source.h"
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_names.h"
 #include "platform/audio/audio_system.h"
 #include "platform/math/mathf.h"
 
@@ -80,6 +81,9 @@ void AudioSource::PlayClipAtPoint(const AudioClipRef& clip, Vector3 position, fl
 }
 
 void AudioSource::OnEnable() {
+  // The log names every sound by its source's object; a creature's first call, seconds into
+  // play, then finds the name kept.
+  if (GameObject* go = gameObject()) AudioNames::Intern(go->name());
   if (m_PlayOnAwake) Play();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_names.h"
 #include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/scene/game_object.h"
@@ -32,6 +33,8 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device)
       m_Mixer(AudioMixer::CreateDefault()),
       m_Log(kMaxLogEntries) {
   s_Instance = this;
+  // More sounds at once than ever before (a fight breaking out) then starts no allocation.
+  m_Voices.reserve(kVoiceRoom);
   AudioListener::SetVolume(1);
   AudioListener::SetPause(false);
 }
@@ -72,11 +75,7 @@ void AudioSystem::StartPointVoice(const AudioClipRef& clip, Vector3 point, float
   m_Voices.push_back(std::move(v));
 }
 
-std::string_view AudioSystem::Intern(std::string_view name) {
-  auto it = m_Names.find(name);
-  if (it == m_Names.end()) it = m_Names.emplace(name).first;
-  return *it;
-}
+std::string_view AudioSystem::Intern(std::string_view name) { return AudioNames::Intern(name); }
 
 AudioLogEntry& AudioSystem::AddEntry(const Voice& v) {
   AudioLogEntry& e = m_Log.Push();

@@ -5,7 +5,6 @@
 // the audio log, so headless runs and tests can read what played, where, how loud and how long.
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,10 +100,10 @@ class AudioSystem final : public EngineSystem {
   static inline AudioSystem* s_Instance = nullptr;
   std::unique_ptr<AudioDevice> m_Device;
   std::shared_ptr<AudioMixer> m_Mixer;
+  static constexpr size_t kVoiceRoom = 64;
   std::vector<Voice> m_Voices;
-  // The log's names: sounds start every few frames, and a name kept once costs nothing after.
-  std::string_view Intern(std::string_view name);
-  std::set<std::string, std::less<>> m_Names;
+  // The log's names, kept once for the program (see audio_names.h).
+  static std::string_view Intern(std::string_view name);
   RingLog<AudioLogEntry> m_Log;
   std::vector<Ref<AudioSource>> m_Fades;
   std::uint64_t m_NextVoice = 1;

@@ -2,10 +2,30 @@
 
 namespace Thornvale {
 
+namespace {
+// A record serves whichever draw comes at its place in the frame, and the draws shift as
+// creatures come into view and go: each record is made with room for any of the game's names
+// and a few keywords, so taking over another draw's values fits in what it has.
+constexpr std::size_t kNameRoom = 64;
+constexpr std::size_t kKeywordRoom = 4;
+// Records made with the device. The gameplay scene draws 80 to 95 a frame and twice that with
+// thirty creatures about; a frame with more draws than ever before (more of them in view) then
+// still takes only records made already.
+constexpr std::size_t kDrawRoom = 256;
+
+void MakeRoom(RecordedDraw& r) {
+  for (std::string* name : {&r.mesh, &r.material, &r.shader, &r.camera}) name->reserve(kNameRoom);
+  r.keywords.reserve(kKeywordRoom);
+}
+}  // namespace
+
 RecordingDevice::RecordingDevice() {
   m_Caps.name = "Recording device";
   m_Caps.gpu = false;
   m_Caps.indirectDraw = true;
+  m_Draws.reserve(kDrawRoom);
+  m_Spare.resize(kDrawRoom);
+  for (RecordedDraw& r : m_Spare) MakeRoom(r);
 }
 
 void RecordingDevice::BeginFrame(int, int) {
@@ -27,7 +47,9 @@ void RecordingDevice::BeginFrame(int, int) {
 
 RecordedDraw& RecordingDevice::NextDraw() {
   if (m_SpareNext < m_Spare.size()) return m_Draws.emplace_back(std::move(m_Spare[m_SpareNext++]));
-  return m_Draws.emplace_back();
+  RecordedDraw& made = m_Draws.emplace_back();
+  MakeRoom(made);
+  return made;
 }
 
 void RecordingDevice::RenderView(const ViewState& view, const ViewLighting& lighting, std::span<const DrawItem> items,

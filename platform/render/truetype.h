@@ -28,7 +28,9 @@ class TrueTypeFace {
   virtual int lineGap() const = 0;
   virtual bool HasGlyph(char32_t codePoint) const = 0;
   virtual int Advance(char32_t codePoint) const = 0;  // font units
-  virtual GlyphBitmap Rasterize(char32_t codePoint, float scale) const = 0;
+  // Draws a glyph into `out`, reusing the room its coverage already has. Not for use from two
+  // threads at once: a face keeps one block of scratch memory for drawing.
+  virtual void Rasterize(char32_t codePoint, float scale, GlyphBitmap& out) const = 0;
 };
 
 }  // namespace Thornvale

@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 constexpr int kPadding = 1;
+// The gameplay scene with the inventory open holds under 300 glyphs; the rest is room.
+constexpr std::size_t kGlyphCapacity = 1024;
+// The coverage of a large glyph at the largest pixel size (160): the biggest Latin one of our
+// faces is 228 x 149 pixels. A bigger one makes room for itself once.
+constexpr std::size_t kLargestGlyphBytes = 240 * 160;
 
 // In one read of the file's size: a character at a time cost more than the rest of the start.
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -39,6 +44,8 @@ std::unique_ptr<TrueTypeFace> LoadFace(const std::string& path, std::string& err
 }
 
 }  // namespace
+
+UIFont::UIFont() : m_Glyphs(kGlyphCapacity) { m_Raster.coverage.reserve(kLargestGlyphBytes); }
 
 std::shared_ptr<UIFont> UIFont::Load(const std::string& regularPath, const std::string& boldPath, std::string& error) {
   auto regular = LoadFace(regularPath, error);
@@ -151,10 +158,11 @@ const UIFont::Glyph& UIFont::GetGlyph(char32_t cp, int pixelSize, bool bold) {
   const TrueTypeFace& face = Face(bold);
   if (!face.HasGlyph(cp) && cp != U' ' && cp != U'\t') cp = face.HasGlyph(0xFFFD) ? char32_t{0xFFFD} : U'?';
   std::uint64_t key = (static_cast<std::uint64_t>(cp) << 16) | (static_cast<std::uint64_t>(pixelSize) << 1) | (bold ? 1 : 0);
-  auto [it, added] = m_Glyphs.try_emplace(key);
-  Glyph& g = it->second;
+  auto [glyph, added] = m_Glyphs.FindOrAdd(key);
+  Glyph& g = *glyph;
   if (!added) return g;
-  GlyphBitmap bitmap = face.Rasterize(cp, face.ScaleForEmSize(static_cast<float>(pixelSize)));
+  GlyphBitmap& bitmap = m_Raster;
+  face.Rasterize(cp, face.ScaleForEmSize(static_cast<float>(pixelSize)), bitmap);
   int x = 0, y = 0;
   if (bitmap.width == 0 || !Place(bitmap.width, bitmap.height, x, y)) {
     if (bitmap.width > 0) {

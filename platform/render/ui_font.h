@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math/geometry.h"
+#include "platform/render/glyph_table.h"
 #include "platform/render/texture.h"
 #include "platform/render/truetype.h"
 #include "platform/ui/font.h"
@@ -36,7 +37,9 @@ class UIFont final : public FontMetrics {
   float LineHeight(float size) const override;
   float Ascent(float size) const override;
 
-  // The glyph of a code point at a whole pixel size (missing glyphs draw as U+FFFD or '?').
+  // The glyph of a code point at a whole pixel size (missing glyphs draw as U+FFFD or '?'). The
+  // reference stays good until the next call. A glyph seen for the first time is rasterised into
+  // the atlas without allocating (until the cache holds glyphCapacity() glyphs).
   const Glyph& GetGlyph(char32_t codePoint, int pixelSize, bool bold);
   const std::shared_ptr<Texture2D>& atlas() const { return m_Atlas; }
   // Adds a coverage image (rows top to bottom) to the atlas under a key, once; its region, or an
@@ -50,9 +53,11 @@ class UIFont final : public FontMetrics {
   }
   // Pixel size glyphs are drawn at for a requested size.
   static int PixelSize(float size);
+  std::size_t glyphCount() const { return m_Glyphs.size(); }
+  std::size_t glyphCapacity() const { return m_Glyphs.capacity(); }
 
  private:
-  UIFont() = default;
+  UIFont();
   const TrueTypeFace& Face(bool bold) const { return bold && m_Bold ? *m_Bold : *m_Regular; }
   bool Place(int w, int h, int& x, int& y);
   Rect Blit(int x, int y, int w, int h, const std::uint8_t* coverage);
@@ -60,7 +65,8 @@ class UIFont final : public FontMetrics {
   std::string m_Name;
   std::unique_ptr<TrueTypeFace> m_Regular, m_Bold;
   std::shared_ptr<Texture2D> m_Atlas;
-  std::unordered_map<std::uint64_t, Glyph> m_Glyphs;
+  GlyphTable<Glyph> m_Glyphs;
+  GlyphBitmap m_Raster;  // the glyph being added; its coverage keeps its room for the next one
   std::unordered_map<std::string, Rect> m_Images;
   int m_ShelfX = 1, m_ShelfY = 1, m_ShelfHeight = 0;  // packing cursor, rows from the top
 };

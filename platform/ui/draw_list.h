@@ -91,8 +91,15 @@ class UIDrawItemWriter {
 
  private:
   static constexpr size_t kTextRoom = 64;
+  static constexpr size_t kSpareRoom = 512;
   static std::vector<std::string>& SpareTexts() {
-    thread_local std::vector<std::string> spare;
+    // Made with room, so the texts handed back later in play (a screen closing, a message line
+    // going) do not grow it.
+    thread_local std::vector<std::string> spare = [] {
+      std::vector<std::string> made;
+      made.reserve(kSpareRoom);
+      return made;
+    }();
     return spare;
   }
 

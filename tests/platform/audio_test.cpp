@@ -180,6 +180,31 @@ TEST_F(AudioTest, APlayedClipIsTrackedUntilItEnds) {
   EXPECT_NEAR(e.duration, 0.1f, 0.021f);
 }
 
+// The log names what played after the clip, its source's object and the group are gone (the
+// names are kept for the program, taken in when each was made).
+TEST_F(AudioTest, TheLogKeepsItsNamesAfterWhatCarriedThemIsGone) {
+  std::string clipName = "call of a boar that only this test makes";
+  AudioClipRef clip = Tone(clipName.c_str(), 0.05f);
+  std::shared_ptr<AudioMixer> mixer = AudioMixer::Create("Test mixer");
+  AudioMixerGroup* group = mixer->AddGroup("Calls of the test");
+  AudioSource* src = MakeSource("Boar kept by no one else");
+  src->SetOutputAudioMixerGroup(group);
+  src->PlayOneShot(clip);
+  Step();
+  const std::uint64_t serial = audio->log().back().serial;
+  scene().Destroy(src->gameObject());
+  Step();
+  src = nullptr;
+  clip.reset();
+  mixer.reset();
+  clipName.assign(clipName.size(), '?');
+  const AudioLogEntry& e = audio->log().back();
+  ASSERT_EQ(e.serial, serial);
+  EXPECT_EQ(e.clip, "call of a boar that only this test makes");
+  EXPECT_EQ(e.group, "Calls of the test");
+  EXPECT_EQ(e.source, "Boar kept by no one else");
+}
+
 TEST_F(AudioTest, PitchShortensAndLoopingRepeats) {
   AudioSource* fast = MakeSource("Fast");
   fast->SetClip(Tone("chirp", 0.2f));

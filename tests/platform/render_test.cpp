@@ -2,6 +2,7 @@
 // culling, levels of detail and terrain data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/device/screen.h"
@@ -222,6 +223,37 @@ TEST_F(RenderTest, TerrainDrawsItsTreesAndHidesFelledOnes) {
   Step();
   EXPECT_EQ(device->InstancesOfMesh("PineMesh"), 2);
   EXPECT_EQ(scene().Find("TreePrototypeHolder"), nullptr);
+}
+
+// The recorder hands each draw a record kept from the frame before, whatever draw it served then:
+// more draws than it has records for, names longer than the room a record is made with, and a
+// frame with few draws between two with many all come out as drawn.
+TEST_F(RenderTest, RecordsKeptFromFrameToFrameHoldExactlyTheDrawTheyServeNow) {
+  std::vector<GameObject*> many;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "Mesh " + std::to_string(i) + (i % 3 ? "" : std::string(80, 'x'));
+    many.push_back(MeshObject("Many", {(i % 20) * 0.3f - 3, (i / 20) * 0.3f - 2, 0}, Quad(name), {lit}));
+  }
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const RecordedDraw& d : device->draws()) out.push_back(d.mesh);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  Step();
+  const std::vector<std::string> all = names();
+  ASSERT_EQ(all.size(), 300u);
+  EXPECT_EQ(all.front(), "Mesh 0" + std::string(80, 'x'));
+  for (int i = 3; i < 300; ++i) many[static_cast<size_t>(i)]->SetActive(false);
+  Step();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Mesh 0" + std::string(80, 'x'), "Mesh 1", "Mesh 2"}));
+  for (GameObject* go : many) go->SetActive(true);
+  Step();
+  EXPECT_EQ(names(), all);
+  for (const RecordedDraw& d : device->draws()) {
+    EXPECT_EQ(d.mesh, d.meshPtr->name);
+    EXPECT_EQ(d.material, "Bark");
+  }
 }
 
 TEST(TerrainDataTest, HeightsSlopesAndWeights) {

@@ -216,6 +216,60 @@ TEST_F(UIRenderTest, InvisibleItemsAndBlankGlyphsAddNothing) {
   EXPECT_TRUE(out.indices.empty());
 }
 
+// The glyph cache: the same glyph comes out whatever was drawn before it (a larger glyph whose
+// bitmap room it reuses, a cache that grew past the room it was made with), and a glyph asked for
+// again is the one first placed.
+TEST_F(UIRenderTest, AGlyphIsTheSameWhateverCameBeforeItAndWhenAskedAgain) {
+  struct Drawn {
+    UIFont::Glyph glyph;
+    std::vector<std::uint8_t> coverage;  // the atlas under the glyph, row by row
+  };
+  auto draw = [](UIFont& f, char32_t cp, int px, bool bold) {
+    Drawn d{f.GetGlyph(cp, px, bold), {}};
+    const auto& atlas = *f.atlas();
+    const int x0 = static_cast<int>(std::lround(d.glyph.uv.x * atlas.width()));
+    const int y0 = static_cast<int>(std::lround(d.glyph.uv.y * atlas.height()));
+    for (int y = 0; y < static_cast<int>(d.glyph.height); ++y)
+      for (int x = 0; x < static_cast<int>(d.glyph.width); ++x)
+        d.coverage.push_back(atlas.GetPixel32(x0 + x, y0 + y).a);
+    return d;
+  };
+  const struct {
+    char32_t cp;
+    int px;
+    bool bold;
+  } cases[] = {{U'g', 14, false}, {U'W', 20, true}, {U'é', 31, false}, {U'.', 9, false}};
+
+  std::shared_ptr<UIFont> fresh = UIFont::LoadDefault(), busy = UIFont::LoadDefault();
+  ASSERT_TRUE(fresh && busy);
+  // The busy font draws the largest glyph there is first, then more glyphs than its cache was made for.
+  busy->GetGlyph(U'W', 160, true);
+  const std::size_t made = busy->glyphCapacity();
+  std::vector<std::pair<std::uint64_t, UIFont::Glyph>> early;
+  for (int px = 4; busy->glyphCount() <= made; ++px)
+    for (char32_t cp = U'!'; cp <= U'~'; ++cp) {
+      const UIFont::Glyph& g = busy->GetGlyph(cp, px, px % 2 == 0);
+      if (px < 6) early.push_back({(std::uint64_t{cp} << 8) | static_cast<std::uint64_t>(px), g});
+    }
+  ASSERT_GT(busy->glyphCapacity(), made) << "the cache grew";
+
+  for (const auto& c : cases) {
+    Drawn a = draw(*fresh, c.cp, c.px, c.bold), b = draw(*busy, c.cp, c.px, c.bold);
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<int>(c.cp) << std::dec << " at " << c.px);
+    ASSERT_TRUE(a.glyph.visible && b.glyph.visible);
+    EXPECT_EQ(a.glyph.width, b.glyph.width);
+    EXPECT_EQ(a.glyph.height, b.glyph.height);
+    EXPECT_EQ(a.glyph.left, b.glyph.left);
+    EXPECT_EQ(a.glyph.top, b.glyph.top);
+    EXPECT_EQ(a.coverage, b.coverage);
+  }
+  for (const auto& [key, g] : early) {
+    const UIFont::Glyph& again =
+        busy->GetGlyph(static_cast<char32_t>(key >> 8), static_cast<int>(key & 0xFF), (key & 0xFF) % 2 == 0);
+    EXPECT_EQ(again.uv, g.uv) << static_cast<char>(key >> 8) << " at " << (key & 0xFF);
+  }
+}
+
 // The render system draws the canvases of the scene without being told to.
 class UIRenderSystemTest : public Testing::EngineTest {};
 

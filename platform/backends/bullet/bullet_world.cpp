@@ -61,6 +61,13 @@ PhysicsWorld::Impl& EnsureImpl() { return PhysicsWorld::Ensure().impl(); }
 
 PhysicsWorld::Impl::Impl() {
   world.setGravity(ToBt(settings.gravity));
+  // Creatures bumping into each other and the player make new touching pairs all through play;
+  // with room for them made now, a step with more pairs than any before still allocates nothing.
+  pairs.Reserve(kPairRoom);
+  pairsNow.Reserve(kPairRoom);
+  entered.reserve(kPairRoom);
+  stayed.reserve(kPairRoom);
+  exited.reserve(kPairRoom);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -584,10 +591,7 @@ void SendTo(GameObject* go, const std::function<void(Component*)>& call) {
 PairState& PhysicsWorld::Impl::PairList::FindOrAdd(PairKey key) {
   for (size_t i = 0; i < count; ++i)
     if (slots[i].key == key) return slots[i].state;
-  if (count == slots.size()) {
-    // Room for a manifold's worth of points at once, rather than growing as bodies press harder.
-    slots.emplace_back().state.contacts.reserve(8);
-  }
+  if (count == slots.size()) Reserve(count + 1);
   PairSlot& slot = slots[count++];
   slot.key = key;
   PairState& p = slot.state;
@@ -603,6 +607,12 @@ const PairState* PhysicsWorld::Impl::PairList::Find(PairKey key) const {
   auto end = slots.begin() + static_cast<std::ptrdiff_t>(count);
   auto it = std::lower_bound(slots.begin(), end, key, [](const PairSlot& s, const PairKey& k) { return s.key < k; });
   return it != end && it->key == key ? &it->state : nullptr;
+}
+
+void PhysicsWorld::Impl::PairList::Reserve(size_t n) {
+  slots.reserve(n);
+  // Room for a manifold's worth of points at once, rather than growing as bodies press harder.
+  while (slots.size() < n) slots.emplace_back().state.contacts.reserve(8);
 }
 
 void PhysicsWorld::Impl::PairList::Sort() {

@@ -129,9 +129,12 @@ struct PhysicsWorld::Impl {
     std::vector<PairSlot> slots;
     size_t count = 0;
     PairState& FindOrAdd(PairKey key);
+    void Reserve(size_t n);                    // slots (with room for their contacts) for n pairs
     const PairState* Find(PairKey key) const;  // binary search: sorted lists only
     void Sort();
   };
+  // The gameplay scene touches 8 pairs at once, and 28 with thirty creatures about the player.
+  static constexpr size_t kPairRoom = 64;
   PairList pairs, pairsNow;
   std::vector<const PairState*> entered, stayed, exited;
   int colliderCount = 0;
