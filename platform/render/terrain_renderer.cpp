@@ -60,7 +60,9 @@ Color LayerColorFor(const TerrainLayer& layer) {
 // its bilinear blend with weights of exactly 0 or 1 (1 only on the last row and column, where the
 // blend starts one sample earlier), so a vertex's normal comes out as it always did at a fraction
 // of the cost of four interpolated samples.
-float GridHeight(const std::vector<float>& h, int res, float sizeY, int x, int z) {
+inline float GridHeight(const std::vector<float>& h, int res, float sizeY, int x, int z) {
+  // Inside the last row and column both weights are 0 and the blend is the sample itself.
+  if (x >= 0 && z >= 0 && x < res - 1 && z < res - 1) return h[static_cast<size_t>(z) * res + x] * sizeY;
   x = std::clamp(x, 0, res - 1);
   z = std::clamp(z, 0, res - 1);
   const int x0 = std::min(x, res - 2), z0 = std::min(z, res - 2);
@@ -123,6 +125,14 @@ std::vector<std::shared_ptr<Mesh>> TerrainRenderer::BuildChunkMeshes(const Terra
           uv.push_back({u * size.x, t * size.z});
           col.push_back(weights(u, t));
         }
+      // The bounds as Mesh::RecalculateBounds finds them, taken on the way.
+      Vector3 lo = v.front(), hi = v.front();
+      for (const Vector3& p : v) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+      }
+      Bounds bounds;
+      bounds.SetMinMax(lo, hi);
       std::uint32_t* out = idx.data();
       for (int z = 0; z < nz; ++z)
         for (int x = 0; x < nx; ++x) {
@@ -136,7 +146,8 @@ std::vector<std::shared_ptr<Mesh>> TerrainRenderer::BuildChunkMeshes(const Terra
       mesh->SetNormals(std::move(n));
       mesh->SetUVs(std::move(uv));
       mesh->SetColors(std::move(col));
-      mesh->SetTriangles(std::move(idx));
+      mesh->SetTriangles(std::move(idx), 0, false);
+      mesh->SetBounds(bounds);
       meshes.push_back(std::move(mesh));
     }
   return meshes;

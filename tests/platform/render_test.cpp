@@ -268,6 +268,11 @@ TEST(TerrainChunkTest, MeshesCoverTheGridWithTheTerrainsOwnNormals) {
       const int nx = std::min(per, quads - cx), nz = std::min(per, quads - cz);
       ASSERT_EQ(m.vertices().size(), static_cast<size_t>((nx + 1) * (nz + 1)));
       EXPECT_EQ(m.GetIndexCount(0), static_cast<std::uint32_t>(nx * nz * 6));
+      Mesh measured;
+      measured.SetVertices(m.vertices());
+      measured.RecalculateBounds();
+      EXPECT_EQ(m.bounds().min(), measured.bounds().min());
+      EXPECT_EQ(m.bounds().max(), measured.bounds().max());
       for (int z = 0; z <= nz; ++z)
         for (int x = 0; x <= nx; ++x) {
           const size_t i = static_cast<size_t>(z * (nx + 1) + x);
