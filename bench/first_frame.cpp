@@ -80,8 +80,14 @@ void Bodies(benchmark::State& state, bool cached) {
   Scene& scene = World::Get().engine.scene();
   const std::string folder = (std::filesystem::temp_directory_path() / "thornvale-bench-bodies").string();
   std::filesystem::remove_all(folder);
-  ContentCache::SetFolder(cached ? folder : std::string("/nonexistent/thornvale-bench"));
+  ContentCache::SetFolder(folder);
   for (auto _ : state) {
+    if (!cached) {
+      // What the last round kept is thrown away, so every body is made again.
+      state.PauseTiming();
+      std::filesystem::remove_all(folder);
+      state.ResumeTiming();
+    }
     Content::ForgetCreatureBodies();
     // Making and removing the creature's objects is in both cases alike.
     for (std::string_view kind : Content::kCreatureKinds) {
