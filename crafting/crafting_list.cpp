@@ -38,13 +38,19 @@ void CraftingList::GenerateRecipes() {
   InventoryController* inventory = InventoryController::Instance();
   if (!inventory || !inventory->Database() || !m_RecipeTemplate || !*m_RecipeTemplate) return;
   Transform* parent = m_ListTransform ? m_ListTransform->transform() : transform();
+  const CraftingCategory* selected = m_CraftingMenu ? m_CraftingMenu->SelectedCategory.Get() : nullptr;
   for (const ItemCategory& category : inventory->Database()->Categories()) {
     m_RecipesByCategory.emplace_back(category.Name());
+    // A button of another tab is made hidden, inside a build so it never wakes: waking it only to
+    // hide it at once cost more than everything else the list does. It wakes when its tab opens.
+    const bool shown = !selected || selected->HasCategory(category.Name());
     for (const ItemDataPtr& item : category.Items()) {
       if (!item->IsCraftable()) continue;
+      if (!shown) scene()->BeginBuild();
       GameObject* go = scene()->Instantiate(*m_RecipeTemplate, parent);
       go->SetName("Recipe Slot (" + item->Name() + ")");
-      go->SetActive(true);
+      go->SetActive(shown);
+      if (!shown) scene()->EndBuild();
       auto* slot = go->GetComponent<RecipeSlot>();
       if (!slot) continue;
       slot->ShowRecipeForItem(item);

@@ -17,9 +17,16 @@
 namespace Thornvale {
 
 void ItemDragHandler::Start() {
-  for (ItemContainer* c : scene()->FindObjectsOfType<ItemContainer>(true)) Connect(*c);
-  // Containers made later (a station's, a box's) take part in dragging as they appear.
-  if (GUIController* gui = GUIController::Instance()) gui->ContainerAdded.AddListener(this, &ItemDragHandler::Connect);
+  // The GUI controller already keeps every container below it and every one that woke since; a
+  // container elsewhere that has not woken yet joins when it does (it registers as it wakes).
+  // Searching the whole scene instead cost more than the rest of the handler's set-up.
+  if (GUIController* gui = GUIController::Instance()) {
+    for (ItemContainer* c : gui->Containers()) Connect(*c);
+    // Containers made later (a station's, a box's) take part in dragging as they appear.
+    gui->ContainerAdded.AddListener(this, &ItemDragHandler::Connect);
+  } else {
+    for (ItemContainer* c : scene()->FindObjectsOfType<ItemContainer>(true)) Connect(*c);
+  }
   if (auto* inventory = InventoryController::Instance())
     inventory->State.AddChangeListener(this, &ItemDragHandler::OnChanged_InventoryState);
 }

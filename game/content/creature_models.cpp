@@ -2,11 +2,15 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
+#include "game/content/byte_io.h"
 #include "game/content/creature_pose.h"
 #include "game/content/meshes.h"
 #include "platform/animation/animator.h"
+#include "platform/data/content_cache.h"
 #include "platform/log/log.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
@@ -278,13 +282,159 @@ BodySpec BuildBoar() {
   return b;
 }
 
-// Made once per kind; every creature of the kind shares the meshes.
-const BodySpec* FindBody(std::string_view kind) {
-  static const std::map<std::string, BodySpec, std::less<>> bodies = {
-      {"raider", BuildRaider()}, {"deer", BuildDeer()}, {"boar", BuildBoar()}};
-  auto it = bodies.find(kind);
-  return it == bodies.end() ? nullptr : &it->second;
+// ---- kept in the content cache ----
+// The bodies cost more to make than anything else the first frame does, and they come out the
+// same every run of the same code: they are made once and read back after that.
+
+constexpr std::uint32_t kBodyFormat = 1;
+constexpr std::string_view kBodyKind = "creature";
+// Bounds a damaged count cannot get past, far above what any body has.
+constexpr std::uint32_t kMaxParts = 64, kMaxName = 256, kMaxVertices = 1u << 20, kMaxSubMeshes = 16;
+constexpr std::uint32_t kMaxIndices = 1u << 24;
+
+void PutMesh(ByteWriter& w, const Mesh& m) {
+  w.PutString(m.name);
+  w.Put(static_cast<std::uint32_t>(m.vertices().size()));
+  w.PutArray(m.vertices());
+  // Each further stream is there in full or not at all.
+  auto stream = [&w](const auto& v) {
+    w.Put(static_cast<std::uint8_t>(!v.empty()));
+    w.PutArray(v);
+  };
+  stream(m.normals()), stream(m.tangents()), stream(m.uv()), stream(m.uv2()), stream(m.uv3()), stream(m.colors());
+  w.Put(static_cast<std::uint32_t>(m.subMeshes().size()));
+  for (const SubMesh& sub : m.subMeshes()) {
+    w.Put(sub.topology);
+    w.Put(static_cast<std::uint32_t>(sub.indices.size()));
+    w.PutArray(sub.indices);
+  }
+  w.Put(m.bounds());
 }
+
+std::shared_ptr<Mesh> GetMesh(ByteReader& r) {
+  std::string name;
+  std::uint32_t count = 0;
+  std::vector<Vector3> vertices;
+  if (!r.GetString(name, kMaxName) || !r.Get(count) || count > kMaxVertices || !r.GetArray(vertices, count)) return nullptr;
+  auto mesh = std::make_shared<Mesh>(std::move(name));
+  mesh->SetVertices(std::move(vertices));
+  bool ok = true;
+  auto stream = [&](auto set, auto sample) {
+    std::uint8_t present = 0;
+    std::vector<decltype(sample)> v;
+    ok = ok && r.Get(present) && present <= 1 && (!present || r.GetArray(v, count));
+    if (ok && present) ((*mesh).*set)(std::move(v));
+  };
+  stream(&Mesh::SetNormals, Vector3{}), stream(&Mesh::SetTangents, Vector4{}), stream(&Mesh::SetUVs, Vector2{});
+  stream(&Mesh::SetUV2, Vector4{}), stream(&Mesh::SetUV3, Vector4{}), stream(&Mesh::SetColors, Color{});
+  std::uint32_t subMeshes = 0;
+  if (!ok || !r.Get(subMeshes) || subMeshes > kMaxSubMeshes) return nullptr;
+  mesh->SetSubMeshCount(static_cast<int>(subMeshes));
+  for (std::uint32_t i = 0; i < subMeshes; ++i) {
+    MeshTopology topology{};
+    std::uint32_t n = 0;
+    std::vector<std::uint32_t> indices;
+    if (!r.Get(topology) || topology > MeshTopology::Points || !r.Get(n) || n > kMaxIndices || !r.GetArray(indices, n))
+      return nullptr;
+    // An index past the vertices is not this code's mesh: a miss, not a logged data error.
+    for (std::uint32_t index : indices)
+      if (index >= count) return nullptr;
+    mesh->SetIndices(std::move(indices), topology, static_cast<int>(i));
+  }
+  Bounds bounds;
+  if (!r.Get(bounds)) return nullptr;
+  mesh->SetBounds(bounds);
+  return mesh;
+}
+
+// A field added to the build must be kept below too.
+static_assert(sizeof(CreatureBuild) == 32);
+
+std::vector<std::uint8_t> SerializeBody(const BodySpec& b) {
+  ByteWriter w;
+  w.Put(kBodyFormat);
+  w.Put(static_cast<std::uint8_t>(b.build.rig));
+  for (float f : {b.build.bodyHeight, b.build.lyingHeight, b.build.walkCycle, b.build.runCycle, b.build.walkSpeed,
+                  b.build.runSpeed, b.height, b.radius})
+    w.Put(f);
+  w.Put(static_cast<std::uint8_t>(b.build.butts));
+  w.Put(static_cast<std::uint32_t>(b.parts.size()));
+  for (const PartSpec& p : b.parts) {
+    w.PutString(p.name);
+    w.Put(static_cast<std::uint8_t>(p.joint));
+    w.Put(static_cast<std::int32_t>(p.parent));
+    w.Put(p.pivot);
+    PutMesh(w, *p.mesh);
+  }
+  return std::move(w.bytes);
+}
+
+std::optional<BodySpec> DeserializeBody(std::span<const std::uint8_t> bytes) {
+  ByteReader r(bytes);
+  std::uint32_t format = 0;
+  std::uint8_t rig = 0, butts = 0;
+  BodySpec b;
+  if (!r.Get(format) || format != kBodyFormat || !r.Get(rig) || rig > static_cast<std::uint8_t>(CreatureRig::Quadruped))
+    return std::nullopt;
+  b.build.rig = static_cast<CreatureRig>(rig);
+  for (float* f : {&b.build.bodyHeight, &b.build.lyingHeight, &b.build.walkCycle, &b.build.runCycle, &b.build.walkSpeed,
+                   &b.build.runSpeed, &b.height, &b.radius})
+    if (!r.Get(*f)) return std::nullopt;
+  std::uint32_t parts = 0;
+  if (!r.Get(butts) || butts > 1 || !r.Get(parts) || parts > kMaxParts) return std::nullopt;
+  b.build.butts = butts != 0;
+  for (std::uint32_t i = 0; i < parts; ++i) {
+    PartSpec p;
+    std::uint8_t joint = 0;
+    std::int32_t parent = 0;
+    // A part hangs from one made before it, so the parts can be made in order.
+    if (!r.GetString(p.name, kMaxName) || !r.Get(joint) || joint >= kCreatureJointCount || !r.Get(parent) ||
+        parent < -1 || parent >= static_cast<std::int32_t>(i) || !r.Get(p.pivot))
+      return std::nullopt;
+    p.joint = static_cast<J>(joint);
+    p.parent = parent;
+    if (!(p.mesh = GetMesh(r))) return std::nullopt;
+    b.parts.push_back(std::move(p));
+  }
+  if (!r.done()) return std::nullopt;
+  return b;
+}
+
+std::uint64_t BodyKey(std::string_view kind) {
+  std::uint64_t key = ContentCache::Hash(THORNVALE_CONTENT_GENERATOR);
+  return ContentCache::Hash("creature body " + std::string(kind), key);
+}
+
+std::map<std::string, BodySpec, std::less<>>& Bodies() {
+  static std::map<std::string, BodySpec, std::less<>> bodies;
+  return bodies;
+}
+
+// Made once per kind, when the first of the kind comes; every creature of the kind shares the meshes.
+const BodySpec* FindBody(std::string_view kind) {
+  if (auto it = Bodies().find(kind); it != Bodies().end()) return &it->second;
+  static constexpr std::pair<std::string_view, BodySpec (*)()> kMakers[] = {
+      {"raider", BuildRaider}, {"deer", BuildDeer}, {"boar", BuildBoar}};
+  for (const auto& [name, make] : kMakers) {
+    if (name != kind) continue;
+    const std::uint64_t key = BodyKey(kind);
+    std::vector<std::uint8_t> bytes;
+    std::optional<BodySpec> body;
+    if (ContentCache::Load(kBodyKind, key, bytes)) body = DeserializeBody(bytes);
+    if (!body) {
+      body = make();
+      ContentCache::Store(kBodyKind, key, SerializeBody(*body));
+    }
+    return &Bodies().emplace(std::string(kind), std::move(*body)).first->second;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void ForgetCreatureBodies() { Bodies().clear(); }
+
+namespace {
 
 const std::shared_ptr<Material>& CreatureMaterial() {
   static const auto material = Material::Create("Thornvale/Lit", "Creatures");

@@ -31,6 +31,9 @@ struct CreatureVisual {
   float radius = 0.4f;
 };
 CreatureVisual BuildCreatureVisual(GameObject& creature, std::string_view kind);
+// Bodies are made once per kind and kept in the content cache; this forgets the ones made in this
+// run, so the next creature of a kind reads its body from the cache again (tests).
+void ForgetCreatureBodies();
 
 // Generated sound lists of a kind: "idle", "scream", "attack", "hurt", "death" (empty when unknown).
 std::vector<AudioClipRef> CreatureSounds(std::string_view kind, std::string_view list);

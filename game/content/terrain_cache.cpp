@@ -1,10 +1,9 @@
 #include "game/content/terrain_cache.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
-#include <type_traits>
 
+#include "game/content/byte_io.h"
 #include "platform/data/content_cache.h"
 
 namespace Thornvale::Content {
@@ -17,62 +16,8 @@ constexpr std::string_view kKind = "terrain";
 constexpr int kMaxHeightmap = 4097, kMaxAlphamap = 4096, kMaxTexture = 4096;
 constexpr std::uint32_t kMaxLayers = 32, kMaxName = 256, kMaxTrees = 1u << 20;
 
-class Writer {
- public:
-  template <class T>
-  void Put(const T& v) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
-    bytes.insert(bytes.end(), p, p + sizeof v);
-  }
-  template <class T>
-  void PutArray(const std::vector<T>& v) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    const auto* p = reinterpret_cast<const std::uint8_t*>(v.data());
-    bytes.insert(bytes.end(), p, p + v.size() * sizeof(T));
-  }
-  void PutString(const std::string& s) {
-    Put(static_cast<std::uint32_t>(s.size()));
-    bytes.insert(bytes.end(), s.begin(), s.end());
-  }
-  std::vector<std::uint8_t> bytes;
-};
-
-// Every read checks what is left; once one fails, all after it fail too.
-class Reader {
- public:
-  explicit Reader(std::span<const std::uint8_t> b) : m_Bytes(b) {}
-  template <class T>
-  bool Get(T& v) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    if (!m_Ok || m_Bytes.size() - m_At < sizeof v) return m_Ok = false;
-    std::memcpy(&v, m_Bytes.data() + m_At, sizeof v);
-    m_At += sizeof v;
-    return true;
-  }
-  template <class T>
-  bool GetArray(std::vector<T>& v, size_t count) {
-    if (!m_Ok || count > (m_Bytes.size() - m_At) / sizeof(T)) return m_Ok = false;
-    v.resize(count);
-    std::memcpy(v.data(), m_Bytes.data() + m_At, count * sizeof(T));
-    m_At += count * sizeof(T);
-    return true;
-  }
-  bool GetString(std::string& s) {
-    std::uint32_t n = 0;
-    if (!Get(n) || n > kMaxName || m_Bytes.size() - m_At < n) return m_Ok = false;
-    s.assign(reinterpret_cast<const char*>(m_Bytes.data() + m_At), n);
-    m_At += n;
-    return true;
-  }
-  bool done() const { return m_Ok && m_At == m_Bytes.size(); }
-  bool ok() const { return m_Ok; }
-
- private:
-  std::span<const std::uint8_t> m_Bytes;
-  size_t m_At = 0;
-  bool m_Ok = true;
-};
+using Writer = ByteWriter;
+using Reader = ByteReader;
 
 }  // namespace
 
@@ -134,7 +79,7 @@ std::shared_ptr<TerrainData> DeserializeTerrain(std::span<const std::uint8_t> by
   std::vector<TerrainLayer> layers(layerCount);
   for (TerrainLayer& l : layers) {
     std::uint8_t hasTexture = 0;
-    if (!r.GetString(l.name) || !r.Get(l.tileSize) || !r.Get(l.tileOffset) || !r.Get(hasTexture)) return nullptr;
+    if (!r.GetString(l.name, kMaxName) || !r.Get(l.tileSize) || !r.Get(l.tileOffset) || !r.Get(hasTexture)) return nullptr;
     if (!hasTexture) continue;
     std::string name;
     std::int32_t w = 0, h = 0;
@@ -142,7 +87,7 @@ std::shared_ptr<TerrainData> DeserializeTerrain(std::span<const std::uint8_t> by
     FilterMode filter{};
     TextureWrapMode wrap{};
     std::vector<Color32> pixels;
-    if (!r.GetString(name) || !r.Get(w) || !r.Get(h) || w < 1 || h < 1 || w > kMaxTexture || h > kMaxTexture ||
+    if (!r.GetString(name, kMaxName) || !r.Get(w) || !r.Get(h) || w < 1 || h < 1 || w > kMaxTexture || h > kMaxTexture ||
         !r.Get(mipmaps) || !r.Get(filter) || !r.Get(wrap) || !r.Get(ignoreLimit) ||
         filter > FilterMode::Trilinear || wrap > TextureWrapMode::Clamp ||
         !r.GetArray(pixels, static_cast<size_t>(w) * h))

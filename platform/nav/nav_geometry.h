@@ -11,6 +11,10 @@ namespace NavGeometry {
 
 // Colliders that are active, not triggers, not on a body and not a character controller.
 NavMeshSource Collect(const Scene& scene);
+// A number for what Collect would give, from the colliders' own shapes and places without making
+// the triangles: a cached mesh is found without collecting its geometry. The same scene gives the
+// same number in every run; any change that could change the triangles changes it.
+std::uint64_t Key(const Scene& scene);
 // An upright obstacle standing on `base` (a tree trunk the physics only knows up close).
 void AddCylinder(NavMeshSource& source, Vector3 base, float height, float radius);
 

@@ -1,6 +1,8 @@
 #include "platform/nav/nav_mesh.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/nav/nav_geometry.h"
 #include "platform/physics/character_controller.h"
@@ -81,9 +83,7 @@ void AddPrism(NavMeshSource& out, Vector3 bottom, Vector3 top, float radius, int
   }
 }
 
-void AddTerrain(NavMeshSource& out, const TerrainHeights& h, const Transform& t) {
-  if (!h.valid()) return;
-  const Vector3 origin = t.position();
+void AddTerrain(NavMeshSource& out, const TerrainHeights& h, Vector3 origin) {
   const auto base = static_cast<std::uint32_t>(out.vertices.size());
   const float sx = h.size.x / static_cast<float>(h.resolutionX - 1), sz = h.size.z / static_cast<float>(h.resolutionZ - 1);
   for (int z = 0; z < h.resolutionZ; ++z)
@@ -97,38 +97,105 @@ void AddTerrain(NavMeshSource& out, const TerrainHeights& h, const Transform& t)
     }
 }
 
-}  // namespace
-
-NavMeshSource NavGeometry::Collect(const Scene& scene) {
-  NavMeshSource out;
+// Calls `solids` with what each collider the mesh stands on contributes, in hierarchy order:
+// Terrain(heights, origin), Box(centre, half extents, rotation), Prism(bottom, top, radius) and
+// Mesh(mesh, transform). Collect turns that into triangles and Key hashes the same arguments, so
+// the key changes exactly when the triangles could.
+template <class Solids>
+void VisitSolids(const Scene& scene, Solids& solids) {
   for (Collider* c : scene.FindObjectsOfType<Collider>()) {
     if (!c->isActiveAndEnabled() || c->isTrigger() || c->attachedRigidbody()) continue;
     if (dynamic_cast<CharacterController*>(c)) continue;
     const Transform& t = *c->transform();
     const Vector3 scale = t.lossyScale();
     if (auto* terrain = dynamic_cast<TerrainCollider*>(c)) {
-      if (terrain->terrainData()) AddTerrain(out, *terrain->terrainData(), t);
+      if (terrain->terrainData() && terrain->terrainData()->valid()) solids.Terrain(*terrain->terrainData(), t.position());
     } else if (auto* box = dynamic_cast<BoxCollider*>(c)) {
       const Vector3 s = box->size();
-      out.AddBox(t.TransformPoint(box->center()), Vector3{s.x * scale.x, s.y * scale.y, s.z * scale.z} * 0.5f,
-                 t.rotation());
+      solids.Box(t.TransformPoint(box->center()), Vector3{s.x * scale.x, s.y * scale.y, s.z * scale.z} * 0.5f, t.rotation());
     } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
       const float r = sphere->radius() * std::max({scale.x, scale.y, scale.z});
       const Vector3 centre = t.TransformPoint(sphere->center());
-      AddPrism(out, centre - Vector3{0, r, 0}, centre + Vector3{0, r, 0}, r);
+      solids.Prism(centre - Vector3{0, r, 0}, centre + Vector3{0, r, 0}, r);
     } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
       const float r = capsule->radius() * std::max(scale.x, scale.z);
       const float half = std::max(capsule->height() * scale.y * 0.5f, r);
       const Vector3 centre = t.TransformPoint(capsule->center());
-      AddPrism(out, centre - Vector3{0, half, 0}, centre + Vector3{0, half, 0}, r);
+      solids.Prism(centre - Vector3{0, half, 0}, centre + Vector3{0, half, 0}, r);
     } else if (auto* mesh = dynamic_cast<MeshCollider*>(c); mesh && mesh->mesh()) {
-      std::vector<Vector3> v;
-      v.reserve(mesh->mesh()->vertices.size());
-      for (const Vector3& p : mesh->mesh()->vertices) v.push_back(t.TransformPoint(p));
-      out.AddTriangles(v, mesh->mesh()->indices);
+      solids.Mesh(*mesh->mesh(), t);
     }
   }
+}
+
+struct Collector {
+  NavMeshSource& out;
+  void Terrain(const TerrainHeights& h, Vector3 origin) { AddTerrain(out, h, origin); }
+  void Box(Vector3 c, Vector3 h, Quaternion r) { out.AddBox(c, h, r); }
+  void Prism(Vector3 bottom, Vector3 top, float r) { AddPrism(out, bottom, top, r); }
+  void Mesh(const PhysicsMesh& mesh, const Transform& t) {
+    std::vector<Vector3> v;
+    v.reserve(mesh.vertices.size());
+    for (const Vector3& p : mesh.vertices) v.push_back(t.TransformPoint(p));
+    out.AddTriangles(v, mesh.indices);
+  }
+};
+
+// Eight bytes a step, like the hash of the built triangles; the terrain's heights are most of it.
+struct Hasher {
+  std::uint64_t h = 0x9e3779b97f4a7c15ull;
+  void Bytes(const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      Word(w);
+    }
+    std::uint64_t tail = size;
+    for (; i < size; ++i) tail = (tail << 8) | p[i];
+    Word(tail);
+  }
+  void Word(std::uint64_t w) {
+    h = (h ^ w) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  template <class T>
+  void Value(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Bytes(&v, sizeof v);
+  }
+  void Terrain(const TerrainHeights& t, Vector3 origin) {
+    Word(1);
+    Value(origin), Value(t.size), Value(t.resolutionX), Value(t.resolutionZ);
+    Bytes(t.heights.data(), t.heights.size() * sizeof(float));
+  }
+  void Box(Vector3 c, Vector3 e, Quaternion r) { Word(2), Value(c), Value(e), Value(r); }
+  void Prism(Vector3 bottom, Vector3 top, float r) { Word(3), Value(bottom), Value(top), Value(r); }
+  void Mesh(const PhysicsMesh& mesh, const Transform& t) {
+    Word(4);
+    // Every step of the chain TransformPoint takes, rather than the matrix it would make.
+    for (const Transform* at = &t; at; at = at->parent())
+      Value(at->localPosition()), Value(at->localRotation()), Value(at->localScale());
+    Word(mesh.vertices.size());
+    Bytes(mesh.vertices.data(), mesh.vertices.size() * sizeof(Vector3));
+    Bytes(mesh.indices.data(), mesh.indices.size() * sizeof(std::uint32_t));
+  }
+};
+
+}  // namespace
+
+NavMeshSource NavGeometry::Collect(const Scene& scene) {
+  NavMeshSource out;
+  Collector collector{out};
+  VisitSolids(scene, collector);
   return out;
+}
+
+std::uint64_t NavGeometry::Key(const Scene& scene) {
+  Hasher hasher;
+  VisitSolids(scene, hasher);
+  return hasher.h;
 }
 
 void NavGeometry::AddCylinder(NavMeshSource& source, Vector3 base, float height, float radius) {

@@ -32,12 +32,17 @@ NavMeshSurface::~NavMeshSurface() { StopWorker(); }
 void NavMeshSurface::ClearMemoryCache() { MemoryCache().clear(); }
 
 void NavMeshSurface::Start() {
-  NavMeshSource source = NavGeometry::Collect(*scene());
-  if (m_AddGeometry) m_AddGeometry(source);
+  // The key comes from the colliders' shapes rather than from their triangles: a mesh found in a
+  // cache needs no geometry collected at all. What a scene adds is small and made either way.
+  NavMeshSource added;
+  if (m_AddGeometry) m_AddGeometry(added);
   // A change of the building code makes another mesh from the same input: it is part of the key.
-  m_Hash = ContentCache::Hash(THORNVALE_NAV_BUILDER, source.Hash() ^ (m_Settings.Hash() * 31));
+  m_Hash = ContentCache::Hash(THORNVALE_NAV_BUILDER,
+                              NavGeometry::Key(*scene()) ^ (added.Hash() * 17) ^ (m_Settings.Hash() * 31));
   if (auto it = MemoryCache().find(m_Hash); it != MemoryCache().end()) return Install(it->second, true);
   if (NavMeshDataRef cached = FromDisk()) return Install(cached, true);
+  NavMeshSource source = NavGeometry::Collect(*scene());
+  source.AddTriangles(added.vertices, added.indices);
   if (source.empty()) {
     m_Failed = true;
     Log::Warning("The navigation mesh has nothing to be built from: the scene has no static colliders.");

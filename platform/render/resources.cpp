@@ -251,8 +251,13 @@ void Mesh::SetIndices(std::vector<std::uint32_t> indices, MeshTopology topology,
   // The kept primitives move up in place: a mesh made again every frame (the guidance strip)
   // hands its own storage back and forth without allocating.
   const size_t given = indices.size();
-  size_t kept = 0;
-  for (size_t i = 0; i + per <= given; i += per) {
+  // Nearly every mesh is whole: one plain pass that finds the largest index says so, and the
+  // sorting-out below is skipped.
+  std::uint32_t largest = 0;
+  for (std::uint32_t i : indices) largest = std::max(largest, i);
+  const bool whole = given % per == 0 && (given == 0 || largest < n);
+  size_t kept = whole ? given : 0;
+  for (size_t i = 0; !whole && i + per <= given; i += per) {
     bool ok = true;
     for (size_t k = 0; k < per; ++k) ok = ok && indices[i + k] < n;
     if (ok) {

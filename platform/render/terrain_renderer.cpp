@@ -56,13 +56,36 @@ Color LayerColorFor(const TerrainLayer& layer) {
   return {static_cast<float>(r / n / 255), static_cast<float>(g / n / 255), static_cast<float>(b / n / 255), 1};
 }
 
-void BuildChunks(const TerrainData& data, Terrain::Cache& cache) {
-  cache.chunks.clear();
+// What TerrainData::GetInterpolatedHeight gives at grid point (x, z), read straight from the grid:
+// its bilinear blend with weights of exactly 0 or 1 (1 only on the last row and column, where the
+// blend starts one sample earlier), so a vertex's normal comes out as it always did at a fraction
+// of the cost of four interpolated samples.
+inline float GridHeight(const std::vector<float>& h, int res, float sizeY, int x, int z) {
+  // Inside the last row and column both weights are 0 and the blend is the sample itself.
+  if (x >= 0 && z >= 0 && x < res - 1 && z < res - 1) return h[static_cast<size_t>(z) * res + x] * sizeY;
+  x = std::clamp(x, 0, res - 1);
+  z = std::clamp(z, 0, res - 1);
+  const int x0 = std::min(x, res - 2), z0 = std::min(z, res - 2);
+  const float tx = static_cast<float>(x - x0), tz = static_cast<float>(z - z0);
+  const size_t row0 = static_cast<size_t>(z0) * res, row1 = row0 + res;
+  const float h00 = h[row0 + x0], h10 = h[row0 + x0 + 1], h01 = h[row1 + x0], h11 = h[row1 + x0 + 1];
+  const float a = h00 + (h10 - h00) * tx, b = h01 + (h11 - h01) * tx;
+  return (a + (b - a) * tz) * sizeY;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<Mesh>> TerrainRenderer::BuildChunkMeshes(const TerrainData& data) {
+  std::vector<std::shared_ptr<Mesh>> meshes;
   const int res = data.heightmapResolution();
   const Vector3 size = data.size();
   const int quads = res - 1;
-  const int per = TerrainRenderer::kChunkQuads;
+  const int per = kChunkQuads;
+  const std::vector<float>& heights = data.heights();
   const AlphaMap& alpha = data.alphamaps();
+  // The normal's steps as GetInterpolatedNormal takes them: one grid step each way.
+  const float dx = 1.f / static_cast<float>(quads);
+  const float sx = std::max(size.x * 2 * dx, 1e-6f), sz = std::max(size.z * 2 * dx, 1e-6f);
   auto weights = [&](float nx, float nz) {
     Color w{0, 0, 0, 0};
     if (alpha.layers() == 0) return Color{1, 0, 0, 0};
@@ -82,35 +105,62 @@ void BuildChunks(const TerrainData& data, Terrain::Cache& cache) {
   for (int cz = 0; cz < quads; cz += per)
     for (int cx = 0; cx < quads; cx += per) {
       int nx = std::min(per, quads - cx), nz = std::min(per, quads - cz);
+      const size_t count = static_cast<size_t>(nx + 1) * (nz + 1);
       std::vector<Vector3> v, n;
       std::vector<Vector2> uv;
       std::vector<Color> col;
-      std::vector<std::uint32_t> idx;
+      std::vector<std::uint32_t> idx(static_cast<size_t>(nx) * nz * 6);
+      v.reserve(count);
+      n.reserve(count);
+      uv.reserve(count);
+      col.reserve(count);
       for (int z = 0; z <= nz; ++z)
         for (int x = 0; x <= nx; ++x) {
           int gx = cx + x, gz = cz + z;
           float u = static_cast<float>(gx) / quads, t = static_cast<float>(gz) / quads;
           v.push_back({u * size.x, data.GetHeight(gx, gz), t * size.z});
-          n.push_back(data.GetInterpolatedNormal(u, t));
+          const float hl = GridHeight(heights, res, size.y, gx - 1, gz), hr = GridHeight(heights, res, size.y, gx + 1, gz);
+          const float hd = GridHeight(heights, res, size.y, gx, gz - 1), hu = GridHeight(heights, res, size.y, gx, gz + 1);
+          n.push_back(Vector3{-(hr - hl) / sx, 1, -(hu - hd) / sz}.normalized());
           uv.push_back({u * size.x, t * size.z});
           col.push_back(weights(u, t));
         }
+      // The bounds as Mesh::RecalculateBounds finds them, taken on the way.
+      Vector3 lo = v.front(), hi = v.front();
+      for (const Vector3& p : v) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+      }
+      Bounds bounds;
+      bounds.SetMinMax(lo, hi);
+      std::uint32_t* out = idx.data();
       for (int z = 0; z < nz; ++z)
         for (int x = 0; x < nx; ++x) {
           auto i0 = static_cast<std::uint32_t>(z * (nx + 1) + x);
           auto i1 = i0 + 1, i2 = i0 + static_cast<std::uint32_t>(nx + 1), i3 = i2 + 1;
           // Clockwise seen from above.
-          idx.insert(idx.end(), {i0, i2, i3, i0, i3, i1});
+          *out++ = i0, *out++ = i2, *out++ = i3, *out++ = i0, *out++ = i3, *out++ = i1;
         }
       auto mesh = std::make_shared<Mesh>("Terrain Chunk");
       mesh->SetVertices(std::move(v));
       mesh->SetNormals(std::move(n));
       mesh->SetUVs(std::move(uv));
       mesh->SetColors(std::move(col));
-      mesh->SetTriangles(std::move(idx));
-      Bounds b = mesh->bounds();
-      cache.chunks.push_back({mesh, b});
+      mesh->SetTriangles(std::move(idx), 0, false);
+      mesh->SetBounds(bounds);
+      meshes.push_back(std::move(mesh));
     }
+  return meshes;
+}
+
+namespace {
+
+void BuildChunks(const TerrainData& data, Terrain::Cache& cache) {
+  cache.chunks.clear();
+  for (std::shared_ptr<Mesh>& mesh : TerrainRenderer::BuildChunkMeshes(data)) {
+    const Bounds b = mesh->bounds();
+    cache.chunks.push_back({std::move(mesh), b});
+  }
 }
 
 void ExtractKinds(const TerrainData& data, Terrain& terrain, Terrain::Cache& cache) {

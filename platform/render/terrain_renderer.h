@@ -17,6 +17,9 @@ class TerrainRenderer {
                       std::vector<Matrix4x4>& matrices, const Push& push);
   // The built-in terrain material: up to four layers blended by the vertex weights.
   static std::shared_ptr<Material> DefaultMaterial(const TerrainData& data);
+  // The heightmap as meshes of up to kChunkQuads squared quads, in the terrain's space: positions,
+  // normals, ground uvs and the first four layers' weights as colours.
+  static std::vector<std::shared_ptr<Mesh>> BuildChunkMeshes(const TerrainData& data);
   static void ForgetAll() {}
   static constexpr int kChunkQuads = 32;
 };

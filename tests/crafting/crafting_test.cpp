@@ -9,6 +9,7 @@
 #include "core/game_save.h"
 #include "core/level_events.h"
 #include "inventory/message_displayer.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "tests/crafting/craft_fixture.h"
 
@@ -44,6 +45,12 @@ TEST_F(CraftingTest, RecipeButtonsAreGroupedByCategoryAndFilteredByTab) {
   crafting.menu->On_CategorySelected(materials);
   EXPECT_FALSE(SlotFor("Axe")->gameObject()->activeSelf());
   EXPECT_TRUE(SlotFor("Rope")->gameObject()->activeSelf());
+  // A button of another tab wakes only when its tab opens: then it shows its recipe and takes the
+  // tint of its state (the template leaves it white until it wakes).
+  RecipeSlot* rope = SlotFor("Rope");
+  EXPECT_EQ(rope->m_RecipeName->text(), "Rope");
+  EXPECT_TRUE(rope->isActiveAndEnabled());
+  EXPECT_NE(rope->GetComponent<Image>()->color, Color::white());
 }
 
 TEST_F(CraftingTest, RequestsArePaidAtOnceAndRunInTheOrderTheyCame) {

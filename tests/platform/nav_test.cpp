@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/scene/scene.h"
 #include "tests/support/fixture.h"
 
@@ -237,6 +240,64 @@ TEST_F(NavTest, SurfaceBuildsOnAWorkerThenComesFromTheCache) {
   EXPECT_FALSE(fourth->isReady());
   ContentCache::SetFolder({});
   std::filesystem::remove_all(dir);
+}
+
+// A cached mesh is looked up by a key made from the colliders without collecting their
+// triangles: it must change exactly when the triangles would, for every kind of solid.
+TEST_F(NavTest, TheGeometryKeyChangesExactlyWhenTheCollectedTrianglesDo) {
+  FloorWithWall();
+  auto Heights = [](float middle) {
+    auto h = std::make_shared<TerrainHeights>();
+    h->resolutionX = h->resolutionZ = 3;
+    h->size = {8, 2, 8};
+    h->heights = {0, 0.1f, 0, 0.2f, middle, 0.2f, 0, 0.1f, 0};
+    return h;
+  };
+  GameObject* ground = Create("Ground");
+  ground->transform()->SetPosition({-30, 0, -30});
+  auto* terrain = ground->AddComponent<TerrainCollider>();
+  terrain->SetTerrainData(Heights(0.5f));
+  GameObject* holder = Create("Holder");
+  holder->transform()->SetPosition({12, 0, 12});
+  auto rockMesh = std::make_shared<PhysicsMesh>();
+  rockMesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+  rockMesh->indices = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+  Create("Rock", holder->transform())->AddComponent<MeshCollider>()->SetMesh(rockMesh);
+  auto* ball = Create("Ball")->AddComponent<SphereCollider>();
+  auto* post = Create("Post")->AddComponent<CapsuleCollider>();
+  Transform* wall = nullptr;
+  for (GameObject* root : scene().rootObjects())
+    if (root->name() == "Box" && root->transform()->position().y > 1) wall = root->transform();
+  ASSERT_NE(wall, nullptr);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool changesTriangles;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"a trigger is added", [&] { Create("Zone")->AddComponent<BoxCollider>()->SetTrigger(true); }, false},
+      {"the wall moves", [&] { wall->SetPosition({0, 1.5f, 0.25f}); }, true},
+      {"the wall grows", [&] { wall->GetComponent<BoxCollider>()->SetSize({1, 3, 18}); }, true},
+      {"a terrain height", [&] { terrain->SetTerrainData(Heights(0.6f)); }, true},
+      {"the same heights again", [&] { terrain->SetTerrainData(Heights(0.6f)); }, false},
+      {"the rock's parent turns", [&] { holder->transform()->SetRotation(Quaternion::Euler(0, 30, 0)); }, true},
+      {"the ball's radius", [&] { ball->SetRadius(0.75f); }, true},
+      {"the post is switched off", [&] { post->SetEnabled(false); }, true},
+      {"a body's collider", [&] {
+         GameObject* crate = Create("Crate");
+         crate->AddComponent<Rigidbody>();
+         crate->AddComponent<BoxCollider>();
+       }, false},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t keyBefore = NavGeometry::Key(scene()), trianglesBefore = NavGeometry::Collect(scene()).Hash();
+    c.change();
+    const bool keyChanged = NavGeometry::Key(scene()) != keyBefore;
+    EXPECT_EQ(keyChanged, NavGeometry::Collect(scene()).Hash() != trianglesBefore) << c.what;
+    EXPECT_EQ(keyChanged, c.changesTriangles) << c.what;
+  }
 }
 
 TEST_F(NavTest, OverlayDrawsTheMeshAndAgentPaths) {

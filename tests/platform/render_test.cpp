@@ -17,6 +17,8 @@
 #include "platform/render/recording_device.h"
 #include "platform/render/render_system.h"
 #include "platform/render/terrain.h"
+#include "platform/render/terrain_renderer.h"
+#include "platform/math/random.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {
@@ -278,6 +280,51 @@ TEST(TerrainDataTest, HeightsSlopesAndWeights) {
   d.SetAlphamaps(3, 3, m);
   EXPECT_EQ(d.GetAlphamapWeights(0.99f, 0.99f), (std::vector<float>{0.25f, 0.75f}));
   EXPECT_EQ(d.GetAlphamapWeights(0, 0), (std::vector<float>{1, 0}));
+}
+
+// The chunk meshes read their normals straight from the grid; the picture must not move, so
+// each normal is exactly the terrain's own interpolated one. 129 samples is the game's grid (the
+// edge rows take the far-edge blend); 38 gives chunks cut short and steps that are not powers of two.
+TEST(TerrainChunkTest, MeshesCoverTheGridWithTheTerrainsOwnNormals) {
+  for (int res : {129, 38}) {
+    TerrainData d;
+    d.SetHeightmapResolution(res);
+    d.SetSize({120, 30, 90});
+    std::vector<float> h(static_cast<size_t>(res) * res);
+    Random random(static_cast<std::uint64_t>(res));
+    for (float& v : h) v = random.Range(0.f, 1.f);
+    d.SetHeights(0, 0, res, res, h);
+    const int quads = res - 1, per = TerrainRenderer::kChunkQuads, across = (quads + per - 1) / per;
+    const auto meshes = TerrainRenderer::BuildChunkMeshes(d);
+    ASSERT_EQ(meshes.size(), static_cast<size_t>(across * across)) << res;
+    int exact = 0, near = 0, total = 0;
+    for (int c = 0; c < across * across; ++c) {
+      const Mesh& m = *meshes[static_cast<size_t>(c)];
+      const int cx = (c % across) * per, cz = (c / across) * per;
+      const int nx = std::min(per, quads - cx), nz = std::min(per, quads - cz);
+      ASSERT_EQ(m.vertices().size(), static_cast<size_t>((nx + 1) * (nz + 1)));
+      EXPECT_EQ(m.GetIndexCount(0), static_cast<std::uint32_t>(nx * nz * 6));
+      Mesh measured;
+      measured.SetVertices(m.vertices());
+      measured.RecalculateBounds();
+      EXPECT_EQ(m.bounds().min(), measured.bounds().min());
+      EXPECT_EQ(m.bounds().max(), measured.bounds().max());
+      for (int z = 0; z <= nz; ++z)
+        for (int x = 0; x <= nx; ++x) {
+          const size_t i = static_cast<size_t>(z * (nx + 1) + x);
+          const float u = static_cast<float>(cx + x) / quads, t = static_cast<float>(cz + z) / quads;
+          const Vector3 want = d.GetInterpolatedNormal(u, t), got = m.normals()[i];
+          EXPECT_FLOAT_EQ(m.vertices()[i].y, d.GetHeight(cx + x, cz + z));
+          exact += got.x == want.x && got.y == want.y && got.z == want.z;
+          near += (got - want).magnitude() < 1e-5f;
+          ++total;
+        }
+    }
+    if (res == 129) {
+      EXPECT_EQ(exact, total) << "every normal as the terrain gives it";
+    }
+    EXPECT_EQ(near, total) << res;
+  }
 }
 
 TEST_F(RenderTest, ParticleSystemsPlayAndStopWithTheirChildren) {

@@ -1,0 +1,71 @@
+#pragma once
+// The plain byte layout of content kept in the content cache: values as they lie in memory,
+// arrays after their counts, strings after their lengths. Reading checks every step against what
+// is left, so an entry cut short or with a wild count fails instead of reading past its end.
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace Thornvale::Content {
+
+class ByteWriter {
+ public:
+  template <class T>
+  void Put(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+    bytes.insert(bytes.end(), p, p + sizeof v);
+  }
+  template <class T>
+  void PutArray(const std::vector<T>& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(v.data());
+    bytes.insert(bytes.end(), p, p + v.size() * sizeof(T));
+  }
+  void PutString(const std::string& s) {
+    Put(static_cast<std::uint32_t>(s.size()));
+    bytes.insert(bytes.end(), s.begin(), s.end());
+  }
+  std::vector<std::uint8_t> bytes;
+};
+
+// Once one read fails, all after it fail too.
+class ByteReader {
+ public:
+  explicit ByteReader(std::span<const std::uint8_t> b) : m_Bytes(b) {}
+  template <class T>
+  bool Get(T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (!m_Ok || m_Bytes.size() - m_At < sizeof v) return m_Ok = false;
+    std::memcpy(&v, m_Bytes.data() + m_At, sizeof v);
+    m_At += sizeof v;
+    return true;
+  }
+  template <class T>
+  bool GetArray(std::vector<T>& v, size_t count) {
+    if (!m_Ok || count > (m_Bytes.size() - m_At) / sizeof(T)) return m_Ok = false;
+    v.resize(count);
+    std::memcpy(v.data(), m_Bytes.data() + m_At, count * sizeof(T));
+    m_At += count * sizeof(T);
+    return true;
+  }
+  bool GetString(std::string& s, std::uint32_t maxLength) {
+    std::uint32_t n = 0;
+    if (!Get(n) || n > maxLength || m_Bytes.size() - m_At < n) return m_Ok = false;
+    s.assign(reinterpret_cast<const char*>(m_Bytes.data() + m_At), n);
+    m_At += n;
+    return true;
+  }
+  bool done() const { return m_Ok && m_At == m_Bytes.size(); }
+  bool ok() const { return m_Ok; }
+
+ private:
+  std::span<const std::uint8_t> m_Bytes;
+  size_t m_At = 0;
+  bool m_Ok = true;
+};
+
+}  // namespace Thornvale::Content
