@@ -152,7 +152,7 @@ EquipmentRig BuildEquipmentRig(PlayerEventHandler* player, Camera* worldCamera, 
   FPSpear* spear = Held<FPSpear>(root, "Wooden Spear");
   spear->m_SpearPrefab = Shaft("Thrown Spear", SoundType::SpearPenetration);
   spear->m_AudioSource = spear->gameObject()->AddComponent<AudioSource>();
-  // Nothing on screen says a spear or a bow is aimed before it is used; new players click and wait.
+  // A plain click does nothing with a spear or a bow: the HUD says they are aimed first.
   spear->m_AimHint = kSpearHint;
   spear->m_AimHintKey = kSpearHintKey;
   rig.objects.push_back(spear);
