@@ -13,6 +13,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/text/format.h"
 #include "platform/time/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -219,8 +220,8 @@ void GameplayScript_Handler::UpdateHudLine() {
   const LevelModel_Handler* model = currentLevelModel.get();
   if (!text || !model) return;
   const LevelTasks* task = model->currentTask();
-  // The build's progress is part of the line: without it the line kept "finding paths 0%" for
-  // good once nothing else changed.
+  // The build's progress is part of the key: without it the progress kept "0%" for good once
+  // nothing else changed.
   const NavMeshSurface* nav = navigation.get();
   const int navProgress = nav && !nav->isReady() && !nav->failed() ? static_cast<int>(nav->progress() * 100) : -1;
   HudLineKey key{model->m_LevelNumber, static_cast<int>(m_Result), model->levelTaskCount,
@@ -236,7 +237,10 @@ void GameplayScript_Handler::UpdateHudLine() {
     line += ": failed";
   else if (const LevelTasks* t = model->currentTask())
     line += " - task " + std::to_string(model->levelTaskCount + 1) + "/" + std::to_string(total) + ": " + t->RowText();
-  if (navProgress >= 0) line += " (finding paths " + std::to_string(navProgress) + "%)";
+  if (Text* progress = pathProgressText.get()) {
+    if (navProgress >= 0) progress->SetText(Format(kPathProgress, navProgress));
+    if (progress->gameObject()->activeSelf() != (navProgress >= 0)) progress->gameObject()->SetActive(navProgress >= 0);
+  }
   if (line != m_HudLine) {
     m_HudLine = line;
     text->SetText(line);

@@ -47,7 +47,11 @@ class GameplayScript_Handler : public Component {
   Ref<GameObject> player;
   std::vector<Ref<GameObject>> environment;  // Env1, Env2, sceneObjects, terrain, gameUiCanvas
   Ref<Text> currentTaskText;  // the HUD line with the task the player is on
-  Ref<NavMeshSurface> navigation;  // while it builds, the HUD line says how far
+  Ref<NavMeshSurface> navigation;  // while it builds, `pathProgressText` says how far
+  // Shown only while the navigation mesh is built (seconds on a first start): what is being made
+  // and how far it got. Play goes on meanwhile; only the trail and the creatures' walks wait.
+  Ref<Text> pathProgressText;
+  static constexpr const char* kPathProgress = "Laying the trail... {0}%";
   // Screens opened over the pause panel (the settings): while one is open, and in the frame it
   // closed, Esc and the panel keys are its own.
   std::vector<Ref<GameObject>> screensOverPause;

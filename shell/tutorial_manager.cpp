@@ -157,11 +157,13 @@ void TutorialDriver::Update() {
   m_Time += Time::deltaTime();
   DialougeManager* talk = dialogues.get();
   // A screen opened over play (the inventory, a station) is what the player reads now; so is the
-  // death panel with its countdown while he is down.
+  // death panel with its countdown while he is down, and the level's end panel once it is over
+  // (a story box left open showed through it, dimmed, as if the story went on).
   const InventoryController* inventory = InventoryController::Instance();
   const bool inventoryOpen = inventory && !inventory->IsClosed();
   const PlayerEventHandler* player = GameController::LocalPlayer();
-  const bool covered = inventoryOpen || (player && player->Health.Get() <= 0);
+  const bool ended = model->finished();
+  const bool covered = inventoryOpen || ended || (player && player->Health.Get() <= 0);
   if (talk && covered) talk->CloseDialouge();
   TutorialManager* tut = tutorial.get();
   if (covered != m_PlayWasCovered && tut) {
@@ -193,8 +195,8 @@ void TutorialDriver::Update() {
   const bool changed = model->levelTaskCount != m_SeenCount || model->m_LevelNumber != m_SeenLevel;
   m_SeenCount = model->levelTaskCount;
   m_SeenLevel = model->m_LevelNumber;
-  if (changed && talk) talk->OpenDialouge();
-  if (!tut || Key(LevelKeys::kTutLevel) != 0 || inventoryOpen) return;
+  if (changed && talk && !ended) talk->OpenDialouge();
+  if (!tut || Key(LevelKeys::kTutLevel) != 0 || inventoryOpen || ended) return;
   // The welcome step (asked by the level flow at start) stays its seconds on the first task.
   if (m_SeenCount == 0 && !welcomeOver) return;
   m_WelcomeDone = true;

@@ -314,6 +314,12 @@ void BuildLevels(Scene& scene, const LevelSceneParts& parts) {
   RectTransform::Place(hud.timeBar, {0.5f, 0}, {0.5f, 0}, {0, 4}, {400, 44});
   hud.timer = Label(hud.timeBar->transform(), "Timer Text", TimerScript::Formatted(0), kHudFont, TextAnchor::MiddleCenter, kGold);
   hud.timeBar->SetActive(false);
+  // Under the task line on the left, clear of the timer in the middle: seen only while the
+  // navigation mesh is built.
+  GameObject* pathProgress = Child(top->transform(), "Path Progress");
+  RectTransform::Place(pathProgress, {0, 0}, {0, 0}, {20, 4}, {330, 44});
+  Text* pathProgressText = Label(pathProgress->transform(), "Text", "", kRowFont, TextAnchor::MiddleLeft, kGold);
+  pathProgressText->gameObject()->SetActive(false);
   hud.taskPanel = TaskColumn(ui, "Task Panel", {1, 1}, {1, 1}, {-16, -230});
 
   GameObject* flowGo = scene.CreateGameObject("Level Flow");
@@ -337,6 +343,7 @@ void BuildLevels(Scene& scene, const LevelSceneParts& parts) {
   flow->timeBar = hud.timeBar;
   flow->currentTaskText = hud.taskLine;
   flow->navigation = surface;
+  flow->pathProgressText = pathProgressText;
   flow->player = parts.player;
   flow->objDialoug = objective.root;
   flow->objText = objective.body;

@@ -152,11 +152,16 @@ EquipmentRig BuildEquipmentRig(PlayerEventHandler* player, Camera* worldCamera, 
   FPSpear* spear = Held<FPSpear>(root, "Wooden Spear");
   spear->m_SpearPrefab = Shaft("Thrown Spear", SoundType::SpearPenetration);
   spear->m_AudioSource = spear->gameObject()->AddComponent<AudioSource>();
+  // A plain click does nothing with a spear or a bow: the HUD says they are aimed first.
+  spear->m_AimHint = kSpearHint;
+  spear->m_AimHintKey = kSpearHintKey;
   rig.objects.push_back(spear);
 
   FPBow* bow = Held<FPBow>(root, "New_Bow");
   bow->m_ArrowPrefab = Shaft("Arrow", SoundType::ArrowPenetration);
   bow->m_AudioSource = bow->gameObject()->AddComponent<AudioSource>();
+  bow->m_AimHint = kBowHint;
+  bow->m_AimHintKey = kBowHintKey;
   rig.objects.push_back(bow);
 
   for (const char* gun : {"Pistol", "Shotgun"}) {

@@ -19,6 +19,12 @@ class PlayerEventHandler;
 class Transform;
 struct InventoryScreen;
 
+// How the spear and the bow are used, said on their first draws and on a click without aiming.
+inline constexpr const char* kSpearHint = "Spear: hold the right mouse button to aim, then click the left to throw.";
+inline constexpr const char* kSpearHintKey = "AimHint_Spear";
+inline constexpr const char* kBowHint = "Bow: hold the right mouse button to draw, then click the left to shoot.";
+inline constexpr const char* kBowHintKey = "AimHint_Bow";
+
 struct EquipmentRig {
   FPManager* manager = nullptr;
   std::vector<FPObject*> objects;

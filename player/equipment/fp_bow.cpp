@@ -21,7 +21,12 @@ bool FPBow::TryStart_Aim() {
 
 bool FPBow::TryAttackOnce(Camera* camera) {
   PlayerEventHandler* player = Player();
-  if (!player || !player->Aim.Active || Time::time() < m_NextTimeCanShoot) return false;
+  if (!player) return false;
+  if (!player->Aim.Active) {
+    HintUnaimedAttack();
+    return false;
+  }
+  if (Time::time() < m_NextTimeCanShoot) return false;
   m_ReleaseAudio.Play(ItemSelectionMethod::RandomlyButExcludeLast, m_AudioSource.get(), 1.f);
   if (!m_ArrowPrefab)
     Log::Error(Format(kNoArrowError, gameObject()->name()), this);

@@ -1,12 +1,36 @@
 #include "player/equipment/fp_projectile_weapon.h"
 
 #include "core/game_controller.h"
+#include "inventory/message_displayer.h"
 #include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
+#include "platform/time/time.h"
 #include "player/equipment/shafted_projectile.h"
 
 namespace Thornvale {
+
+void FPProjectileWeapon::On_Draw(SavableItemPtr item) {
+  FPWeaponBase::On_Draw(std::move(item));
+  if (m_AimHint.empty() || m_AimHintKey.empty()) return;
+  const int shown = Prefs::GetInt(m_AimHintKey);
+  if (shown >= m_AimHintDraws) return;
+  Prefs::SetInt(m_AimHintKey, shown + 1);
+  ShowAimHint();
+}
+
+void FPProjectileWeapon::HintUnaimedAttack() {
+  if (m_AimHint.empty() || Time::time() < m_NextAimHintTime) return;
+  ShowAimHint();
+}
+
+void FPProjectileWeapon::ShowAimHint() {
+  MessageDisplayer* messages = MessageDisplayer::Instance();
+  if (!messages) return;
+  messages->PushMessage(m_AimHint);
+  m_NextAimHintTime = Time::time() + m_AimHintInterval;
+}
 
 bool FPProjectileWeapon::SpawnProjectile(const TemplateRef& prefab, Camera* camera, const SavableItemPtr& item) {
   if (!prefab) return false;

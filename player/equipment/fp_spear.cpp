@@ -16,7 +16,12 @@ bool FPSpear::TryStart_Aim() { return !IsEnabled || CanThrow(); }
 
 bool FPSpear::TryAttackOnce(Camera* camera) {
   PlayerEventHandler* player = Player();
-  if (!player || !player->Aim.Active || !CanThrow()) return false;
+  if (!player) return false;
+  if (!player->Aim.Active) {
+    HintUnaimedAttack();
+    return false;
+  }
+  if (!CanThrow()) return false;
   m_ThrowAudio.Play(ItemSelectionMethod::RandomlyButExcludeLast, m_AudioSource.get(), 1.f);
   // The throw is tied to the stack in hand now, whatever is equipped when the spear leaves.
   StopCoroutine(m_PendingThrow);

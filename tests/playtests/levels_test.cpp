@@ -22,6 +22,12 @@ TEST(Levels, TutorialAndLevelOneAreCompletedAndTheNextLevelUnlocks) {
   EXPECT_EQ(Carried(tutorial.report, "Axe"), 1);
   EXPECT_EQ(t["keys"]["tut_level"].asInt(), 1);
   EXPECT_EQ(t["keys"]["SelectedLevel"].asInt(), 1);
+  // "Tutorial complete!" is all there is to read: the story box still open from the first task
+  // (it stays twelve seconds) closed with the level instead of showing through the panel.
+  const JsonValue& hints = tutorial.report["shell"]["tutorial"];
+  ASSERT_TRUE(hints.isObject()) << tutorial.output;
+  EXPECT_FALSE(hints["dialogueOpen"].asBool(true));
+  EXPECT_EQ(hints["hint"].asString("?"), "");
 
   Result first = Play({.replay = "levels_level1.json", .frames = 600, .dataDir = data.path()});
   ASSERT_EQ(first.exitCode, 0) << first.output;

@@ -2,13 +2,19 @@
 // two tasks (three sub-steps, then one), a timer and two guidance points.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/game_save.h"
 #include "core/level_events.h"
 #include "platform/data/json.h"
 #include "platform/input/input.h"
 #include "platform/input/input_driver.h"
+#include "platform/nav/nav_mesh_surface.h"
+#include "platform/physics/collider.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene.h"
+#include "platform/text/format.h"
 #include "platform/time/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -398,6 +404,38 @@ TEST_F(LevelsTest, TheTutorialPlaysUntilDoneAndStoresNothingButItsEnd) {
   EXPECT_EQ(Prefs::GetInt(LevelKeys::kSelectedLevel), 1);
   EXPECT_FALSE(Prefs::HasKey(LevelKeys::TaskCount(0)));
   EXPECT_FALSE(Prefs::HasKey(LevelKeys::SubTask(0, 0)));
+}
+
+// A first start builds the navigation mesh for a while: its progress is a line of its own that
+// says what it is for, not a bare percentage on the task line, and it goes once the mesh is ready.
+TEST_F(LevelsTest, WhileThePathsAreBuiltTheirOwnLineSaysWhatAndHowFarAndThenGoes) {
+  NavMeshSurface::ClearMemoryCache();
+  scene().BeginBuild();
+  Build(2);
+  GameObject* ground = Create("Ground");
+  ground->transform()->SetPosition({0, -0.5f, 0});
+  ground->AddComponent<BoxCollider>()->SetSize({300, 1, 300});
+  flow->navigation = Create("Navigation")->AddComponent<NavMeshSurface>();
+  Text* progress = Create("Path Progress")->AddComponent<Text>();
+  progress->gameObject()->SetActive(false);
+  flow->pathProgressText = progress;
+  scene().EndBuild();
+  Prefs::SetInt(LevelKeys::kTutLevel, 1);
+  Prefs::SetInt(LevelKeys::kSelectedLevel, 2);
+  Step(1, kDt);
+  const NavMeshSurface* nav = flow->navigation.get();
+  ASSERT_FALSE(nav->isReady() || nav->failed()) << "the build takes more than a frame";
+  EXPECT_TRUE(progress->gameObject()->activeSelf());
+  EXPECT_EQ(progress->text(), Format(GameplayScript_Handler::kPathProgress, static_cast<int>(nav->progress() * 100)));
+  EXPECT_EQ(flow->currentTaskText->text(), "Level 2 - task 1/2: Chop wood : 0/3");
+  for (int i = 0; i < 5000 && !nav->isReady() && !nav->failed(); ++i) {
+    Step(1, kDt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(nav->isReady());
+  Step(1, kDt);
+  EXPECT_FALSE(progress->gameObject()->activeSelf());
+  EXPECT_EQ(flow->currentTaskText->text(), "Level 2 - task 1/2: Chop wood : 0/3");
 }
 
 TEST_F(LevelsTest, GameControlsAndTheResourcesPanelAnswerTheHooks) {

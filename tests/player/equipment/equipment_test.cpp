@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cmath>
 
 #include "core/damage.h"
 #include "inventory/hotbar.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/light.h"
 #include "platform/time/time.h"
 #include "player/equipment/fp_bow.h"
@@ -382,6 +384,49 @@ TEST_F(EquipmentTest, ABowShootsOnlyWhileAimingAndLowersTheAim) {
   EXPECT_FALSE(player->Aim.TryStart());  // the string is not ready again for 1 s
   StepSeconds(1.1f);
   EXPECT_TRUE(player->Aim.TryStart());
+}
+
+// A spear or a bow does nothing on a plain click: it is aimed (held right button) first. The
+// HUD says so on its first draws and whenever it is clicked unaimed, never twice at once.
+TEST_F(EquipmentTest, ASpearOrBowSaysItIsAimedFirstOnItsFirstDrawsAndOnAClickWithoutAiming) {
+  struct Case {
+    FPProjectileWeapon* weapon;
+    const char* item;
+  };
+  for (const Case& c : {Case{spear, "Spear"}, Case{bow, "Bow"}}) {
+    SCOPED_TRACE(c.item);
+    const std::string hint = std::string("aim the ") + c.item + " first";
+    c.weapon->m_AimHint = hint;
+    c.weapon->m_AimHintKey = std::string("hint.") + c.item;
+    c.weapon->m_AimHintDraws = 2;
+    auto hints = [&] {
+      const std::vector<std::string> shown = Messages();
+      return std::count(shown.begin(), shown.end(), hint);
+    };
+    Bar(1)->ItemHolder()->SetItem(Stack("Axe"));
+    Equip(c.item);
+    EXPECT_EQ(hints(), 1) << "first draw";
+    StepSeconds(4.5f);
+    ASSERT_EQ(hints(), 0);
+    EXPECT_FALSE(player->AttackOnce.Try());
+    EXPECT_FALSE(player->AttackOnce.Try());
+    EXPECT_EQ(hints(), 1) << "an unaimed click says why, once";
+    StepSeconds(4.5f);
+    for (int draw = 2; draw <= 3; ++draw) {
+      hotbar->TrySelectSlot(1);
+      StepSeconds(1.5f);
+      hotbar->TrySelectSlot(0);
+      StepSeconds(1.5f);
+      EXPECT_EQ(hints(), draw == 2 ? 1 : 0) << "draw " << draw;
+      StepSeconds(3.f);
+    }
+    EXPECT_EQ(Prefs::GetInt(c.weapon->m_AimHintKey), 2);
+    ASSERT_TRUE(player->Aim.TryStart());
+    EXPECT_TRUE(player->AttackOnce.Try());
+    EXPECT_EQ(hints(), 0) << "an aimed attack needs no hint";
+    player->Aim.ForceStop();
+    StepSeconds(1.6f);
+  }
 }
 
 TEST_F(EquipmentTest, ATorchFlickersWhileLitAndDiesDownWhenHolstered) {
