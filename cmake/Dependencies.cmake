@@ -5,10 +5,12 @@ find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)
 # SQLite from the package's static archive when it ships one: every start opens the prefs store,
 # and the shared library's 1,600 symbol bindings were a sixth of the dynamic loader's work
-# before main. The same version and build of SQLite either way.
+# before main. The same version and build of SQLite either way. The sanitized builds keep the
+# shared library: with SQLite linked in, LeakSanitizer's own thread crashed at the exit of GL
+# tests that had passed ("Tracer caught signal 11"), as it did with SDL2 loaded late.
 find_library(THORNVALE_SQLITE_ARCHIVE NAMES libsqlite3.a)
 add_library(thornvale_sqlite INTERFACE)
-if(THORNVALE_SQLITE_ARCHIVE)
+if(THORNVALE_SQLITE_ARCHIVE AND NOT THORNVALE_SANITIZE)
   target_include_directories(thornvale_sqlite SYSTEM INTERFACE ${SQLite3_INCLUDE_DIRS})
   target_link_libraries(thornvale_sqlite INTERFACE ${THORNVALE_SQLITE_ARCHIVE} Threads::Threads ${CMAKE_DL_LIBS} m)
 else()
