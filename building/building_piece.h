@@ -38,10 +38,8 @@ enum class BuildingSpace {
 };
 enum class PieceState { Preview = 0, Placed = 1 };
 
-
-class BuildingPiece : public Component {
- public:
-  // Authored with the template.
+// What a template authors on its piece; previews and looks carry a copy of it.
+struct PieceAuthoring {
   std::string m_PieceName;
   std::vector<RequiredItem> m_RequiredItems;
   Vector3 m_RotationAxis{0, 0, 1};
@@ -61,7 +59,10 @@ class BuildingPiece : public Component {
   std::shared_ptr<Material> m_PreviewMat;
   // The template a placed copy is made from (the wheel's entries and previews carry it).
   TemplateRef m_Template;
+};
 
+class BuildingPiece : public Component, public PieceAuthoring {
+ public:
   BuildingHolder* Building() const { return m_Building.get(); }
   void SetBuilding(BuildingHolder* holder);
   BuildingPiece* AttachedOn() const { return m_AttachedOn.get(); }

@@ -113,7 +113,8 @@ void BuildingWheel::CurrentPices(int index) {
   if (category.m_Pieces.empty()) return;
   category.Select(index);
   if (PlayerEventHandler* player = Player())
-    player->SelectedBuildable.Set(category.m_Pieces[static_cast<size_t>(category.CurrentIndex())]);
+    player->SelectedBuildable.Set(
+        Ref<BuildingPiece>(category.m_Pieces[static_cast<size_t>(category.CurrentIndex())].Get()));
   m_SelectPieceAudio.Play2D();
   // Chosen: the wheel closes and the preview is in front of the player.
   m_ChoosingPiece = false;

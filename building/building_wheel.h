@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "building/piece_look.h"
 #include "core/entity_behaviour.h"
 #include "core/sound_player.h"
 #include "platform/math/color.h"
@@ -21,7 +22,8 @@ class BuildingCategory {
  public:
   std::string m_CategoryName;
   float m_SelectionScale = 1.1f;
-  std::vector<Ref<BuildingPiece>> m_Pieces;
+  // Made when first picked.
+  std::vector<LazyPieceLook> m_Pieces;
   // The entries' labels, same order ("Wood Wall").
   std::vector<std::string> m_PieceNames;
 

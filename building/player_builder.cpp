@@ -347,7 +347,7 @@ void PlayerBuilder::OnChanged_EquippedItem() {
   if (item && Equipped("Is Placeable")) {
     // The item's own look stands for it: nothing is spawned for it far away.
     auto it = item->ItemData ? m_Placeables.find(item->ItemData->WorldObjectName()) : m_Placeables.end();
-    player->SelectedBuildable.Set(it != m_Placeables.end() ? it->second : Ref<BuildingPiece>());
+    player->SelectedBuildable.Set(Ref<BuildingPiece>(it != m_Placeables.end() ? it->second.Get() : nullptr));
   } else if (item && Equipped("Allows Building")) {
     player->SelectedBuildable.Set(m_SelectedPiece);
   }

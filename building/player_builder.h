@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "building/piece_look.h"
 #include "core/entity_behaviour.h"
 #include "platform/math/color.h"
 #include "platform/physics/layers.h"
@@ -103,8 +104,8 @@ class PlayerBuilder : public PlayerBehaviour {
   // Degrees per second of rotate input.
   float m_RotationSpeed = 120;
   Ref<AudioSource> m_AudioSource;
-  // The looks placeable items turn into, by the item's world object name.
-  std::map<std::string, Ref<BuildingPiece>> m_Placeables;
+  // The looks placeable items turn into, by the item's world object name (made when first equipped).
+  std::map<std::string, LazyPieceLook> m_Placeables;
 
   bool Try_Place();
   bool Try_RotateObject(float rotationSign);

@@ -195,6 +195,8 @@ void SaveBuildings::Load() {
       loaded.push_back(piece);
     }
   }
+  // Nothing was built: the world's bodies are brought up to date by the first physics step.
+  if (loaded.empty()) return;
   // Grouped and attached as when they were placed: each on the first piece its support finds,
   // in the group of that piece; what stands on nothing but the ground starts a group of its own.
   Physics::SyncTransforms();

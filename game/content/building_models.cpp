@@ -90,6 +90,20 @@ struct Model {
   }
 };
 
+// A piece's model is the same in every copy of it: merged from its blocks once (hundreds of them
+// for a stone wall) and shared by the template's copies and their looks.
+template <class F>
+std::shared_ptr<Mesh> PieceMesh(const std::string& key, Stuff s, F build) {
+  static std::map<std::string, std::shared_ptr<Mesh>> meshes;
+  std::shared_ptr<Mesh>& mesh = meshes[key + (s == Stuff::Wood ? "_Wood" : "_Stone")];
+  if (!mesh) {
+    Model m(s);
+    build(m);
+    mesh = m.mesh;
+  }
+  return mesh;
+}
+
 void Show(GameObject& root, const std::shared_ptr<Mesh>& mesh, Transform* parent = nullptr) {
   GameObject* go = root.scene()->CreateGameObject("Model", parent ? parent : root.transform());
   go->SetLayer(root.layer());
@@ -168,18 +182,18 @@ std::vector<Socket::PieceOffset> WallsOnEdge() {
 
 void Foundation(GameObject& root, Stuff s) {
   BuildingPiece* p = MakePiece(root, "Foundation", s);
-  Model m(s);
-  m.Deck({0, 0.9f, 0}, {3, 0.2f, 3});
-  if (s == Stuff::Wood) {
-    for (float x : {-1.35f, 1.35f})
-      for (float z : {-1.35f, 1.35f}) m.Block({x, 0.3f, z}, {0.3f, 1.6f, 0.3f}, m.look.dark);
-    m.Block({0, 0.3f, 0}, {2.9f, 1.0f, 2.9f}, m.look.main * 0.8f);
-  } else {
-    m.Panel({0, 0.3f, 1.45f}, {3, 1.0f, 0.1f});
-    m.Panel({0, 0.3f, -1.45f}, {3, 1.0f, 0.1f});
-    m.Block({0, 0.3f, 0}, {3, 1.0f, 2.8f}, m.look.dark);
-  }
-  Show(root, m.mesh);
+  Show(root, PieceMesh("Foundation", s, [s](Model& m) {
+         m.Deck({0, 0.9f, 0}, {3, 0.2f, 3});
+         if (s == Stuff::Wood) {
+           for (float x : {-1.35f, 1.35f})
+             for (float z : {-1.35f, 1.35f}) m.Block({x, 0.3f, z}, {0.3f, 1.6f, 0.3f}, m.look.dark);
+           m.Block({0, 0.3f, 0}, {2.9f, 1.0f, 2.9f}, m.look.main * 0.8f);
+         } else {
+           m.Panel({0, 0.3f, 1.45f}, {3, 1.0f, 0.1f});
+           m.Panel({0, 0.3f, -1.45f}, {3, 1.0f, 0.1f});
+           m.Block({0, 0.3f, 0}, {3, 1.0f, 2.8f}, m.look.dark);
+         }
+       }));
   Solid(root, {0, 0.25f, 0}, {3, 1.5f, 3});
   p->m_Bounds = {{0, 0.25f, 0}, {3, 1.5f, 3}};
   p->m_NeededSpace = BuildingSpace::Foundation;
@@ -198,9 +212,7 @@ void Foundation(GameObject& root, Stuff s) {
 
 void Platform(GameObject& root, Stuff s) {
   BuildingPiece* p = MakePiece(root, "Platform", s);
-  Model m(s);
-  m.Deck({0, -0.125f, 0}, {3, 0.25f, 3});
-  Show(root, m.mesh);
+  Show(root, PieceMesh("Platform", s, [](Model& m) { m.Deck({0, -0.125f, 0}, {3, 0.25f, 3}); }));
   Solid(root, {0, -0.125f, 0}, {3, 0.25f, 3});
   p->m_Bounds = {{0, -0.125f, 0}, {3, 0.25f, 3}};
   p->m_NeededSpace = BuildingSpace::Floor;
@@ -215,35 +227,40 @@ void Platform(GameObject& root, Stuff s) {
 
 void Wall(GameObject& root, Stuff s, const char* name) {
   BuildingPiece* p = MakePiece(root, name, s);
-  Model m(s);
   const std::string kind = name;
+  const std::shared_ptr<Mesh> mesh = PieceMesh(kind, s, [&kind](Model& m) {
+    if (kind == "Wall") {
+      m.Panel({0, 1.5f, 0}, {3, 3, 0.2f});
+    } else if (kind == "Doorway") {
+      // An opening 1.1 m wide and 2.2 m high in the middle.
+      m.Panel({-0.975f, 1.5f, 0}, {1.05f, 3, 0.2f});
+      m.Panel({0.975f, 1.5f, 0}, {1.05f, 3, 0.2f});
+      m.Panel({0, 2.6f, 0}, {0.9f, 0.8f, 0.2f});
+      m.Block({0, 2.24f, 0}, {1.3f, 0.1f, 0.26f}, m.look.dark);
+    } else {
+      // A window 1.2 m wide from 1 m to 2 m high, with a cross of bars.
+      m.Panel({0, 0.5f, 0}, {3, 1, 0.2f});
+      m.Panel({0, 2.5f, 0}, {3, 1, 0.2f});
+      m.Panel({-0.9f, 1.5f, 0}, {1.2f, 1, 0.2f});
+      m.Panel({0.9f, 1.5f, 0}, {1.2f, 1, 0.2f});
+      m.Block({0, 1.5f, 0}, {0.06f, 1, 0.08f}, m.look.dark);
+      m.Block({0, 1.5f, 0}, {0.6f, 0.06f, 0.08f}, m.look.dark);
+    }
+  });
   if (kind == "Wall") {
-    m.Panel({0, 1.5f, 0}, {3, 3, 0.2f});
     Solid(root, {0, 1.5f, 0}, {3, 3, 0.2f});
   } else if (kind == "Doorway") {
-    // An opening 1.1 m wide and 2.2 m high in the middle.
-    m.Panel({-0.975f, 1.5f, 0}, {1.05f, 3, 0.2f});
-    m.Panel({0.975f, 1.5f, 0}, {1.05f, 3, 0.2f});
-    m.Panel({0, 2.6f, 0}, {0.9f, 0.8f, 0.2f});
-    m.Block({0, 2.24f, 0}, {1.3f, 0.1f, 0.26f}, m.look.dark);
     Solid(root, {-0.975f, 1.5f, 0}, {1.05f, 3, 0.2f});
     Solid(root, {0.975f, 1.5f, 0}, {1.05f, 3, 0.2f});
     Solid(root, {0, 2.6f, 0}, {0.9f, 0.8f, 0.2f});
     AddSocket(root, "Door Socket", {0, 0, 0}, 0, 0.4f, {Offset("Door", {0, 0, 0})});
   } else {
-    // A window 1.2 m wide from 1 m to 2 m high, with a cross of bars.
-    m.Panel({0, 0.5f, 0}, {3, 1, 0.2f});
-    m.Panel({0, 2.5f, 0}, {3, 1, 0.2f});
-    m.Panel({-0.9f, 1.5f, 0}, {1.2f, 1, 0.2f});
-    m.Panel({0.9f, 1.5f, 0}, {1.2f, 1, 0.2f});
-    m.Block({0, 1.5f, 0}, {0.06f, 1, 0.08f}, m.look.dark);
-    m.Block({0, 1.5f, 0}, {0.6f, 0.06f, 0.08f}, m.look.dark);
     Solid(root, {0, 0.5f, 0}, {3, 1, 0.2f});
     Solid(root, {0, 2.5f, 0}, {3, 1, 0.2f});
     Solid(root, {-0.9f, 1.5f, 0}, {1.2f, 1, 0.2f});
     Solid(root, {0.9f, 1.5f, 0}, {1.2f, 1, 0.2f});
   }
-  Show(root, m.mesh);
+  Show(root, mesh);
   p->m_Bounds = {{0, 1.5f, 0}, {3, 3, 0.2f}};
   p->m_NeededSpace = BuildingSpace::Wall;
   p->m_SpacesToOccupy = {BuildingSpace::Wall};
@@ -257,14 +274,17 @@ void Wall(GameObject& root, Stuff s, const char* name) {
 
 void DoorPiece(GameObject& root, Stuff s) {
   BuildingPiece* p = MakePiece(root, "Door", s);
-  Model m(s);
   // The leaf hangs on a hinge at its left edge and swings on it.
   GameObject* hinge = root.scene()->CreateGameObject("Leaf", root.transform());
   hinge->SetLayer(LayerMask::Building);
   hinge->transform()->SetLocalPosition({-0.52f, 0, 0});
-  m.Panel({0.52f, 1.07f, 0}, {1.02f, 2.12f, 0.08f});
-  m.Block({0.9f, 1.05f, 0.06f}, {0.06f, 0.06f, 0.08f}, Color{0.2f, 0.2f, 0.22f});
-  Show(root, m.mesh, hinge->transform());
+  Show(root,
+       PieceMesh("Door", s,
+                 [](Model& m) {
+                   m.Panel({0.52f, 1.07f, 0}, {1.02f, 2.12f, 0.08f});
+                   m.Block({0.9f, 1.05f, 0.06f}, {0.06f, 0.06f, 0.08f}, Color{0.2f, 0.2f, 0.22f});
+                 }),
+       hinge->transform());
   auto* leaf = Solid(*hinge, {0.52f, 1.07f, 0}, {1.02f, 2.12f, 0.08f});
   auto* door = hinge->AddComponent<Building::Door>();
   door->m_Model = hinge->transform();
@@ -282,11 +302,11 @@ void DoorPiece(GameObject& root, Stuff s) {
 
 void Pillar(GameObject& root, Stuff s) {
   BuildingPiece* p = MakePiece(root, "Pillar", s);
-  Model m(s);
-  m.Block({0, 1.5f, 0}, {0.3f, 3, 0.3f}, m.look.main);
-  m.Block({0, 2.95f, 0}, {0.38f, 0.1f, 0.38f}, m.look.dark);
-  m.Block({0, 0.05f, 0}, {0.38f, 0.1f, 0.38f}, m.look.dark);
-  Show(root, m.mesh);
+  Show(root, PieceMesh("Pillar", s, [](Model& m) {
+         m.Block({0, 1.5f, 0}, {0.3f, 3, 0.3f}, m.look.main);
+         m.Block({0, 2.95f, 0}, {0.38f, 0.1f, 0.38f}, m.look.dark);
+         m.Block({0, 0.05f, 0}, {0.38f, 0.1f, 0.38f}, m.look.dark);
+       }));
   Solid(root, {0, 1.5f, 0}, {0.3f, 3, 0.3f});
   p->m_Bounds = {{0, 1.5f, 0}, {0.3f, 3, 0.3f}};
   p->m_NeededSpace = BuildingSpace::Pillar;
@@ -298,15 +318,20 @@ void Pillar(GameObject& root, Stuff s) {
 
 void Stairs(GameObject& root, Stuff s) {
   BuildingPiece* p = MakePiece(root, "Stairs", s);
-  Model m(s);
   // Ten steps up to the next storey, 0.3 m each, climbing towards the front.
+  auto step = [](int i) { return std::pair{0.3f * static_cast<float>(i + 1), -1.35f + 0.3f * static_cast<float>(i)}; };
+  const std::shared_ptr<Mesh> mesh = PieceMesh("Stairs", s, [&step](Model& m) {
+    for (int i = 0; i < 10; ++i) {
+      const auto [h, z] = step(i);
+      m.Block({0, h - 0.05f, z}, {1.4f, 0.1f, 0.3f}, i % 2 ? m.look.main : m.look.light);
+      m.Block({0, (h - 0.1f) * 0.5f, z}, {1.3f, h - 0.1f, 0.28f}, m.look.dark);
+    }
+  });
   for (int i = 0; i < 10; ++i) {
-    const float h = 0.3f * static_cast<float>(i + 1), z = -1.35f + 0.3f * static_cast<float>(i);
-    m.Block({0, h - 0.05f, z}, {1.4f, 0.1f, 0.3f}, i % 2 ? m.look.main : m.look.light);
-    m.Block({0, (h - 0.1f) * 0.5f, z}, {1.3f, h - 0.1f, 0.28f}, m.look.dark);
+    const auto [h, z] = step(i);
     Solid(root, {0, h * 0.5f, z}, {1.4f, h, 0.3f});
   }
-  Show(root, m.mesh);
+  Show(root, mesh);
   p->m_Bounds = {{0, 1.5f, 0}, {1.4f, 3, 3}};
   p->m_NeededSpace = BuildingSpace::InnerStairs;
   p->m_SpacesToOccupy = {BuildingSpace::InnerStairs};
@@ -317,9 +342,7 @@ void Stairs(GameObject& root, Stuff s) {
 
 void Floor(GameObject& root, Stuff s) {
   BuildingPiece* p = MakePiece(root, "Floor", s);
-  Model m(s);
-  m.Deck({0, 0.1f, 0}, {3, 0.2f, 3});
-  Show(root, m.mesh);
+  Show(root, PieceMesh("Floor", s, [](Model& m) { m.Deck({0, 0.1f, 0}, {3, 0.2f, 3}); }));
   Solid(root, {0, 0.1f, 0}, {3, 0.2f, 3});
   p->m_Bounds = {{0, 0.1f, 0}, {3, 0.2f, 3}};
   p->m_NeededSpace = BuildingSpace::Floor;
@@ -334,31 +357,38 @@ void Floor(GameObject& root, Stuff s) {
 
 void Roof(GameObject& root, Stuff s) {
   BuildingPiece* p = MakePiece(root, "Roof", s);
-  Model m(s);
   // A gable over the whole square: two slopes meeting at a ridge 1.2 m up, eaves overhanging.
   const float run = 1.7f, rise = 1.2f, slope = std::sqrt(run * run + rise * rise);
   const float pitch = std::atan2(rise, run) * Mathf::Rad2Deg;
-  for (int side : {-1, 1}) {
-    const Vector3 centre{0, rise * 0.5f + 0.06f, -static_cast<float>(side) * run * 0.5f};
-    const Vector3 euler{static_cast<float>(side) * -pitch, 0, 0};
-    Model panel(s);
-    panel.Deck({}, {3.3f, 0.12f, slope});
-    Merge(*m.mesh, *panel.mesh, centre, Quaternion::Euler(euler));
+  auto side = [&](int sign) {
+    return std::pair{Vector3{0, rise * 0.5f + 0.06f, -static_cast<float>(sign) * run * 0.5f},
+                     Vector3{static_cast<float>(sign) * -pitch, 0, 0}};
+  };
+  const std::shared_ptr<Mesh> mesh = PieceMesh("Roof", s, [&](Model& m) {
+    for (int sign : {-1, 1}) {
+      const auto [centre, euler] = side(sign);
+      Model panel(s);
+      panel.Deck({}, {3.3f, 0.12f, slope});
+      Merge(*m.mesh, *panel.mesh, centre, Quaternion::Euler(euler));
+    }
+    m.Block({0, rise + 0.08f, 0}, {3.4f, 0.14f, 0.16f}, m.look.dark);
+    // The gable ends, closed with a triangle of boards (steps of shrinking panels).
+    for (float x : {-1.5f, 1.5f})
+      for (int i = 0; i < 4; ++i) {
+        const float h = rise * (1 - static_cast<float>(i) / 4.f);
+        m.Block({x, rise * static_cast<float>(i) / 4.f + rise / 8.f, 0}, {0.1f, rise / 4.f, run * 2 * h / rise * 0.95f},
+                i % 2 ? m.look.main : m.look.light);
+      }
+  });
+  for (int sign : {-1, 1}) {
+    const auto [centre, euler] = side(sign);
     GameObject* half = root.scene()->CreateGameObject("Slope", root.transform());
     half->SetLayer(LayerMask::Building);
     half->transform()->SetLocalPosition(centre);
     half->transform()->SetLocalRotation(Quaternion::Euler(euler));
     Solid(*half, {}, {3.3f, 0.12f, slope});
   }
-  m.Block({0, rise + 0.08f, 0}, {3.4f, 0.14f, 0.16f}, m.look.dark);
-  // The gable ends, closed with a triangle of boards (steps of shrinking panels).
-  for (float x : {-1.5f, 1.5f})
-    for (int i = 0; i < 4; ++i) {
-      const float h = rise * (1 - static_cast<float>(i) / 4.f);
-      m.Block({x, rise * static_cast<float>(i) / 4.f + rise / 8.f, 0}, {0.1f, rise / 4.f, run * 2 * h / rise * 0.95f},
-              i % 2 ? m.look.main : m.look.light);
-    }
-  Show(root, m.mesh);
+  Show(root, mesh);
   Solid(root, {0, 0.05f, 0}, {3, 0.1f, 3});
   p->m_Bounds = {{0, 0.6f, 0}, {3, 1.2f, 3}};
   p->m_NeededSpace = BuildingSpace::Roof;

@@ -1,12 +1,14 @@
 #include "game/content/station_models.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "game/content/item_models.h"
 #include "game/content/meshes.h"
 #include "game/content/sounds.h"
 #include "items/item_to_generate.h"
+#include "platform/data/content_cache.h"
 #include "platform/audio/audio_source.h"
 #include "platform/math/mathf.h"
 #include "platform/math/random.h"
@@ -264,10 +266,9 @@ TemplateRef LootCrateTemplate(const std::vector<ItemToGenerate>& loot) {
 
 // ---- sounds ----
 
-AudioClipRef StationClip(const std::string& name) {
-  static std::map<std::string, AudioClipRef> clips;
-  auto& clip = clips[name];
-  if (clip) return clip;
+namespace {
+
+std::vector<float> MakeStationSamples(const std::string& name) {
   const float rate = static_cast<float>(kGeneratedSampleRate);
   std::vector<float> s;
   Random random{name.size() * 7919u};
@@ -295,7 +296,31 @@ AudioClipRef StationClip(const std::string& name) {
       s[i] = 0.25f * creak * (0.7f + 0.3f * random.Range(-1.f, 1.f)) + 0.5f * knock;
     }
   }
-  clip = AudioClip::Create(name, s, 1, kGeneratedSampleRate);
+  return s;
+}
+
+}  // namespace
+
+// Cached like the other generated sounds: a door or a station is often first seen when the player
+// picks or places one, and synthesising its creaks then would cost that frame.
+AudioClipRef StationClip(const std::string& name) {
+  static std::map<std::string, AudioClipRef> clips;
+  auto& clip = clips[name];
+  if (clip) return clip;
+  std::uint64_t key = ContentCache::Hash(THORNVALE_CONTENT_GENERATOR);
+  key = ContentCache::Hash("station sound pcm16 mono " + std::to_string(kGeneratedSampleRate) + " " + name, key);
+  std::vector<std::uint8_t> bytes;
+  if (ContentCache::Load("sound", key, bytes) && !bytes.empty() && bytes.size() % sizeof(std::int16_t) == 0) {
+    std::vector<std::int16_t> pcm(bytes.size() / sizeof(std::int16_t));
+    std::memcpy(pcm.data(), bytes.data(), bytes.size());
+    clip = AudioClip::CreatePcm16(name, std::move(pcm), 1, kGeneratedSampleRate);
+    return clip;
+  }
+  clip = AudioClip::Create(name, MakeStationSamples(name), 1, kGeneratedSampleRate);
+  if (clip)
+    ContentCache::Store("sound", key,
+                        std::span(reinterpret_cast<const std::uint8_t*>(clip->data().data()),
+                                  clip->data().size() * sizeof(std::int16_t)));
   return clip;
 }
 

@@ -97,13 +97,14 @@ void BuildBuilding(Scene& scene, const PlayerParts& player, Transform* canvas) {
   for (const Content::PieceKind& kind : Content::BuildingPieceKinds()) save->SetTemplate(kind.kindKey, kind.tmpl);
   for (const Content::PlaceableKind& kind : Content::PlaceableKinds()) save->SetTemplate(kind.kindKey, kind.tmpl);
 
-  // What the wheel offers and placeables stand for: looks kept asleep under an inactive root.
+  // What the wheel offers and placeables stand for: looks kept asleep under an inactive root,
+  // each made when the player first picks or equips it.
   GameObject* catalogue = scene.CreateGameObject("Building Catalogue");
   catalogue->SetActive(false);
   auto* builder = player.root->AddComponent<PlayerBuilder>();
   builder->m_AudioSource = player.root->AddComponent<AudioSource>();
   for (const Content::PlaceableKind& kind : Content::PlaceableKinds())
-    builder->m_Placeables[kind.worldObject].Reset(BuildPieceLook(scene, kind.tmpl, kind.worldObject, catalogue->transform()));
+    builder->m_Placeables[kind.worldObject] = LazyPieceLook(kind.tmpl, kind.worldObject, catalogue->transform());
 
   auto* wheel = player.root->AddComponent<BuildingWheel>();
   wheel->m_RefreshAudio = SoundPlayer({Content::GeneratedClip("ui_click")});
@@ -120,7 +121,7 @@ void BuildBuilding(Scene& scene, const PlayerParts& player, Transform* canvas) {
       wheel->m_Categories.push_back(c);
     }
     BuildingCategory& c = wheel->m_Categories[it->second];
-    c.m_Pieces.emplace_back(BuildPieceLook(scene, kind.tmpl, kind.label, catalogue->transform()));
+    c.m_Pieces.emplace_back(kind.tmpl, kind.label, catalogue->transform());
     c.m_PieceNames.push_back(kind.label);
   }
   if (canvas) BuildWheelWindow(scene, canvas, *wheel);

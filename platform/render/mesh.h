@@ -67,7 +67,10 @@ class Mesh {
   int triangleCount() const;
 
   const Bounds& bounds() const { return m_Bounds; }
-  void SetBounds(const Bounds& b) { m_Bounds = b; }
+  void SetBounds(const Bounds& b) {
+    m_Bounds = b;
+    m_BoundsExact = false;
+  }
   void RecalculateBounds();
   void RecalculateNormals();
   // Drops everything (vertices, streams, sub-meshes).
@@ -77,6 +80,8 @@ class Mesh {
   bool isReadable() const { return m_Readable; }
 
   // Appends `other` transformed by `m` as new sub-meshes (or into sub-mesh `into` when >= 0).
+  // The bounds become those of all the vertices; when they were already, only the appended
+  // vertices are looked at (a model merged from hundreds of parts).
   void Append(const Mesh& other, const struct Matrix4x4& m, int into = -1);
 
  private:
@@ -90,6 +95,10 @@ class Mesh {
   std::vector<Color> m_Colors;
   std::vector<SubMesh> m_SubMeshes;
   Bounds m_Bounds;
+  // The corners of all the vertices, and whether m_Bounds is made of them (not set by hand nor
+  // left behind by new vertices).
+  Vector3 m_BoundsMin, m_BoundsMax;
+  bool m_BoundsExact = true;
   bool m_Readable = true;
 };
 

@@ -217,10 +217,15 @@ Mesh::~Mesh() {
   if (auto* d = RenderDevice::current()) d->ForgetMesh(m_Id);
 }
 
-void Mesh::SetVertices(std::vector<Vector3> v) { m_Vertices = std::move(v); Touch(); }
+void Mesh::SetVertices(std::vector<Vector3> v) {
+  m_Vertices = std::move(v);
+  m_BoundsExact = false;
+  Touch();
+}
 
 std::vector<Vector3> Mesh::TakeVertices() {
   Touch();
+  m_BoundsExact = false;
   return std::exchange(m_Vertices, {});
 }
 std::vector<Vector3> Mesh::TakeNormals() {
@@ -292,6 +297,7 @@ int Mesh::triangleCount() const {
 }
 
 void Mesh::RecalculateBounds() {
+  m_BoundsExact = true;
   if (m_Vertices.empty()) {
     m_Bounds = {};
     return;
@@ -301,6 +307,8 @@ void Mesh::RecalculateBounds() {
     lo = Vector3::Min(lo, v);
     hi = Vector3::Max(hi, v);
   }
+  m_BoundsMin = lo;
+  m_BoundsMax = hi;
   m_Bounds.SetMinMax(lo, hi);
 }
 
@@ -332,6 +340,7 @@ void Mesh::Clear() {
   m_Colors.clear();
   m_SubMeshes.clear();
   m_Bounds = {};
+  m_BoundsExact = true;
   Touch();
 }
 
@@ -362,7 +371,18 @@ void Mesh::Append(const Mesh& o, const Matrix4x4& m, int into) {
     dst.topology = o.m_SubMeshes[s].topology;
     for (auto idx : o.m_SubMeshes[s].indices) dst.indices.push_back(idx + base);
   }
-  RecalculateBounds();
+  if (!m_BoundsExact) {
+    RecalculateBounds();
+  } else if (m_Vertices.size() > oldCount) {
+    Vector3 lo = oldCount ? m_BoundsMin : m_Vertices[oldCount], hi = oldCount ? m_BoundsMax : m_Vertices[oldCount];
+    for (size_t i = oldCount; i < m_Vertices.size(); ++i) {
+      lo = Vector3::Min(lo, m_Vertices[i]);
+      hi = Vector3::Max(hi, m_Vertices[i]);
+    }
+    m_BoundsMin = lo;
+    m_BoundsMax = hi;
+    m_Bounds.SetMinMax(lo, hi);
+  }
   Touch();
 }
 

@@ -79,10 +79,10 @@ class Component : public Object {
   bool m_Awoken = false;
   bool m_Started = false;
   bool m_Live = false;  // OnEnable called without a matching OnDisable
-  // Ever put on the scene's lists waiting for Start or for waking: only then does its destroy
-  // have to look for it there (a scene being built holds thousands of them).
+  // On the scene's lists waiting for Start or for waking: only then does its destroy have to
+  // clear it there (a scene being built holds thousands of them).
   bool m_QueuedStart = false;
-  bool m_QueuedWake = false;
+  int m_WakeIndex = -1;  // its place on the list waiting for EndBuild, while it waits
   bool m_DestroyQueued = false;
   bool m_Ticks[kTickCount] = {true, true, true};  // overrides not yet proven absent
   int m_TickIndex[kTickCount] = {-1, -1, -1};

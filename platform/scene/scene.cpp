@@ -146,7 +146,9 @@ void Scene::EndBuild() {
   // Waking may build more (Awake instantiating children); those wake in this same pass.
   for (size_t i = 0; i < m_PendingWake.size(); ++i) {
     Component* c = m_PendingWake[i];
-    if (!c || c->m_DestroyQueued) continue;
+    if (!c) continue;
+    c->m_WakeIndex = -1;
+    if (c->m_DestroyQueued) continue;
     if (c->m_GameObject->activeInHierarchy()) Wake(c);
   }
   m_PendingWake.clear();
@@ -154,8 +156,8 @@ void Scene::EndBuild() {
 
 void Scene::OnComponentAttached(Component* c) {
   if (m_BuildDepth > 0) {
+    c->m_WakeIndex = static_cast<int>(m_PendingWake.size());
     m_PendingWake.push_back(c);
-    c->m_QueuedWake = true;
     return;
   }
   if (c->m_GameObject->activeInHierarchy()) Wake(c);
@@ -204,7 +206,10 @@ void Scene::RemoveTick(Component* c, int tick) {
   list.items[static_cast<size_t>(index)] = nullptr;
   ++list.holes;
   c->m_TickIndex[tick] = -1;
-  if (list.walking == 0) Compact(list, tick);
+  // The hole stays until holes are half the list (and after each walk): a scene that hides or
+  // destroys thousands of objects while it is built pays for each once, not for the whole list
+  // each time. Compacting keeps the order, so what ticks still ticks in the order it was added.
+  if (list.walking == 0 && list.holes * 2 > list.items.size()) Compact(list, tick);
 }
 
 void Scene::RemoveAllTicks(Component* c) {
@@ -229,6 +234,7 @@ void Scene::RunStarts() {
     Component* c = m_PendingStart[i];
     if (!c || c->m_Started || !c->m_Live) continue;
     c->m_Started = true;
+    c->m_QueuedStart = false;
     c->Start();
   }
   std::erase_if(m_PendingStart, [](Component* c) { return !c || c->m_Started; });
@@ -376,7 +382,12 @@ void Scene::Unqueue(Component* c) {
         pending = nullptr;
         ++m_PendingStartHoles;
       }
-  if (c->m_QueuedWake) std::replace(m_PendingWake.begin(), m_PendingWake.end(), c, static_cast<Component*>(nullptr));
+  // Its place on the waking list is known: a scene being built holds thousands there.
+  if (c->m_WakeIndex >= 0) {
+    const auto at = static_cast<size_t>(c->m_WakeIndex);
+    if (at < m_PendingWake.size() && m_PendingWake[at] == c) m_PendingWake[at] = nullptr;
+    c->m_WakeIndex = -1;
+  }
 }
 
 void Scene::DestroyComponentNow(Component* c) {

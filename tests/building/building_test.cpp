@@ -21,6 +21,7 @@
 #include "platform/physics/collider.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -249,6 +250,56 @@ TEST_F(BuildingTest, APreviewIsALookWithoutLifeAndTheCopyItWasReadFromIsGone) {
   EXPECT_TRUE(scene().FindGameObjectsWithTag("storageBox").empty());
 }
 
+TEST_F(BuildingTest, LooksAreMadeWhenAskedForAndATemplateIsBuiltOnlyForItsFirstLook) {
+  int built = 0;
+  auto station = MakeTemplate("Storage Box", [&built](GameObject& r) {
+    ++built;
+    GameObject* model = r.scene()->CreateGameObject("Model", r.transform());
+    model->transform()->SetLocalPosition({0, 0.5f, 0.25f});
+    model->transform()->SetLocalScale({2, 1, 1});
+    model->AddComponent<MeshFilter>()->sharedMesh = std::make_shared<Mesh>("Box");
+    model->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(nullptr, "Wood"));
+    SlabParts(r);
+    r.GetComponent<BuildingPiece>()->m_RequiredItems = {{"Wood", 4}};
+  });
+  GameObject* catalogue = Create("Catalogue");
+  catalogue->SetActive(false);
+  LazyPieceLook entry(station, "Storage Box Entry", catalogue->transform());
+  const size_t before = scene().objectCount();
+  EXPECT_FALSE(entry.Made());
+  EXPECT_EQ(scene().objectCount(), before) << "nothing is made until it is asked for";
+  EXPECT_EQ(built, 0);
+  BuildingPiece* look = entry.Get();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(entry.Get(), look) << "made once";
+  EXPECT_EQ(look->transform()->parent(), catalogue->transform());
+  EXPECT_FALSE(look->isActiveAndEnabled()) << "asleep under its inactive parent";
+  BuildingPiece* again = BuildPieceLook(scene(), station, "Preview Storage Box");
+  EXPECT_EQ(built, 1) << "the second look is made from what the first read";
+  for (BuildingPiece* l : {look, again}) {
+    EXPECT_EQ(l->Name(), "Slab");
+    EXPECT_EQ(l->m_Template, station);
+    ASSERT_EQ(l->RequiredItems().size(), 1u);
+    EXPECT_EQ(l->RequiredItems()[0].Amount(), 4);
+    EXPECT_EQ(l->gameObject()->layer(), LayerMask::Preview);
+    EXPECT_EQ(l->GetComponentInChildren<Collider>(true), nullptr);
+    EXPECT_EQ(l->GetComponentInChildren<Socket>(true), nullptr);
+    const auto parts = l->GetComponentsInChildren<MeshRenderer>(true);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0]->transform()->localPosition(), (Vector3{0, 0.5f, 0.25f}));
+    EXPECT_EQ(parts[0]->transform()->localScale(), (Vector3{2, 1, 1}));
+    EXPECT_EQ(parts[0]->sharedMaterials().at(0)->name(), "Wood");
+    EXPECT_EQ(parts[0]->shadowCastingMode, ShadowCastingMode::Off);
+  }
+  EXPECT_EQ(look->GetComponentInChildren<MeshFilter>(true)->sharedMesh,
+            again->GetComponentInChildren<MeshFilter>(true)->sharedMesh);
+  // Without its parent there is nowhere to make it.
+  LazyPieceLook orphan(station, "Orphan", Create("Gone")->transform());
+  scene().DestroyImmediate(scene().Find("Gone"));
+  EXPECT_EQ(orphan.Get(), nullptr);
+  EXPECT_EQ(LazyPieceLook(nullptr, "Nothing", nullptr).Get(), nullptr);
+}
+
 // ---- placement ----
 
 constexpr const char* kItems = R"({"categories":[
@@ -281,7 +332,7 @@ class PlacementTest : public BuildingTest {
       PostParts(r);
       r.GetComponent<BuildingPiece>()->m_RequiresSockets = false;
     });
-    builder->m_Placeables["Post Kit"].Reset(BuildPieceLook(scene(), kit, "Post Kit", catalogue->transform()));
+    builder->m_Placeables["Post Kit"] = LazyPieceLook(BuildPieceLook(scene(), kit, "Post Kit", catalogue->transform()));
     Step();
   }
   void Equip(const char* item, int count = 1) {

@@ -2,33 +2,37 @@
 // held model; the same seed gives the same pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "game/content/item_icons.h"
+#include "building/building_piece.h"
+#include "building/piece_look.h"
+#include "game/content/building_models.h"
 #include "game/content/grass.h"
+#include "game/content/item_icons.h"
 #include "game/content/item_models.h"
 #include "game/content/sounds.h"
 #include "game/content/world_content.h"
 #include "items/item_database.h"
 #include "items/savable_item.h"
-#include "platform/data/content_cache.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/data/content_cache.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/render/image_io.h"
 #include "platform/render/render_system.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture.h"
 #include "platform/render/ui_font.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/physics_world.h"
-#include "platform/render/image_io.h"
-#include "platform/render/renderer.h"
-#include "platform/render/texture.h"
 #include "player/interaction/item_pickup.h"
 #include "tests/support/fixture.h"
 #include "tests/support/offscreen_gl.h"
@@ -378,6 +382,21 @@ TEST(GeneratedSounds, LoopsJoinWithoutASeam) {
     ASSERT_GT(d.size(), 1000u);
     EXPECT_LT(std::abs(d.front() - d.back()), 3000) << name;
     EXPECT_GT(Content::GeneratedClip(name)->length(), 3.f);
+  }
+}
+
+TEST_F(ContentTest, EveryCopyOfABuildingPieceAndItsLookShareOneModel) {
+  std::vector<const Mesh*> models;
+  for (const Content::PieceKind& kind : Content::BuildingPieceKinds()) {
+    SCOPED_TRACE(kind.kindKey);
+    const auto model = [](GameObject* go) { return go->GetComponentInChildren<MeshFilter>(true)->sharedMesh.get(); };
+    const Mesh* first = model(scene().Instantiate(*kind.tmpl));
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(first->vertexCount(), 0);
+    EXPECT_EQ(model(scene().Instantiate(*kind.tmpl)), first);
+    EXPECT_EQ(model(BuildPieceLook(scene(), kind.tmpl, kind.label)->gameObject()), first);
+    EXPECT_EQ(std::find(models.begin(), models.end(), first), models.end()) << "each kind has a model of its own";
+    models.push_back(first);
   }
 }
 

@@ -2,11 +2,15 @@
 // culling, levels of detail and terrain data.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/device/screen.h"
+#include "platform/math/matrix.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
 #include "platform/render/light.h"
 #include "platform/render/lod_group.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mip_chain.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/recording_device.h"
@@ -343,6 +347,57 @@ TEST(TextureTest, NewTexturesHoldTheirFillAndNothingOfTheTexturesBefore) {
   t.SetPixels32(std::vector<Color32>{{1, 2, 3, 4}, {5, 6, 7, 8}});
   EXPECT_EQ(t.GetPixel32(0, 0), (Color32{1, 2, 3, 4}));
   EXPECT_EQ(t.GetPixel32(1, 0), (Color32{5, 6, 7, 8}));
+}
+
+TEST(MeshAppendTest, BoundsAfterAppendingAreThoseOfAllTheVertices) {
+  const auto part = [](std::vector<Vector3> v) {
+    auto m = std::make_shared<Mesh>("part");
+    m->SetVertices(std::move(v));
+    m->SetTriangles({0, 1, 2});
+    return m;
+  };
+  const auto high = part({{1, 2, 3}, {2, 5, 3}, {1, 2, 4}});
+  const auto low = part({{-4, -1, 0}, {-3, -1, 0}, {-4, 0, 0.5f}});
+  const Matrix4x4 moved = Matrix4x4::Translate({10, 0, 0});
+  struct Case {
+    const char* name;
+    std::function<void(Mesh&)> before;  // what the mesh had before the appends
+  };
+  const Case cases[] = {
+      {"fresh", [](Mesh&) {}},
+      // Vertices far from the origin whose bounds were never worked out: the origin is not in them.
+      {"set but not measured",
+       [](Mesh& m) {
+         m.SetVertices({{20, 20, 20}, {21, 22, 20}});
+       }},
+      {"bounds set by hand",
+       [](Mesh& m) {
+         m.SetVertices({{1, 1, 1}});
+         m.RecalculateBounds();
+         m.SetBounds(Bounds({0, 0, 0}, {100, 100, 100}));
+       }},
+      {"cleared",
+       [&](Mesh& m) {
+         m.Append(*high, Matrix4x4::Translate({50, 50, 50}));
+         m.Clear();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh mesh;
+    c.before(mesh);
+    mesh.Append(*high, Matrix4x4::identity(), 0);
+    mesh.Append(*low, moved, 0);
+    mesh.Append(Mesh(), moved, 0);
+    mesh.Append(*low, Matrix4x4::identity(), 0);
+    Mesh measured;
+    measured.SetVertices(mesh.vertices());
+    measured.RecalculateBounds();
+    EXPECT_EQ(mesh.bounds(), measured.bounds());
+  }
+  Mesh empty;
+  empty.Append(Mesh(), moved);
+  EXPECT_EQ(empty.bounds(), Bounds());
 }
 
 }  // namespace

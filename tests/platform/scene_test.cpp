@@ -236,3 +236,39 @@ TEST_F(SceneTest, DestroyedWhileWaitingToStartOrWakeIsNeverCalledAndTheRestAre) 
   for (const char* id : {"keep", "after", "woken"})
     EXPECT_NE(std::find(g_Calls.begin(), g_Calls.end(), std::string(id) + ".Start"), g_Calls.end()) << id;
 }
+
+TEST_F(SceneTest, TickOrderIsTheOrderOfAddingThroughManyRemovalsAndReturns) {
+  // Few removals leave holes in the walk, many make it close them up: the order is the same.
+  for (int removed : {1, 4, 9}) {
+    SCOPED_TRACE(removed);
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 10; ++i) {
+      objects.push_back(Create(("o" + std::to_string(i)).c_str()));
+      objects.back()->AddComponent<Recorder>("o" + std::to_string(i));
+    }
+    Step(1, 0.02f);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; ++i) {
+      if (i < removed) {
+        // Every other one goes for good; the rest come back and tick last, in the order they returned.
+        if (i % 2)
+          scene().DestroyImmediate(objects[static_cast<size_t>(i)]);
+        else
+          objects[static_cast<size_t>(i)]->SetActive(false);
+      } else {
+        expected.push_back("o" + std::to_string(i) + ".Update");
+      }
+    }
+    for (int i = removed - 1; i >= 0; --i)
+      if (i % 2 == 0) {
+        objects[static_cast<size_t>(i)]->SetActive(true);
+        expected.push_back("o" + std::to_string(i) + ".Update");
+      }
+    g_Calls.clear();
+    scene().RunUpdate();
+    std::erase_if(g_Calls, [](const std::string& c) { return c.find(".Update") == std::string::npos; });
+    EXPECT_EQ(g_Calls, expected);
+    for (int i = 0; i < 10; ++i)
+      if (i >= removed || i % 2 == 0) scene().DestroyImmediate(objects[static_cast<size_t>(i)]);
+  }
+}

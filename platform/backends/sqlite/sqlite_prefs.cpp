@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 #include "platform/prefs/prefs_backend.h"
 
@@ -16,56 +14,25 @@ class SqlitePrefs final : public PrefsBackend {
  public:
   explicit SqlitePrefs(sqlite3* db) : m_Db(db) {}
   ~SqlitePrefs() override {
-    if (m_Check.joinable()) m_Check.join();
     sqlite3_finalize(m_Delete);
     sqlite3_finalize(m_Put);
     sqlite3_close_v2(m_Db);
   }
 
-  bool Init(const std::string& path, std::string& error) {
+  bool Init(std::string& error) {
     // Reading the schema first makes a file that is not a database fail here, not later.
-    if (!(Exec("PRAGMA journal_mode=WAL;", error) && Exec("PRAGMA synchronous=FULL;", error) &&
-          Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-               "int_value INTEGER, real_value REAL, text_value TEXT) WITHOUT ROWID;",
-               error)))
-      return false;
-    // The integrity check reads every page, as the load does: on a connection of its own it runs
-    // beside the load instead of before it, and the load answers only once both are done. A store
-    // in memory has nothing a second connection could see; it is checked here.
-    if (path == ":memory:" || path.empty()) return QuickCheck(m_Db, error);
-    try {
-      m_Check = std::thread([this, path] { CheckOnItsOwnConnection(path); });
-    } catch (const std::system_error&) {
-      return QuickCheck(m_Db, error);  // no thread to be had: check before the load, as it must
-    }
-    return true;
-  }
-
-  void CheckOnItsOwnConnection(const std::string& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
-      sqlite3_busy_timeout(db, 2000);
-      m_CheckRan = true;
-      m_CheckOk = QuickCheck(db, m_CheckError);
-    }
-    sqlite3_close_v2(db);
-  }
-
-  // Waits for the check begun at open. When its connection could not be had, the check runs on
-  // the store's own connection: a store is never used unchecked.
-  bool FinishCheck(std::string& error) {
-    if (!m_Check.joinable()) return true;
-    m_Check.join();
-    if (!m_CheckRan) return QuickCheck(m_Db, error);
-    if (!m_CheckOk) error = m_CheckError;
-    return m_CheckOk;
+    return Exec("PRAGMA journal_mode=WAL;", error) && Exec("PRAGMA synchronous=FULL;", error) &&
+           Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                "int_value INTEGER, real_value REAL, text_value TEXT) WITHOUT ROWID;",
+                error) &&
+           QuickCheck(error);
   }
 
   // The check answers with rows: a single "ok", or one line per problem found. A store that
   // answers anything else is damaged, even when every statement succeeded.
-  static bool QuickCheck(sqlite3* db, std::string& error) {
+  bool QuickCheck(std::string& error) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check;", -1, &st, nullptr) != SQLITE_OK) return Fail(db, error);
+    if (sqlite3_prepare_v2(m_Db, "PRAGMA quick_check;", -1, &st, nullptr) != SQLITE_OK) return Fail(error);
     std::string problems;
     int rows = 0, rc;
     bool healthy = false;
@@ -85,7 +52,7 @@ class SqlitePrefs final : public PrefsBackend {
       if (!line.empty() && problems.size() < 200) problems += (problems.empty() ? "" : "; ") + line;
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) return Fail(db, error);
+    if (rc != SQLITE_DONE) return Fail(error);
     if (healthy) return true;
     if (rows == 0) problems = "the integrity check gave no answer";
     if (problems.empty()) problems = "the integrity check found problems";
@@ -94,15 +61,6 @@ class SqlitePrefs final : public PrefsBackend {
   }
 
   bool LoadAll(std::map<std::string, PrefValue>& out, std::string& error) override {
-    std::string readError;
-    bool read = ReadAll(out, readError);
-    // Damage found by the check is the better explanation of a read that failed too.
-    if (!FinishCheck(error)) return false;
-    if (!read) error = readError;
-    return read;
-  }
-
-  bool ReadAll(std::map<std::string, PrefValue>& out, std::string& error) {
     sqlite3_stmt* st = nullptr;
     // In key order (the table's own order), so every row goes in at the end of the map.
     if (sqlite3_prepare_v2(m_Db, "SELECT key, type, int_value, real_value, text_value FROM prefs ORDER BY key;", -1,
@@ -138,7 +96,6 @@ class SqlitePrefs final : public PrefsBackend {
   }
 
   bool Commit(const PrefsChanges& changes, std::string& error) override {
-    if (!FinishCheck(error)) return false;
     // Prepared once and kept: a save binds and steps, it does not parse SQL again.
     if (!m_Delete && sqlite3_prepare_v3(m_Db, "DELETE FROM prefs WHERE key = ?1;", -1, SQLITE_PREPARE_PERSISTENT,
                                         &m_Delete, nullptr) != SQLITE_OK)
@@ -192,18 +149,14 @@ class SqlitePrefs final : public PrefsBackend {
     sqlite3_free(msg);
     return false;
   }
-  bool Fail(std::string& error) { return Fail(m_Db, error); }
-  static bool Fail(sqlite3* db, std::string& error) {
-    error = sqlite3_errmsg(db);
+  bool Fail(std::string& error) {
+    error = sqlite3_errmsg(m_Db);
     return false;
   }
 
   sqlite3* m_Db;
   sqlite3_stmt* m_Delete = nullptr;
   sqlite3_stmt* m_Put = nullptr;
-  std::thread m_Check;
-  bool m_CheckRan = false, m_CheckOk = false;
-  std::string m_CheckError;
 };
 
 }  // namespace
@@ -218,7 +171,7 @@ std::unique_ptr<PrefsBackend> OpenSqlitePrefs(const std::string& path, std::stri
   }
   sqlite3_busy_timeout(db, 2000);
   auto store = std::make_unique<SqlitePrefs>(db);
-  if (!store->Init(path, error)) return nullptr;
+  if (!store->Init(error)) return nullptr;
   return store;
 }
 
