@@ -5,7 +5,8 @@
 // process to the game's debug line "First frame after ...", which it logs once its first frame
 // is done; the stages that line names (systems, scene, first frame) are shown as counters, and
 // so is the time until the process has quit. Cold is the baseline each warm start is compared
-// with. Goals: headless warm <= 25 ms, windowed warm <= 150 ms.
+// with. Goals: headless warm <= 25 ms, windowed warm <= 150 ms. What happens before main is
+// measured by itself too: `--help` against a program that does nothing.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -192,6 +193,32 @@ void Start(benchmark::State& state, bool headless, bool warm, const std::string&
   state.counters["to_exit_ms"] = Counter(sum.exitMs, Counter::kAvgIterations);
 }
 
+// Before main: `thornvale --help` starts, prints and quits, so what it costs over a program that
+// does nothing (/bin/true, the baseline) is the dynamic loader's work on the game's libraries and
+// the static initialisers.
+void SpawnAndWait(benchmark::State& state, std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    const Clock::time_point at = Clock::now();
+    pid_t pid = -1;
+    int status = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 || ::waitpid(pid, &status, 0) != pid ||
+        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the program did not run");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - at).count());
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+void BeforeMainFloor(benchmark::State& s) { SpawnAndWait(s, {"/bin/true"}); }
+void BeforeMainHelp(benchmark::State& s) { SpawnAndWait(s, {THORNVALE_BINARY, "--help"}); }
+
 void HeadlessCold(benchmark::State& s) { Start(s, true, false); }
 void HeadlessWarm(benchmark::State& s) { Start(s, true, true); }
 void WindowCold(benchmark::State& s) { Start(s, false, false); }
@@ -201,6 +228,8 @@ void SplashWarm(benchmark::State& s) { Start(s, true, true, kSplash); }
 
 }  // namespace
 
+BENCHMARK(BeforeMainFloor)->Name("BeforeMain/baseline")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BeforeMainHelp)->Name("BeforeMain/help")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(HeadlessCold)->Name("StartHeadless/baseline")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(HeadlessWarm)->Name("StartHeadless/warm_cache")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WindowCold)->Name("StartWindow/baseline")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -19,8 +19,8 @@ class ByteWriter {
     const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
     bytes.insert(bytes.end(), p, p + sizeof v);
   }
-  template <class T>
-  void PutArray(const std::vector<T>& v) {
+  template <class T, class A>
+  void PutArray(const std::vector<T, A>& v) {
     static_assert(std::is_trivially_copyable_v<T>);
     const auto* p = reinterpret_cast<const std::uint8_t*>(v.data());
     bytes.insert(bytes.end(), p, p + v.size() * sizeof(T));

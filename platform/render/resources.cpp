@@ -104,7 +104,11 @@ Texture::~Texture() {
 Texture2D::Texture2D(int width, int height, bool mipmaps, Color32 fill) : m_Mipmaps(mipmaps) {
   m_Width = std::max(1, width);
   m_Height = std::max(1, height);
-  m_Pixels.assign(static_cast<size_t>(m_Width) * m_Height, fill);
+  const size_t count = static_cast<size_t>(m_Width) * m_Height;
+  if (fill == Color32{0, 0, 0, 0})
+    m_Pixels.resize(count);  // calloc's zero bytes, untouched
+  else
+    m_Pixels.assign(count, fill);
 }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {
@@ -133,12 +137,19 @@ void Texture2D::SetPixel32(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return;
   m_Pixels[static_cast<size_t>(y) * m_Width + x] = c;
 }
-void Texture2D::SetPixels32(std::vector<Color32> pixels) {
+void Texture2D::SetPixels32(Pixels pixels) {
   if (pixels.size() != m_Pixels.size()) {
     Log::Error("SetPixels32: wrong pixel count for texture " + name);
     return;
   }
   m_Pixels = std::move(pixels);
+}
+void Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
+  if (pixels.size() != m_Pixels.size()) {
+    Log::Error("SetPixels32: wrong pixel count for texture " + name);
+    return;
+  }
+  m_Pixels.assign(pixels.begin(), pixels.end());
 }
 void Texture2D::Fill(Color32 c) { std::fill(m_Pixels.begin(), m_Pixels.end(), c); }
 
@@ -392,7 +403,7 @@ namespace {
 std::shared_ptr<Texture2D> FromTopDown(const std::vector<Color32>& px, int w, int h, const std::string& name) {
   auto t = std::make_shared<Texture2D>(w, h);
   t->name = name;
-  std::vector<Color32> flipped(px.size());
+  Texture2D::Pixels flipped(px.size());
   for (int y = 0; y < h; ++y)
     std::copy_n(px.begin() + static_cast<size_t>(h - 1 - y) * w, w, flipped.begin() + static_cast<size_t>(y) * w);
   t->SetPixels32(std::move(flipped));

@@ -57,7 +57,9 @@ std::shared_ptr<UIFont> UIFont::Load(const std::string& regularPath, const std::
     font->m_Bold = LoadFace(boldPath, boldError);
   }
   font->m_Name = std::filesystem::path(regularPath).stem().string();
-  font->m_Atlas = std::make_shared<Texture2D>(kAtlasSize, kAtlasSize, false, Color32{255, 255, 255, 0});
+  // Transparent black rather than transparent white: every draw from the atlas takes only its
+  // alpha, and an all-zero texture is made without writing (or faulting in) its 4 MB.
+  font->m_Atlas = std::make_shared<Texture2D>(kAtlasSize, kAtlasSize, false, Color32{0, 0, 0, 0});
   font->m_Atlas->name = font->m_Name + " Atlas";
   font->m_Atlas->filterMode = FilterMode::Bilinear;
   font->m_Atlas->wrapMode = TextureWrapMode::Clamp;

@@ -65,7 +65,7 @@ TEST_F(ContentTest, TheIconAtlasFromTheCacheIsTheOnePhotographedEvenAfterDamage)
   ContentCache::SetFolder(folder.string());
   auto atlasPixels = [] { return TextureLibrary::Find("Item Icons")->pixels(); };
   Content::AssignItemIcons(*database);
-  const std::vector<Color32> photographed = atlasPixels();
+  const Texture2D::Pixels photographed = atlasPixels();
   const int hits = ContentCache::stats().hits;
   Content::AssignItemIcons(*database);
   EXPECT_EQ(ContentCache::stats().hits, hits + 1) << "the second start reads the atlas";

@@ -18,6 +18,7 @@
 #include "platform/render/render_system.h"
 #include "platform/render/terrain.h"
 #include "platform/render/terrain_renderer.h"
+#include "platform/render/texture.h"
 #include "platform/math/random.h"
 #include "tests/support/fixture.h"
 
@@ -405,6 +406,26 @@ TEST(MipChainTest, LevelsAverageTheTexelsAboveThemDownToOne) {
   EXPECT_EQ(chain[2].pixels.at(0), grey(7));
   EXPECT_TRUE(MakeMipChain(tall, 3, 3).empty()) << "pixels that are not width x height";
   EXPECT_TRUE(MakeMipChain(std::vector<Color32>(1), 1, 1).empty());
+}
+
+// A transparent texture is made without writing its pixels, trusting that fresh memory is zero;
+// memory another texture just gave back must not show through, at heap sizes and at page sizes.
+TEST(TextureTest, NewTexturesHoldTheirFillAndNothingOfTheTexturesBefore) {
+  const Color32 fills[] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {255, 255, 255, 255}};
+  for (int size : {16, 64, 1024})
+    for (const Color32& fill : fills) {
+      { Texture2D before(size, size, false, Color32{9, 8, 7, 6}); }
+      Texture2D t(size, size, false, fill);
+      ASSERT_EQ(t.pixels().size(), static_cast<size_t>(size) * size);
+      size_t wrong = 0;
+      for (const Color32& c : t.pixels()) wrong += !(c == fill);
+      EXPECT_EQ(wrong, 0u) << size << "x" << size << " filled with alpha " << int(fill.a);
+    }
+  // Pixels from a plain vector are copied in whole.
+  Texture2D t(2, 1, false, Color32{0, 0, 0, 0});
+  t.SetPixels32(std::vector<Color32>{{1, 2, 3, 4}, {5, 6, 7, 8}});
+  EXPECT_EQ(t.GetPixel32(0, 0), (Color32{1, 2, 3, 4}));
+  EXPECT_EQ(t.GetPixel32(1, 0), (Color32{5, 6, 7, 8}));
 }
 
 TEST(MeshAppendTest, BoundsAfterAppendingAreThoseOfAllTheVertices) {

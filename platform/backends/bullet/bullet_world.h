@@ -100,12 +100,13 @@ struct PhysicsWorld::Impl {
 
   // Bullet's pools of contact manifolds and collision algorithms are laid out (every element
   // touched) when the world is made: 4096 of each by default, a few megabytes and a couple of
-  // milliseconds of every start. A scene has a few hundred touching pairs at most; past the pool
-  // Bullet takes more from the heap.
+  // milliseconds of every start. Every replay of the gameplay scene (raids, falling towers, the
+  // building yard) peaks at ten touching pairs, so 256 leaves room twenty-five times over; past
+  // the pool Bullet takes more from the heap.
   static btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     return info;
   }
   btDefaultCollisionConfiguration config{PoolSizes()};

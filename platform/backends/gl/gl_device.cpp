@@ -1,5 +1,5 @@
 // The OpenGL device: OpenGL 3.3 core or OpenGL ES 3.0 through epoxy, indirect draws on 4.3 / ES 3.1.
-#include <epoxy/gl.h>
+#include "platform/backends/gl/late_epoxy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -559,11 +559,11 @@ class GLDevice final : public RenderDevice {
     glBindTexture(GL_TEXTURE_2D, g.id);
     // The quality level's texture limit halves big textures before upload.
     int w = t2->width(), h = t2->height();
-    std::vector<Color32> halved;
+    Texture2D::Pixels halved;
     for (int i = 0; i < limit && w >= 64 && h >= 64; ++i) {
-      const std::vector<Color32>& px = halved.empty() ? t2->pixels() : halved;
+      const Texture2D::Pixels& px = halved.empty() ? t2->pixels() : halved;
       int nw = w / 2, nh = h / 2;
-      std::vector<Color32> half(static_cast<size_t>(nw) * nh);
+      Texture2D::Pixels half(static_cast<size_t>(nw) * nh);
       for (int y = 0; y < nh; ++y)
         for (int x = 0; x < nw; ++x) {
           int sum[4] = {};
@@ -578,7 +578,7 @@ class GLDevice final : public RenderDevice {
       w = nw;
       h = nh;
     }
-    const std::vector<Color32>& px = halved.empty() ? t2->pixels() : halved;
+    const Texture2D::Pixels& px = halved.empty() ? t2->pixels() : halved;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     bool mips = t2->mipmaps() && t2->filterMode != FilterMode::Point;
@@ -1044,6 +1044,7 @@ int GLDevice::Screen_w() { return Screen::width(); }
 int GLDevice::Screen_h() { return Screen::height(); }
 
 std::unique_ptr<RenderDevice> CreateGLDevice(GameWindow& window, const GLDeviceOptions& options, std::string& error) {
+  if (!LateEpoxy::Load(error)) return nullptr;
   int v = epoxy_gl_version();
   bool es = !epoxy_is_desktop_gl();
   if ((es && v < 30) || (!es && v < 33)) {
