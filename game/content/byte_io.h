@@ -25,6 +25,12 @@ class ByteWriter {
     const auto* p = reinterpret_cast<const std::uint8_t*>(v.data());
     bytes.insert(bytes.end(), p, p + v.size() * sizeof(T));
   }
+  // The array after its count, for arrays whose length nothing else records.
+  template <class T, class A>
+  void PutCountedArray(const std::vector<T, A>& v) {
+    Put(static_cast<std::uint32_t>(v.size()));
+    PutArray(v);
+  }
   void PutString(const std::string& s) {
     Put(static_cast<std::uint32_t>(s.size()));
     bytes.insert(bytes.end(), s.begin(), s.end());
@@ -48,9 +54,14 @@ class ByteReader {
   bool GetArray(std::vector<T>& v, size_t count) {
     if (!m_Ok || count > (m_Bytes.size() - m_At) / sizeof(T)) return m_Ok = false;
     v.resize(count);
-    std::memcpy(v.data(), m_Bytes.data() + m_At, count * sizeof(T));
+    if (count) std::memcpy(v.data(), m_Bytes.data() + m_At, count * sizeof(T));
     m_At += count * sizeof(T);
     return true;
+  }
+  template <class T>
+  bool GetCountedArray(std::vector<T>& v) {
+    std::uint32_t count = 0;
+    return Get(count) && GetArray(v, count);
   }
   bool GetString(std::string& s, std::uint32_t maxLength) {
     std::uint32_t n = 0;
