@@ -67,13 +67,14 @@ FPTool* Tool(Transform* rig, const char* itemName, ToolPurpose purpose, float da
   return tool;
 }
 
-TemplateRef Shaft(const char* name, SoundType penetration) {
-  return MakeTemplate(name, [penetration](GameObject& root) {
+TemplateRef Shaft(const char* name, SoundType penetration, float maxDamage) {
+  return MakeTemplate(name, [penetration, maxDamage](GameObject& root) {
     root.AddComponent<BoxCollider>()->SetSize({0.04f, 0.04f, 0.8f});
     root.AddComponent<Rigidbody>()->SetMass(0.2f);
     root.AddComponent<AudioSource>()->SetSpatialBlend(1);
     auto* projectile = root.AddComponent<ShaftedProjectile>();
     projectile->m_PenetrationType = penetration;
+    projectile->m_MaxDamage = maxDamage;
   });
 }
 
@@ -150,7 +151,9 @@ EquipmentRig BuildEquipmentRig(PlayerEventHandler* player, Camera* worldCamera, 
   rig.objects.push_back(Swinging<FPMelee>(root, "Machete", 25));
 
   FPSpear* spear = Held<FPSpear>(root, "Wooden Spear");
-  spear->m_SpearPrefab = Shaft("Thrown Spear", SoundType::SpearPenetration);
+  // Damage falls with the speed lost in flight; at 100 a throw that had slowed by a hair left a
+  // raider (100 health) standing on a sliver. A little over lets a close throw kill, as it looks.
+  spear->m_SpearPrefab = Shaft("Thrown Spear", SoundType::SpearPenetration, 105.f);
   spear->m_AudioSource = spear->gameObject()->AddComponent<AudioSource>();
   // A plain click does nothing with a spear or a bow: the HUD says they are aimed first.
   spear->m_AimHint = kSpearHint;
@@ -158,7 +161,7 @@ EquipmentRig BuildEquipmentRig(PlayerEventHandler* player, Camera* worldCamera, 
   rig.objects.push_back(spear);
 
   FPBow* bow = Held<FPBow>(root, "New_Bow");
-  bow->m_ArrowPrefab = Shaft("Arrow", SoundType::ArrowPenetration);
+  bow->m_ArrowPrefab = Shaft("Arrow", SoundType::ArrowPenetration, 100.f);
   bow->m_AudioSource = bow->gameObject()->AddComponent<AudioSource>();
   bow->m_AimHint = kBowHint;
   bow->m_AimHintKey = kBowHintKey;

@@ -85,6 +85,17 @@ TEST(Creatures, TheSpearKillsTheRaiderAndHisBodyCanBeSearched) {
   EXPECT_EQ(report["screen"].asString(""), "none");
 }
 
+// Thrown as soon as the spear is drawn, at the raider still coming in: the spear has lost a hair
+// of its speed by the time it hits, and that must not leave him standing on a sliver of health.
+TEST(Creatures, ASpearThrownAtTheComingRaiderKillsHim) {
+  Result r = Play({.replay = "creatures_raider_spear_soon.json", .frames = 400, .scene = "creatures-raider"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const JsonValue* raider = Nearest(r.report, "Raider");
+  ASSERT_NE(raider, nullptr) << r.report.Dump(2);
+  EXPECT_FALSE((*raider)["alive"].asBool()) << raider->Dump();
+  EXPECT_EQ((*raider)["health"].asFloat(), 0.f);
+}
+
 TEST(Creatures, ADeerBoltsFromThePlayer) {
   Result r = Play({.frames = 240, .scene = "creatures-deer"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
