@@ -6,6 +6,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
@@ -25,7 +26,20 @@ void PlayerProfile::Start() {
   RefreshStats();
 }
 
-void PlayerProfile::OnEnable() { RefreshStats(); }
+void PlayerProfile::OnEnable() {
+  RefreshStats();
+  // The name field has the keys while the panel is up, so a player on the keyboard types the name
+  // straight away (it took typed text only after a click into it). Selected once the panel's
+  // widgets have woken too, which is after this.
+  m_SelectNameField = true;
+}
+
+void PlayerProfile::Update() {
+  if (!m_SelectNameField) return;
+  m_SelectNameField = false;
+  if (EventSystem* events = EventSystem::current(); events && usernameInput)
+    events->SetSelectedGameObject(usernameInput->gameObject());
+}
 
 void PlayerProfile::SaveUsername() {
   std::string name = usernameInput ? usernameInput->text() : std::string();

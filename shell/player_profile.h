@@ -31,10 +31,14 @@ class PlayerProfile : public Component {
 
   void Start() override;
   void OnEnable() override;
+  void Update() override;
   void SaveUsername();
   void SavePlayerIcon(int i);
   // The economy's read-outs, again each time the panel opens.
   void RefreshStats();
+
+ private:
+  bool m_SelectNameField = false;
 };
 
 class LevelSelection : public Component {

@@ -102,6 +102,17 @@ TEST(Shell, EnterKeepsTheProfilesNameAndTheMenuTakesItsKeysAgain) {
   EXPECT_EQ(Shell(later)["menuScreen"].asString(""), "main") << "a saved name: the profile no longer opens by itself";
 }
 
+TEST(Shell, TheProfilesNameIsTypedFromTheKeyboardAloneAndEnterKeepsIt) {
+  DataDir data;
+  Result r = Play({.replay = "shell_profile_typed.json", .frames = 70, .scene = "MainMenu", .dataDir = data.path()});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(Shell(r)["profile"]["name"].asString(""), "Ana") << Shell(r).Dump(2);
+  // Enter let the field go: S after the panel closed is the menu's again.
+  EXPECT_EQ(Shell(r)["menuScreen"].asString(""), "settings");
+  Result later = Play({.frames = 20, .scene = "MainMenu", .dataDir = data.path(), .screenshot = false});
+  EXPECT_EQ(Shell(later)["profile"]["name"].asString(""), "Ana");
+}
+
 TEST(Shell, AnAdvertisementOverPlayHoldsTheGameBeneathIt) {
   // The interstitial of the new game opens in the menu and stays up while play loads beneath it;
   // Tab is pressed under it, and again once it has closed by itself.
