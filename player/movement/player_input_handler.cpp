@@ -130,8 +130,14 @@ void PlayerInputHandler::Update() {
     if (in->GetButton("Attack")) p->AttackContinuously.Try();
     if (in->GetButtonDown("Attack")) p->AttackOnce.Try();
 
-    if (in->GetButtonDown("Aim")) p->Aim.TryStart();
-    if (in->GetButtonUp("Aim")) p->Aim.ForceStop();
+    if (p->Aim.Active)
+      m_AimPending = false;
+    else if (in->GetButtonDown("Aim") || (m_AimPending && in->GetButton("Aim")))
+      m_AimPending = !p->Aim.TryStart();
+    if (in->GetButtonUp("Aim")) {
+      m_AimPending = false;
+      p->Aim.ForceStop();
+    }
 
     if (in->GetButtonDown("Place Object")) {
       if (p->CanShowObjectPreview.Get()) p->PlaceObject.Try();

@@ -67,6 +67,9 @@ class PlayerInputHandler : public PlayerBehaviour {
   void TryRequestedClose();
 
   bool m_CloseRequested = false;
+  // The aim button went down while aiming could not start (a spear or bow still being drawn): it
+  // is tried again each frame while the button stays held, so holding it is enough.
+  bool m_AimPending = false;
 
   Ref<GameObject> m_Legend;
 };

@@ -96,6 +96,16 @@ TEST(Creatures, ASpearThrownAtTheComingRaiderKillsHim) {
   EXPECT_EQ((*raider)["health"].asFloat(), 0.f);
 }
 
+// The right button pressed while the spear is still being drawn and held: the aim starts once the
+// spear is ready, so the throw goes (it had needed the button let go and pressed again).
+TEST(Creatures, HoldingAimFromBeforeTheSpearIsDrawnIsEnoughToThrow) {
+  Result r = Play({.replay = "creatures_raider_spear_aimed_while_drawn.json", .frames = 400, .scene = "creatures-raider"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const JsonValue* raider = Nearest(r.report, "Raider");
+  ASSERT_NE(raider, nullptr) << r.report.Dump(2);
+  EXPECT_FALSE((*raider)["alive"].asBool()) << raider->Dump();
+}
+
 TEST(Creatures, ADeerBoltsFromThePlayer) {
   Result r = Play({.frames = 240, .scene = "creatures-deer"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
