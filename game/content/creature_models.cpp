@@ -8,6 +8,7 @@
 
 #include "game/content/byte_io.h"
 #include "game/content/creature_pose.h"
+#include "game/content/mesh_cache.h"
 #include "game/content/meshes.h"
 #include "platform/animation/animator.h"
 #include "platform/data/content_cache.h"
@@ -286,66 +287,11 @@ BodySpec BuildBoar() {
 // The bodies cost more to make than anything else the first frame does, and they come out the
 // same every run of the same code: they are made once and read back after that.
 
-constexpr std::uint32_t kBodyFormat = 1;
+// Raised whenever the layout changes, so entries of an older layout read as misses.
+constexpr std::uint32_t kBodyFormat = 2;
 constexpr std::string_view kBodyKind = "creature";
 // Bounds a damaged count cannot get past, far above what any body has.
-constexpr std::uint32_t kMaxParts = 64, kMaxName = 256, kMaxVertices = 1u << 20, kMaxSubMeshes = 16;
-constexpr std::uint32_t kMaxIndices = 1u << 24;
-
-void PutMesh(ByteWriter& w, const Mesh& m) {
-  w.PutString(m.name);
-  w.Put(static_cast<std::uint32_t>(m.vertices().size()));
-  w.PutArray(m.vertices());
-  // Each further stream is there in full or not at all.
-  auto stream = [&w](const auto& v) {
-    w.Put(static_cast<std::uint8_t>(!v.empty()));
-    w.PutArray(v);
-  };
-  stream(m.normals()), stream(m.tangents()), stream(m.uv()), stream(m.uv2()), stream(m.uv3()), stream(m.colors());
-  w.Put(static_cast<std::uint32_t>(m.subMeshes().size()));
-  for (const SubMesh& sub : m.subMeshes()) {
-    w.Put(sub.topology);
-    w.Put(static_cast<std::uint32_t>(sub.indices.size()));
-    w.PutArray(sub.indices);
-  }
-  w.Put(m.bounds());
-}
-
-std::shared_ptr<Mesh> GetMesh(ByteReader& r) {
-  std::string name;
-  std::uint32_t count = 0;
-  std::vector<Vector3> vertices;
-  if (!r.GetString(name, kMaxName) || !r.Get(count) || count > kMaxVertices || !r.GetArray(vertices, count)) return nullptr;
-  auto mesh = std::make_shared<Mesh>(std::move(name));
-  mesh->SetVertices(std::move(vertices));
-  bool ok = true;
-  auto stream = [&](auto set, auto sample) {
-    std::uint8_t present = 0;
-    std::vector<decltype(sample)> v;
-    ok = ok && r.Get(present) && present <= 1 && (!present || r.GetArray(v, count));
-    if (ok && present) ((*mesh).*set)(std::move(v));
-  };
-  stream(&Mesh::SetNormals, Vector3{}), stream(&Mesh::SetTangents, Vector4{}), stream(&Mesh::SetUVs, Vector2{});
-  stream(&Mesh::SetUV2, Vector4{}), stream(&Mesh::SetUV3, Vector4{}), stream(&Mesh::SetColors, Color{});
-  std::uint32_t subMeshes = 0;
-  if (!ok || !r.Get(subMeshes) || subMeshes > kMaxSubMeshes) return nullptr;
-  mesh->SetSubMeshCount(static_cast<int>(subMeshes));
-  for (std::uint32_t i = 0; i < subMeshes; ++i) {
-    MeshTopology topology{};
-    std::uint32_t n = 0;
-    std::vector<std::uint32_t> indices;
-    if (!r.Get(topology) || topology > MeshTopology::Points || !r.Get(n) || n > kMaxIndices || !r.GetArray(indices, n))
-      return nullptr;
-    // An index past the vertices is not this code's mesh: a miss, not a logged data error.
-    for (std::uint32_t index : indices)
-      if (index >= count) return nullptr;
-    mesh->SetIndices(std::move(indices), topology, static_cast<int>(i));
-  }
-  Bounds bounds;
-  if (!r.Get(bounds)) return nullptr;
-  mesh->SetBounds(bounds);
-  return mesh;
-}
+constexpr std::uint32_t kMaxParts = 64, kMaxName = 256;
 
 // A field added to the build must be kept below too.
 static_assert(sizeof(CreatureBuild) == 32);
@@ -364,7 +310,7 @@ std::vector<std::uint8_t> SerializeBody(const BodySpec& b) {
     w.Put(static_cast<std::uint8_t>(p.joint));
     w.Put(static_cast<std::int32_t>(p.parent));
     w.Put(p.pivot);
-    PutMesh(w, *p.mesh);
+    WriteMesh(w, *p.mesh);
   }
   return std::move(w.bytes);
 }
@@ -393,7 +339,7 @@ std::optional<BodySpec> DeserializeBody(std::span<const std::uint8_t> bytes) {
       return std::nullopt;
     p.joint = static_cast<J>(joint);
     p.parent = parent;
-    if (!(p.mesh = GetMesh(r))) return std::nullopt;
+    if (!(p.mesh = ReadMesh(r))) return std::nullopt;
     b.parts.push_back(std::move(p));
   }
   if (!r.done()) return std::nullopt;
