@@ -85,25 +85,20 @@ TEST(Creatures, TheSpearKillsTheRaiderAndHisBodyCanBeSearched) {
   EXPECT_EQ(report["screen"].asString(""), "none");
 }
 
-// Thrown as soon as the spear is drawn, at the raider still coming in: the spear has lost a hair
-// of its speed by the time it hits, and that must not leave him standing on a sliver of health.
-TEST(Creatures, ASpearThrownAtTheComingRaiderKillsHim) {
-  Result r = Play({.replay = "creatures_raider_spear_soon.json", .frames = 400, .scene = "creatures-raider"});
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  const JsonValue* raider = Nearest(r.report, "Raider");
-  ASSERT_NE(raider, nullptr) << r.report.Dump(2);
-  EXPECT_FALSE((*raider)["alive"].asBool()) << raider->Dump();
-  EXPECT_EQ((*raider)["health"].asFloat(), 0.f);
-}
-
+// Early throws at the raider still coming in. Thrown as soon as the spear is drawn, it has lost a
+// hair of its speed by the time it hits, which must not leave him standing on a sliver of health.
 // The right button pressed while the spear is still being drawn and held: the aim starts once the
 // spear is ready, so the throw goes (it had needed the button let go and pressed again).
-TEST(Creatures, HoldingAimFromBeforeTheSpearIsDrawnIsEnoughToThrow) {
-  Result r = Play({.replay = "creatures_raider_spear_aimed_while_drawn.json", .frames = 400, .scene = "creatures-raider"});
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  const JsonValue* raider = Nearest(r.report, "Raider");
-  ASSERT_NE(raider, nullptr) << r.report.Dump(2);
-  EXPECT_FALSE((*raider)["alive"].asBool()) << raider->Dump();
+TEST(Creatures, AnEarlySpearThrowKillsTheComingRaider) {
+  for (const char* replay : {"creatures_raider_spear_soon.json", "creatures_raider_spear_aimed_while_drawn.json"}) {
+    SCOPED_TRACE(replay);
+    Result r = Play({.replay = replay, .frames = 400, .scene = "creatures-raider"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const JsonValue* raider = Nearest(r.report, "Raider");
+    ASSERT_NE(raider, nullptr) << r.report.Dump(2);
+    EXPECT_FALSE((*raider)["alive"].asBool()) << raider->Dump();
+    EXPECT_EQ((*raider)["health"].asFloat(), 0.f);
+  }
 }
 
 TEST(Creatures, ADeerBoltsFromThePlayer) {
