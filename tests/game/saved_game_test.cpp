@@ -22,6 +22,8 @@
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
+#include "progression/gameplay_script_handler.h"
+#include "progression/level_model_handler.h"
 #include "player/lifecycle/player_death_handler.h"
 #include "player/interaction/falling_tree.h"
 #include "player/interaction/item_pickup.h"
@@ -182,6 +184,34 @@ TEST_F(SavedGameTest, DeathStopsTheControlsAndTheScreenSaysSo) {
   InputFeed::Key(KeyCode::W, false);
   const Vector3 walked = Player()->transform()->position();
   EXPECT_GT(Vector2::Distance({walked.x, walked.z}, {at.x, at.z}), 1.f);
+}
+
+TEST_F(SavedGameTest, ADeathInALevelGetsThePlayerUpAtThatLevelsSpawn) {
+  struct Case {
+    int tutLevel, selected;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{1, 2}}) {
+    SCOPED_TRACE("tut_level " + std::to_string(c.tutLevel) + ", level " + std::to_string(c.selected));
+    Prefs::DeleteAll();
+    Prefs::SetInt("tut_level", c.tutLevel);
+    Prefs::SetInt("SelectedLevel", c.selected);
+    Load();
+    GameplayScript_Handler* flow = GameplayScript_Handler::gsh();
+    ASSERT_NE(flow, nullptr);
+    LevelModel_Handler* level = flow->returnLevelModelHandler();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(level->spawnPos);
+    const Vector3 spawn = level->spawnPos->position();
+    // Away from it, and never slept: the spawn point is all there is to come back to.
+    Player()->transform()->SetPosition(spawn + Vector3{8, 0, 5});
+    Step(2, kDt);
+    HealthEventData fatal(-1000);
+    ASSERT_TRUE(Player()->ChangeHealth.Try(fatal));
+    Step(static_cast<int>(11.f / kDt), kDt);
+    ASSERT_FALSE(Player()->GetComponent<PlayerDeathHandler>()->IsDead());
+    const Vector3 at = Player()->transform()->position();
+    EXPECT_LT(Vector2::Distance({at.x, at.z}, {spawn.x, spawn.z}), 0.5f);
+  }
 }
 
 TEST_F(SavedGameTest, AFelledPineFallsAwayFromThePlayerAndLeavesItsStump) {
