@@ -537,12 +537,8 @@ TemplateRef PickupTemplate(const std::string& templateName, const std::string& i
     Vector3 boxSize = Vector3::Max(size, Vector3{0.04f, kMinPickupHeight, 0.04f});
     Vector3 boxCenter = b.center;
     boxCenter.y = b.min().y + boxSize.y * 0.5f;
-    // The body turns about its own origin: the box and the model are centred on it. A box off to
-    // one side (a tool's, from the end of its handle) put the weight on the box's edge, and the
-    // pile tipped over it and settled standing on the handle.
-    model->transform()->SetLocalPosition(model->transform()->localPosition() - boxCenter);
     auto* box = root.AddComponent<BoxCollider>();
-    box->SetCenter(Vector3{});
+    box->SetCenter(boxCenter);
     box->SetSize(boxSize);
     root.AddComponent<Rigidbody>()->SetMass(std::clamp(size.x * size.y * size.z * 400, 0.2f, 20.f));
     root.AddComponent<KeepAboveGround>();
