@@ -176,6 +176,18 @@ bool Load(std::string_view kind, std::uint64_t key, std::span<std::uint8_t> out)
   return ReadBody(kind, key, fd, h, out);
 }
 
+bool Load(std::string_view kind, std::uint64_t key, Bytes& out) {
+  out = Bytes();
+  Header h{};
+  const int fd = OpenEntry(kind, key, h);
+  if (fd < 0) return false;
+  auto data = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<size_t>(h.size));
+  if (!ReadBody(kind, key, fd, h, std::span(data.get(), static_cast<size_t>(h.size)))) return false;
+  out.m_Data = std::move(data);
+  out.m_Size = static_cast<size_t>(h.size);
+  return true;
+}
+
 bool Peek(std::string_view kind, std::uint64_t key, std::uint64_t& size) {
   const std::string path = EntryPath(kind, key);
   int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
