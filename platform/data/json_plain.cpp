@@ -7,6 +7,7 @@
 // so both give the same tree and the errors keep their wording.
 #include <charconv>
 #include <cstring>
+#include <deque>
 
 #include "platform/data/json.h"
 
@@ -55,6 +56,23 @@ class JsonPlainReader {
     }
   }
 
+  // A container's children are read into scratch room kept for its depth (containers of one
+  // depth never hold each other), then moved once into storage of exactly their number: no
+  // growing by doubling, no value moved more than once.
+  template <class T>
+  static std::vector<T>& Scratch(std::deque<std::vector<T>>& levels, std::size_t depth) {
+    while (levels.size() <= depth) levels.emplace_back();
+    std::vector<T>& room = levels[depth];
+    room.clear();
+    return room;
+  }
+  template <class T>
+  static void MoveInto(std::vector<T>& room, std::vector<T>& out) {
+    out.reserve(room.size());
+    for (T& v : room) out.push_back(std::move(v));
+    room.clear();
+  }
+
   // The opening bracket is at m_At. Depth counts open containers, as the full parser's cap does.
   bool Array(JsonValue& out, std::size_t depth) {
     if (depth > JsonValue::kMaxDepth) return false;
@@ -65,9 +83,10 @@ class JsonPlainReader {
       ++m_At;
       return true;
     }
+    std::vector<JsonValue>& items = Scratch(m_ItemRoom, depth);
     for (;;) {
       SkipSpace();
-      if (!Value(out.m_Items.emplace_back(), depth)) return false;
+      if (!Value(items.emplace_back(), depth)) return false;
       SkipSpace();
       if (m_At == m_End) return false;
       if (*m_At == ',') {
@@ -76,6 +95,7 @@ class JsonPlainReader {
       }
       if (*m_At != ']') return false;
       ++m_At;
+      MoveInto(items, out.m_Items);
       return true;
     }
   }
@@ -89,6 +109,7 @@ class JsonPlainReader {
       ++m_At;
       return true;
     }
+    std::vector<JsonValue::Member>& members = Scratch(m_MemberRoom, depth);
     for (;;) {
       SkipSpace();
       if (m_At == m_End || *m_At != '"' || !String(m_Key)) return false;
@@ -98,13 +119,13 @@ class JsonPlainReader {
       SkipSpace();
       // A repeated key replaces the earlier value in its place, as JsonValue::Set does.
       JsonValue* slot = nullptr;
-      for (auto& m : out.m_Members)
+      for (auto& m : members)
         if (m.first == m_Key) {
           m.second = JsonValue();
           slot = &m.second;
           break;
         }
-      if (!slot) slot = &out.m_Members.emplace_back(m_Key, JsonValue()).second;
+      if (!slot) slot = &members.emplace_back(m_Key, JsonValue()).second;
       if (!Value(*slot, depth)) return false;
       SkipSpace();
       if (m_At == m_End) return false;
@@ -114,6 +135,7 @@ class JsonPlainReader {
       }
       if (*m_At != '}') return false;
       ++m_At;
+      MoveInto(members, out.m_Members);
       return true;
     }
   }
@@ -195,6 +217,8 @@ class JsonPlainReader {
   const char* m_At;
   const char* m_End;
   std::string m_Key;
+  std::deque<std::vector<JsonValue>> m_ItemRoom;
+  std::deque<std::vector<JsonValue::Member>> m_MemberRoom;
 };
 
 bool JsonValue::ParsePlain(std::string_view text, JsonValue& out) {
