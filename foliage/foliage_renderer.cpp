@@ -1,6 +1,7 @@
 #include "foliage/foliage_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -32,26 +33,41 @@ inline float SqrDistance(Vector3 a, Vector3 b) {
   return x * x + y * y + z * z;
 }
 
-// Where a box lies against the frustum, with room for rounding: -1 wholly outside one plane
-// (every box within it fails BoxInPlanes), 1 inside every plane (every box within it passes),
-// 0 either.
-inline int BoxSide(const std::array<Plane, 6>& planes, const Bounds& b, float margin) {
-  int side = 1;
-  for (const Plane& p : planes) {
+// The box is at least partly on the inner side of each plane whose bit is set in `planes`.
+inline bool BoxInPlanes(const std::array<Plane, 6>& planes, const Bounds& b, unsigned mask) {
+  for (; mask; mask &= mask - 1) {
+    const Plane& p = planes[static_cast<size_t>(std::countr_zero(mask))];
     const float d = p.normal.x * b.center.x + p.normal.y * b.center.y + p.normal.z * b.center.z + p.distance;
     const float r =
         std::fabs(p.normal.x) * b.extents.x + std::fabs(p.normal.y) * b.extents.y + std::fabs(p.normal.z) * b.extents.z;
-    if (d + r < -margin) return -1;
-    if (d - r <= margin) side = 0;
+    if (d + r < 0) return false;
   }
-  return side;
+  return true;
 }
 
-// A chunk's verdict for one walk.
+// Where a box lies against the frustum, with room for rounding: false when it is wholly outside
+// one plane (every box within it fails BoxInPlanes); otherwise the planes it may reach past, the
+// only ones a box within it can fail.
+inline bool BoxSide(const std::array<Plane, 6>& planes, const Bounds& b, float margin, unsigned& straddled) {
+  straddled = 0;
+  for (size_t i = 0; i < planes.size(); ++i) {
+    const Plane& p = planes[i];
+    const float d = p.normal.x * b.center.x + p.normal.y * b.center.y + p.normal.z * b.center.z + p.distance;
+    const float r =
+        std::fabs(p.normal.x) * b.extents.x + std::fabs(p.normal.y) * b.extents.y + std::fabs(p.normal.z) * b.extents.z;
+    if (d + r < -margin) return false;
+    if (d - r <= margin) straddled |= 1u << i;
+  }
+  return true;
+}
+
+// A chunk's verdict for one walk: the kind in the low two bits, and for kChunkTest the planes its
+// trees' boxes are tested against above them (none: the chunk is wholly in view).
 constexpr std::uint8_t kChunkSkip = 0;    // no tree of it can be drawn, not even its shadow
 constexpr std::uint8_t kChunkShadow = 1;  // out of view or reach: only the shadow correction can take its trees
-constexpr std::uint8_t kChunkTest = 2;    // each tree on its own
-constexpr std::uint8_t kChunkInside = 3;  // wholly in view: each tree's box passes, only its distance decides
+constexpr std::uint8_t kChunkTest = 2;    // each tree on its own, against the planes given
+constexpr unsigned kAllPlanes = 0x3F;
+constexpr std::uint8_t kChunkTestAll = kChunkTest | (kAllPlanes << 2);
 
 // Rounding room of a verdict for a whole chunk (distances and plane sides, in metres): it must
 // hold for every tree of the chunk as that tree's own test would decide it.
@@ -262,14 +278,13 @@ void FoliageRenderer::ProcessTrees(FoliageCellDataRuntime& cell, bool shadowOnly
     }
     std::int64_t tested = 0;
     for (size_t k = 0; k < walked; ++k) {
-      const std::uint8_t v = verdict ? verdict[chunkOf[k]] : kChunkTest;
+      const std::uint8_t v = verdict ? verdict[chunkOf[k]] : kChunkTestAll;
       if (v == kChunkSkip) continue;
       ++tested;
       const FoliageInstance& instance = instances[k];
       const float e = SqrDistance(instance.m_Position, cam);
-      const bool visible = v == kChunkInside ? e <= max2
-                                             : v == kChunkTest && !shadowOnly && e <= max2 &&
-                                                   BoxInPlanes(m_CameraPlanes, instance.m_Bounds);
+      const bool visible = (v & 3) == kChunkTest && !shadowOnly && e <= max2 &&
+                           BoxInPlanes(m_CameraPlanes, instance.m_Bounds, static_cast<unsigned>(v >> 2));
       if (visible) {
         const float dist = std::sqrt(e);
         int level = lodCount - 1;
@@ -367,7 +382,7 @@ FoliageRenderer::TreeChunkIndex& FoliageRenderer::TreeChunks(const std::vector<F
   // The odd ones' chunk is marked by a box that is not a number: it is never judged as a whole.
   for (size_t c = 0; c < index.m_Chunks.size(); ++c)
     if (!filled[c]) index.m_Chunks[c].m_Bounds.extents = {NAN, NAN, NAN};
-  index.m_Verdict.assign(index.m_Chunks.size(), kChunkTest);
+  index.m_Verdict.assign(index.m_Chunks.size(), kChunkTestAll);
   return index;
 }
 
@@ -380,7 +395,7 @@ bool FoliageRenderer::JudgeTreeChunks(TreeChunkIndex& index, float maxDistance, 
   bool any = false;
   for (size_t c = 0; c < index.m_Chunks.size(); ++c) {
     const TreeChunk& chunk = index.m_Chunks[c];
-    std::uint8_t v = kChunkTest;
+    std::uint8_t v = kChunkTestAll;
     if (!std::isnan(chunk.m_Bounds.extents.x)) {
       // The nearest a tree of the chunk can be (its position lies in the positions' box).
       const Vector3 nearest{std::clamp(cam.x, chunk.m_PositionMin.x, chunk.m_PositionMax.x),
@@ -391,8 +406,10 @@ bool FoliageRenderer::JudgeTreeChunks(TreeChunkIndex& index, float maxDistance, 
       if (shadowOnly || d2 > reach2) {
         v = away;
       } else {
-        const int side = BoxSide(m_CameraPlanes, chunk.m_Bounds, kChunkMargin);
-        v = side > 0 ? kChunkInside : side < 0 ? away : kChunkTest;
+        unsigned straddled = 0;
+        v = BoxSide(m_CameraPlanes, chunk.m_Bounds, kChunkMargin, straddled)
+                ? static_cast<std::uint8_t>(kChunkTest | (straddled << 2))
+                : away;
       }
     }
     index.m_Verdict[c] = v;
