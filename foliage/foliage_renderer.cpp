@@ -66,6 +66,7 @@ inline bool BoxSide(const std::array<Plane, 6>& planes, const Bounds& b, float m
 constexpr std::uint8_t kChunkSkip = 0;    // no tree of it can be drawn, not even its shadow
 constexpr std::uint8_t kChunkShadow = 1;  // out of view or reach: only the shadow correction can take its trees
 constexpr std::uint8_t kChunkTest = 2;    // each tree on its own, against the planes given
+constexpr std::uint8_t kChunkDrawn = 3;   // wholly in view and in reach: every tree is drawn
 constexpr unsigned kAllPlanes = 0x3F;
 constexpr std::uint8_t kChunkTestAll = kChunkTest | (kAllPlanes << 2);
 
@@ -269,30 +270,36 @@ void FoliageRenderer::ProcessTrees(FoliageCellDataRuntime& cell, bool shadowOnly
     // batches are what testing every tree would give.
     const std::uint8_t* chunkOf = nullptr;
     const std::uint8_t* verdict = nullptr;
+    const std::int8_t* levels = nullptr;
     size_t walked = instances.size();
     if (m_Settings.m_CullTreeChunks && !instances.empty()) {
       TreeChunkIndex& index = TreeChunks(instances);
-      if (!JudgeTreeChunks(index, max, shadowOnly, shadows)) walked = 0;
+      if (!JudgeTreeChunks(index, max, shadowOnly, shadows, ends, lodCount)) walked = 0;
       chunkOf = index.m_ChunkOf.data();
       verdict = index.m_Verdict.data();
+      levels = index.m_Level.data();
     }
+    auto levelAt = [&](float dist) {
+      for (int i = 0; i < lodCount; ++i)
+        if (ends[i] > dist) return i;
+      return lodCount - 1;
+    };
     std::int64_t tested = 0;
     for (size_t k = 0; k < walked; ++k) {
-      const std::uint8_t v = verdict ? verdict[chunkOf[k]] : kChunkTestAll;
+      const std::uint8_t c = chunkOf ? chunkOf[k] : 0;
+      const std::uint8_t v = verdict ? verdict[c] : kChunkTestAll;
       if (v == kChunkSkip) continue;
       ++tested;
       const FoliageInstance& instance = instances[k];
-      const float e = SqrDistance(instance.m_Position, cam);
-      const bool visible = (v & 3) == kChunkTest && !shadowOnly && e <= max2 &&
-                           BoxInPlanes(m_CameraPlanes, instance.m_Bounds, static_cast<unsigned>(v >> 2));
+      int level = levels ? levels[c] : -1;
+      // A tree of a chunk drawn whole at one level needs no distance of its own.
+      bool visible = v == kChunkDrawn;
+      const float e = visible && level >= 0 ? 0.f : SqrDistance(instance.m_Position, cam);
+      if (!visible)
+        visible = (v & 3) == kChunkTest && !shadowOnly && e <= max2 &&
+                  BoxInPlanes(m_CameraPlanes, instance.m_Bounds, static_cast<unsigned>(v >> 2));
       if (visible) {
-        const float dist = std::sqrt(e);
-        int level = lodCount - 1;
-        for (int i = 0; i < lodCount; ++i)
-          if (ends[i] > dist) {
-            level = i;
-            break;
-          }
+        if (level < 0) level = levelAt(std::sqrt(e));
         int& count = m_MtxLODTempCount[level];
         std::memcpy(&m_MtxLODTemp[level][static_cast<size_t>(count)], &instance.m_Matrix, sizeof(Matrix4x4));
         if (++count == kBatch) {
@@ -301,8 +308,7 @@ void FoliageRenderer::ProcessTrees(FoliageCellDataRuntime& cell, bool shadowOnly
         }
         ++m_DrawStats.m_TreesDrawn;
       } else if (shadows && e <= m_CurrentFrameShadowDistanceSqr) {
-        const float dist = std::sqrt(e);
-        const int level = GetCurrentLOD(lods, dist);
+        if (level < 0) level = levelAt(std::sqrt(e));
         int& count = m_MtxLODTempShadowCount[level];
         std::memcpy(&m_MtxLODTempShadow[level][static_cast<size_t>(count)], &instance.m_Matrix, sizeof(Matrix4x4));
         if (++count == kBatch) {
@@ -383,11 +389,14 @@ FoliageRenderer::TreeChunkIndex& FoliageRenderer::TreeChunks(const std::vector<F
   for (size_t c = 0; c < index.m_Chunks.size(); ++c)
     if (!filled[c]) index.m_Chunks[c].m_Bounds.extents = {NAN, NAN, NAN};
   index.m_Verdict.assign(index.m_Chunks.size(), kChunkTestAll);
+  index.m_Level.assign(index.m_Chunks.size(), -1);
   return index;
 }
 
-bool FoliageRenderer::JudgeTreeChunks(TreeChunkIndex& index, float maxDistance, bool shadowOnly, bool shadows) {
+bool FoliageRenderer::JudgeTreeChunks(TreeChunkIndex& index, float maxDistance, bool shadowOnly, bool shadows,
+                                      const float* ends, int lodCount) {
   const Vector3 cam = m_CurrentFrameCameraPosition;
+  const float max2 = maxDistance * maxDistance;
   const float reach = std::fabs(maxDistance) + kChunkMargin;
   const float reach2 = reach * reach;
   const float shadowReach = std::sqrt(m_CurrentFrameShadowDistanceSqr) + kChunkMargin;
@@ -396,23 +405,42 @@ bool FoliageRenderer::JudgeTreeChunks(TreeChunkIndex& index, float maxDistance, 
   for (size_t c = 0; c < index.m_Chunks.size(); ++c) {
     const TreeChunk& chunk = index.m_Chunks[c];
     std::uint8_t v = kChunkTestAll;
+    std::int8_t level = -1;
     if (!std::isnan(chunk.m_Bounds.extents.x)) {
-      // The nearest a tree of the chunk can be (its position lies in the positions' box).
-      const Vector3 nearest{std::clamp(cam.x, chunk.m_PositionMin.x, chunk.m_PositionMax.x),
-                            std::clamp(cam.y, chunk.m_PositionMin.y, chunk.m_PositionMax.y),
-                            std::clamp(cam.z, chunk.m_PositionMin.z, chunk.m_PositionMax.z)};
-      const float d2 = SqrDistance(nearest, cam);
+      // The nearest and the farthest a tree of the chunk can be (its position lies in the
+      // positions' box): rounding keeps each tree's own squared distance between the two, as the
+      // differences, squares and sums that give them grow with the exact values.
+      const Vector3 lo = chunk.m_PositionMin, hi = chunk.m_PositionMax;
+      const Vector3 nearest{std::clamp(cam.x, lo.x, hi.x), std::clamp(cam.y, lo.y, hi.y),
+                            std::clamp(cam.z, lo.z, hi.z)};
+      auto farther = [](float a, float b, float from) { return std::fabs(a - from) >= std::fabs(b - from) ? a : b; };
+      const Vector3 farthest{farther(lo.x, hi.x, cam.x), farther(lo.y, hi.y, cam.y), farther(lo.z, hi.z, cam.z)};
+      const float d2 = SqrDistance(nearest, cam), far2 = SqrDistance(farthest, cam);
       const std::uint8_t away = d2 <= shadowReach2 ? kChunkShadow : kChunkSkip;
       if (shadowOnly || d2 > reach2) {
         v = away;
       } else {
         unsigned straddled = 0;
-        v = BoxSide(m_CameraPlanes, chunk.m_Bounds, kChunkMargin, straddled)
-                ? static_cast<std::uint8_t>(kChunkTest | (straddled << 2))
-                : away;
+        if (!BoxSide(m_CameraPlanes, chunk.m_Bounds, kChunkMargin, straddled))
+          v = away;
+        else
+          v = straddled == 0 && far2 <= max2 ? kChunkDrawn : static_cast<std::uint8_t>(kChunkTest | (straddled << 2));
+      }
+      // One level for the whole chunk when its nearest and farthest tree fall in the same one.
+      if (v != kChunkSkip) {
+        const float near = std::sqrt(d2), far = std::sqrt(far2);
+        int first = 0;
+        while (first < lodCount && !(ends[first] > near)) ++first;
+        // Past every end, every tree takes the last level; else the farthest must be short of
+        // the end of the nearest's level.
+        if (first == lodCount)
+          level = static_cast<std::int8_t>(lodCount - 1);
+        else if (ends[first] > far)
+          level = static_cast<std::int8_t>(first);
       }
     }
     index.m_Verdict[c] = v;
+    index.m_Level[c] = level;
     any |= v != kChunkSkip;
   }
   m_DrawStats.m_TreeChunksTested += static_cast<std::int32_t>(index.m_Chunks.size());

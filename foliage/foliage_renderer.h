@@ -50,7 +50,7 @@ struct FoliageRendererStats {
   std::int32_t m_ProcessedDrawCalls = 0;
   std::int32_t m_ProcessedCellsSubdiv = 0;
   // Per path, for the debug overlay and the benchmarks.
-  std::int64_t m_TreesTested = 0;       // tree instances looked at one by one (not culled by their chunk)
+  std::int64_t m_TreesTested = 0;       // tree instances not passed over with their chunk
   std::int32_t m_TreeChunksTested = 0;  // chunks of trees tested against the distances and the view
   std::int64_t m_TreesDrawn = 0;        // matrices written into normal batches
   std::int64_t m_TreesShadowOnly = 0;   // matrices written into shadow-only batches
@@ -137,10 +137,13 @@ class FoliageRenderer : public Component {
     std::vector<std::uint8_t> m_ChunkOf;  // chunk of every instance
     std::vector<TreeChunk> m_Chunks;
     std::vector<std::uint8_t> m_Verdict;  // this walk's verdict per chunk
+    std::vector<std::int8_t> m_Level;     // and the level all its trees are drawn at; -1: each its own
   };
   TreeChunkIndex& TreeChunks(const std::vector<FoliageInstance>& instances);
   // Decides each chunk of `index` for this frame's view; false when no tree of it can be drawn.
-  bool JudgeTreeChunks(TreeChunkIndex& index, float maxDistance, bool shadowOnly, bool shadows);
+  // `ends` are the end distances of the type's `lodCount` levels.
+  bool JudgeTreeChunks(TreeChunkIndex& index, float maxDistance, bool shadowOnly, bool shadows, const float* ends,
+                       int lodCount);
 
   FoliageDataRuntime* m_FoliageData = nullptr;
   std::unordered_map<std::int32_t, FoliageType*> m_FoliageTypes;
