@@ -34,6 +34,9 @@ struct DeviceCaps {
   // Whether linked shader programs are kept in the content cache as the driver's own binaries
   // (drivers that offer at least one binary format), so a later start skips compiling them.
   bool programBinaries = false;
+  // Whether every program passes and reads the one set of interpolated values, so that a
+  // software rasterizer makes one triangle set-up for all of them (see GLDeviceOptions).
+  bool sharedInputs = false;
 };
 
 struct PointLightState {

@@ -107,6 +107,11 @@ class GLDevice final : public RenderDevice {
     SystemInfo::SetGraphicsDeviceName(m_Caps.name);
     m_Header = m_Caps.gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
                            : "#version 330 core\n";
+    // llvmpipe compiles a draw's triangle set-up for each set of inputs its fragment program
+    // reads, anew every run: its programs all read one set (see gl_shaders.h). Elsewhere each
+    // program passes only what it needs, which is what a phone's memory bandwidth wants.
+    m_Caps.sharedInputs = options.sharedInputs.value_or(renderer && std::string_view(renderer).starts_with("llvmpipe"));
+    if (m_Caps.sharedInputs) m_Header += "#define SHARED_INPUTS\n";
     // ES 3.0 and desktop 4.3 have it; 3.3 drivers through the extension.
     m_Caps.invalidatesDepth = m_Caps.gles || m_Caps.version >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
     // ES 3.0 and desktop 4.1 have program binaries; 3.3 drivers through the extension. A driver
