@@ -472,6 +472,30 @@ TEST_P(GLSharedInputsTest, EveryKindOfProgramDrawsTheSamePictureEitherWay) {
   EXPECT_EQ(differ, 0u) << "pixels that differ between the two forms";
 }
 
+// The window shows the finished frame pixel for pixel.
+class GLPresentTest : public GLRenderTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(Contexts, GLPresentTest, ::testing::Values(false, true),
+                         [](const auto& context) { return context.param ? "ES30" : "GL33"; });
+
+TEST_P(GLPresentTest, TheWindowShowsTheFinishedFrame) {
+  Open(GetParam());
+  if (!device) return;
+  BuildWorld();
+  camera->transform()->SetPosition({0, 2.5f, -9});
+  std::vector<Color32> shown;
+  int sw = 0, sh = 0;
+  EXPECT_FALSE(device->ReadWindowPixels(shown, sw, sh)) << "nothing is shown before the first frame";
+  Step(2);
+  ExpectWorldPicture();
+  ASSERT_TRUE(device->ReadWindowPixels(shown, sw, sh));
+  ASSERT_EQ(sw, w);
+  ASSERT_EQ(sh, h);
+  size_t differ = 0;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (std::memcmp(&shown[i], &pixels[i], sizeof(Color32)) != 0) ++differ;
+  EXPECT_EQ(differ, 0u) << "pixels of the window that are not the frame's";
+}
+
 TEST_F(GLRenderTest, ScreenshotIsWrittenAsPng) {
   Open(false);
   BuildWorld();

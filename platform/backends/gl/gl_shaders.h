@@ -458,6 +458,37 @@ void main() {
 }
 )";
 
+// The finished frame copied to the window: the sky's full-screen triangle, each pixel its texel.
+inline constexpr const char* kPresentVertex = R"(
+layout(location = 0) in vec3 a_Position;
+#ifdef SHARED_INPUTS
+)" THORNVALE_SHARED_VERTEX_OUTPUTS R"(
+#endif
+void main() {
+#ifdef SHARED_INPUTS
+  vec4 q = vec4(a_Position, a_Position.x + a_Position.y);
+  WriteUnusedOutputs(q);
+  v_UV = q.xy * 7.0;
+  v_Color = q * 4.0;
+#endif
+  gl_Position = vec4(a_Position.xy, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPresentFragment = R"(
+#ifdef SHARED_INPUTS
+)" THORNVALE_SHARED_FRAGMENT_INPUTS THORNVALE_READ_ALL_INPUTS R"(
+#endif
+layout(location = 0) out vec4 o_Color;
+uniform sampler2D u_Frame;
+void main() {
+  o_Color = texelFetch(u_Frame, ivec2(gl_FragCoord.xy), 0);
+#ifdef SHARED_INPUTS
+  if (u_ReadAllInputs > 0.5) o_Color = AllInputs();
+#endif
+}
+)";
+
 #undef THORNVALE_SHARED_FRAGMENT_INPUTS
 #undef THORNVALE_READ_ALL_INPUTS
 #undef THORNVALE_SHARED_VERTEX_OUTPUTS
