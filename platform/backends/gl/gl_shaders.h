@@ -2,13 +2,13 @@
 // GLSL sources of the built-in programs. One source per program, compiled with a small header
 // of #defines for the variant; the same text serves OpenGL 3.3 core and OpenGL ES 3.0.
 //
-// With SHARED_INPUTS defined every program passes the scene's six interpolated values (those it
-// does not need are written as constants) and every fragment program reads all six, on a path
-// that u_ReadAllInputs, never set, keeps from being taken. A software rasterizer (llvmpipe)
-// compiles the per-triangle set-up of a draw for each distinct set of inputs its fragment
-// program reads, at the first draw and anew every run (it keeps nothing of it on disk): with
-// one set, the sky, the world and the interface share one set-up and the shadow pass another.
-// What is drawn does not change.
+// With SHARED_INPUTS defined every program of the world, the sky, the interface and the window
+// passes the scene's six interpolated values (writing something for those it has no use for) and
+// its fragment program reads all six, on a path that u_ReadAllInputs, never set, keeps from being
+// taken; the shadow pass's programs all read the two its cut-out ones need. A software rasterizer
+// (llvmpipe) compiles the per-triangle set-up of a draw for each distinct set of inputs its
+// fragment program reads, at the first draw and anew every run (it keeps nothing of it on disk):
+// so one set-up serves the main pass and one the shadow pass. What is drawn does not change.
 namespace Thornvale::GLShaders {
 
 // The fragment side of SHARED_INPUTS, in the scene programs' order of the inputs.
@@ -441,11 +441,13 @@ layout(location = 0) out vec4 o_Color;
 uniform vec4 u_Color;
 uniform sampler2D u_MainTex;
 uniform float u_Cutoff;
-#if defined(FOLIAGE) || defined(SHARED_INPUTS)
+#ifdef FOLIAGE
 in float v_Fade;
 #endif
 #ifdef SHARED_INPUTS
-)" THORNVALE_READ_ALL_INPUTS R"(
+// The shadow pass has a set-up of its own (its depth offset is part of it): its programs read
+// only what the cut-out ones need, so every caster's vertices carry no more than that.
+uniform float u_ReadAllInputs;
 #endif
 void main() {
 #ifdef CUTOUT
@@ -453,7 +455,7 @@ void main() {
 #endif
   o_Color = vec4(1.0);
 #ifdef SHARED_INPUTS
-  if (u_ReadAllInputs > 0.5) o_Color = AllInputs();
+  if (u_ReadAllInputs > 0.5) o_Color = vec4(v_UV, v_UV) + v_Color;
 #endif
 }
 )";
