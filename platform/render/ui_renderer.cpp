@@ -38,7 +38,10 @@ std::vector<std::uint8_t> ShapeCoverage(SpriteShape::Kind kind) {
         }
         default: inside = half - std::fmax(std::fabs(dx), std::fabs(dy)); break;
       }
-      px[static_cast<size_t>(y) * kShapeSize + x] = static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(inside + 0.5f) * 255));
+      // Most pixels are wholly in or out; only the soft edge needs the rounding.
+      const float cover = inside + 0.5f;
+      px[static_cast<size_t>(y) * kShapeSize + x] =
+          cover >= 1 ? 255 : cover <= 0 ? 0 : static_cast<std::uint8_t>(std::lround(cover * 255));
     }
   return px;
 }
