@@ -58,7 +58,11 @@ void Component::StopAllCoroutines() { scene()->tasks().StopAll(this); }
 
 // ---- GameObject ----
 
-GameObject::GameObject(Scene* scene, std::string name) : m_Scene(scene) { SetName(std::move(name)); }
+GameObject::GameObject(Scene* scene, std::string name) : m_Scene(scene) {
+  SetName(std::move(name));
+  // A transform and a few components: one allocation for the list instead of one per doubling.
+  m_Components.reserve(4);
+}
 
 GameObject::~GameObject() = default;
 
