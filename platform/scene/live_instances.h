@@ -38,9 +38,10 @@ class LiveInstances {
   }
 
  private:
+  // Never destroyed: a component that outlives the statics at exit still leaves it safely.
   static std::vector<T*>& List() {
-    static std::vector<T*> list;
-    return list;
+    static auto* list = new std::vector<T*>;
+    return *list;
   }
   T* m_Self;
 };
