@@ -1,0 +1,101 @@
+// The row digest the store keeps its sum of. It is part of the stored file: changing how it is
+// computed makes every existing store read as damaged, so it stays as it is.
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "platform/prefs/prefs_backend.h"
+
+namespace Thornvale {
+namespace {
+
+// Bytes are read little-endian whatever the machine, so a store moved between devices keeps its sum.
+std::uint64_t LoadLittleEndian(const char* p, std::size_t n) {
+  std::uint64_t w = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&w, p, n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  }
+  return w;
+}
+
+class Digest {
+ public:
+  void Word(std::uint64_t w) {
+    m_H = (m_H ^ w) * 0x9E3779B97F4A7C15ull;
+    m_H ^= m_H >> 31;
+  }
+  void Bytes(std::string_view s) {
+    Word(s.size());
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) Word(LoadLittleEndian(s.data() + i, 8));
+    if (i < s.size()) Word(LoadLittleEndian(s.data() + i, s.size() - i));
+  }
+  void Column(const PrefsColumn& c) {
+    switch (c.kind) {
+      case PrefsColumn::Null: Word(0x6E756C6C); break;
+      case PrefsColumn::Integer:
+        Word(1);
+        Word(static_cast<std::uint64_t>(c.integer));
+        break;
+      case PrefsColumn::Real: {
+        // SQLite keeps a REAL of 0 as an integer on the disk and reads it back as +0.0, so the
+        // sign of a zero does not survive; NaN is stored as NULL, which the caller passes as such.
+        double r = c.real == 0 ? 0.0 : c.real;
+        std::uint64_t bits;
+        std::memcpy(&bits, &r, sizeof bits);
+        Word(2);
+        Word(bits);
+        break;
+      }
+      case PrefsColumn::Text:
+      case PrefsColumn::Blob:
+        Word(c.kind == PrefsColumn::Text ? 3 : 4);
+        Bytes(c.bytes);
+        break;
+    }
+  }
+  // Every bit of the row reaches every bit of the digest, so that sums of digests do not cancel.
+  std::uint64_t Finish() const {
+    std::uint64_t z = m_H;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+
+ private:
+  std::uint64_t m_H = 0x243F6A8885A308D3ull;
+};
+
+}  // namespace
+
+std::uint64_t PrefsRowDigest(std::string_view key, std::int64_t type, const PrefsColumn& intValue,
+                             const PrefsColumn& realValue, const PrefsColumn& textValue) {
+  Digest d;
+  d.Bytes(key);
+  d.Word(static_cast<std::uint64_t>(type));
+  d.Column(intValue);
+  d.Column(realValue);
+  d.Column(textValue);
+  return d.Finish();
+}
+
+std::uint64_t PrefsRowDigest(std::string_view key, const PrefValue& value) {
+  PrefsColumn i, r, t;
+  if (const int* v = std::get_if<int>(&value)) {
+    i.kind = PrefsColumn::Integer;
+    i.integer = *v;
+  } else if (const float* f = std::get_if<float>(&value)) {
+    if (!std::isnan(*f)) {
+      r.kind = PrefsColumn::Real;
+      r.real = *f;
+    }
+  } else {
+    t.kind = PrefsColumn::Text;
+    t.bytes = std::get<std::string>(value);
+  }
+  return PrefsRowDigest(key, static_cast<std::int64_t>(value.index()), i, r, t);
+}
+
+}  // namespace Thornvale
