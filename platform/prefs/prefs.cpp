@@ -309,7 +309,8 @@ bool Prefs::Save() {
     for (Node* node : s.dirty) AddRow(changes, nodes, *node);
   }
   std::string error;
-  if (!s.backend->Commit(changes, error)) {
+  const bool nothingToWrite = changes.rows.empty() && !changes.deleteAll;  // keys made and deleted again
+  if (!nothingToWrite && !s.backend->Commit(changes, error)) {
     Log::Error("Saving failed (" + error + "); the changes are kept and will be saved with the next save.");
     return false;
   }

@@ -2,6 +2,7 @@
 // Storage behind Prefs. Implemented in platform/backends.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -11,18 +12,18 @@ namespace Thornvale {
 
 using PrefValue = std::variant<int, float, std::string>;
 
-// A row's fingerprint: its key, its type and its three value columns (each one NULL or not). The
-// store keeps the number of its rows and the sum of their digests beside them, so a load, which
-// reads every row anyway, tells a value changed on the disk, a row lost or a row added from the
-// saved state, and a save brings the sum up to date from the rows it writes alone.
+// A row's fingerprint: its key, its type and the value columns its type uses (the integer, real or
+// text column for types 0, 1 and 2; all three for a type this version does not know). The store
+// keeps the number of its rows and the sum of their digests beside them, so a load, which reads
+// every row anyway, tells a value changed on the disk, a row lost or a row added from the saved
+// state, and a save brings the sum up to date from the rows it writes alone.
 struct PrefsColumn {
   enum Kind : std::uint8_t { Null, Integer, Real, Text, Blob } kind = Null;
   std::int64_t integer = 0;
   double real = 0;
   std::string_view bytes;
 };
-std::uint64_t PrefsRowDigest(std::string_view key, std::int64_t type, const PrefsColumn& intValue,
-                             const PrefsColumn& realValue, const PrefsColumn& textValue);
+std::uint64_t PrefsRowDigest(std::string_view key, std::int64_t type, std::span<const PrefsColumn> values);
 // The digest of the row the store writes for `value`.
 std::uint64_t PrefsRowDigest(std::string_view key, const PrefValue& value);
 

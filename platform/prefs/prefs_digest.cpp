@@ -26,8 +26,8 @@ class Digest {
     m_H = (m_H ^ w) * 0x9E3779B97F4A7C15ull;
     m_H ^= m_H >> 31;
   }
+  // Its length is the caller's to add.
   void Bytes(std::string_view s) {
-    Word(s.size());
     std::size_t i = 0;
     for (; i + 8 <= s.size(); i += 8) Word(LoadLittleEndian(s.data() + i, 8));
     if (i < s.size()) Word(LoadLittleEndian(s.data() + i, s.size() - i));
@@ -51,7 +51,7 @@ class Digest {
       }
       case PrefsColumn::Text:
       case PrefsColumn::Blob:
-        Word(c.kind == PrefsColumn::Text ? 3 : 4);
+        Word((c.kind == PrefsColumn::Text ? 3ull : 4ull) << 32 ^ c.bytes.size());
         Bytes(c.bytes);
         break;
     }
@@ -70,32 +70,29 @@ class Digest {
 
 }  // namespace
 
-std::uint64_t PrefsRowDigest(std::string_view key, std::int64_t type, const PrefsColumn& intValue,
-                             const PrefsColumn& realValue, const PrefsColumn& textValue) {
+std::uint64_t PrefsRowDigest(std::string_view key, std::int64_t type, std::span<const PrefsColumn> values) {
   Digest d;
+  d.Word(static_cast<std::uint64_t>(type) << 32 ^ key.size());
   d.Bytes(key);
-  d.Word(static_cast<std::uint64_t>(type));
-  d.Column(intValue);
-  d.Column(realValue);
-  d.Column(textValue);
+  for (const PrefsColumn& c : values) d.Column(c);
   return d.Finish();
 }
 
 std::uint64_t PrefsRowDigest(std::string_view key, const PrefValue& value) {
-  PrefsColumn i, r, t;
+  PrefsColumn c;
   if (const int* v = std::get_if<int>(&value)) {
-    i.kind = PrefsColumn::Integer;
-    i.integer = *v;
+    c.kind = PrefsColumn::Integer;
+    c.integer = *v;
   } else if (const float* f = std::get_if<float>(&value)) {
     if (!std::isnan(*f)) {
-      r.kind = PrefsColumn::Real;
-      r.real = *f;
+      c.kind = PrefsColumn::Real;
+      c.real = *f;
     }
   } else {
-    t.kind = PrefsColumn::Text;
-    t.bytes = std::get<std::string>(value);
+    c.kind = PrefsColumn::Text;
+    c.bytes = std::get<std::string>(value);
   }
-  return PrefsRowDigest(key, static_cast<std::int64_t>(value.index()), i, r, t);
+  return PrefsRowDigest(key, static_cast<std::int64_t>(value.index()), std::span<const PrefsColumn>(&c, 1));
 }
 
 }  // namespace Thornvale

@@ -133,24 +133,29 @@ class SqlitePrefs final : public PrefsBackend {
     bool keyless = false;
     m_Foreign.clear();
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      const PrefsColumn key = ReadColumn(st, 0);
+      const unsigned char* keyText = sqlite3_column_text(st, 0);
+      const std::string_view key(reinterpret_cast<const char*>(keyText ? keyText : reinterpret_cast<const unsigned char*>("")),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
       const std::int64_t type = sqlite3_column_int64(st, 1);
-      const PrefsColumn i = ReadColumn(st, 2), r = ReadColumn(st, 3), t = ReadColumn(st, 4);
-      const std::uint64_t d = PrefsRowDigest(key.bytes, type, i, r, t);
       ++rows;
-      digest += d;
-      if (key.kind != PrefsColumn::Text) {
-        keyless = true;
+      if (!keyText) keyless = true;
+      // Only the column a known type uses is read; the others are never looked at by the game.
+      if (type >= 0 && type <= 2) {
+        const PrefsColumn c = ReadColumn(st, 2 + static_cast<int>(type));
+        const std::uint64_t d = PrefsRowDigest(key, type, std::span<const PrefsColumn>(&c, 1));
+        digest += d;
+        if (!keyText) continue;
+        switch (type) {
+          case 0: sink.Row(key, PrefValue(std::in_place_type<int>, static_cast<int>(c.integer)), d); break;
+          case 1: sink.Row(key, PrefValue(std::in_place_type<float>, static_cast<float>(c.real)), d); break;
+          default: sink.Row(key, PrefValue(std::in_place_type<std::string>, c.bytes), d); break;
+        }
         continue;
       }
-      switch (type) {
-        case 0: sink.Row(key.bytes, PrefValue(std::in_place_type<int>, static_cast<int>(i.integer)), d); break;
-        case 1:
-          sink.Row(key.bytes, PrefValue(std::in_place_type<float>, static_cast<float>(sqlite3_column_double(st, 3))), d);
-          break;
-        case 2: sink.Row(key.bytes, PrefValue(std::in_place_type<std::string>, t.bytes), d); break;
-        default: m_Foreign.emplace(std::string(key.bytes), d); break;  // from a newer version: left alone
-      }
+      const PrefsColumn all[3] = {ReadColumn(st, 2), ReadColumn(st, 3), ReadColumn(st, 4)};
+      const std::uint64_t d = PrefsRowDigest(key, type, all);
+      digest += d;
+      if (keyText) m_Foreign.emplace(std::string(key), d);  // from a newer version: left alone
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return Fail(error);
