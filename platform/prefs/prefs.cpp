@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -51,8 +52,74 @@ struct Entry {
   bool stored = false;
   bool dirty = false;              // in PrefsState::dirty
 };
-using Table = std::unordered_map<std::string_view, Entry>;
+// Keys are looked up on every read and write of the game; they are short, so a word at a time.
+struct KeyHash {
+  std::size_t operator()(std::string_view key) const noexcept {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+    std::size_t i = 0;
+    auto mix = [&h](std::uint64_t w) { h = (h ^ w) * 0xFF51AFD7ED558CCDull, h ^= h >> 32; };
+    for (; i + 8 <= key.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, key.data() + i, 8);
+      mix(w);
+    }
+    std::uint64_t tail = 0;
+    for (; i < key.size(); ++i) tail = tail << 8 | static_cast<unsigned char>(key[i]);
+    mix(tail);
+    return static_cast<std::size_t>(h);
+  }
+};
+using Table = std::pmr::unordered_map<std::string_view, Entry, KeyHash>;
 using Node = Table::value_type;  // its address stays while it is in the table
+
+// The table's nodes, all of one size, come from blocks kept here, and a node given back is the
+// next one handed out: a load of thousands of keys costs a few blocks instead of an allocation per
+// key. Anything else the table asks for (its bucket array) comes from the heap.
+class NodePool final : public std::pmr::memory_resource {
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024, kLargest = 256, kAlign = alignof(std::max_align_t);
+  static std::size_t Rounded(std::size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
+  bool Pooled(std::size_t bytes, std::size_t align) {
+    if (align > kAlign || bytes > kLargest) return false;
+    if (m_Size == 0) m_Size = Rounded(bytes);
+    return Rounded(bytes) == m_Size;
+  }
+  void* do_allocate(std::size_t bytes, std::size_t align) override {
+    if (!Pooled(bytes, align)) return ::operator new(bytes, std::align_val_t(align));
+    if (m_Free) {
+      void* p = m_Free;
+      m_Free = *static_cast<void**>(p);
+      return p;
+    }
+    if (m_Left < m_Size) {
+      m_Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlock));
+      m_Next = m_Blocks.back().get();
+      m_Left = kBlock;
+    }
+    void* p = m_Next;
+    m_Next += m_Size;
+    m_Left -= m_Size;
+    return p;
+  }
+  void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
+    if (!Pooled(bytes, align)) return ::operator delete(p, bytes, std::align_val_t(align));
+    *static_cast<void**>(p) = m_Free;
+    m_Free = p;
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+  std::vector<std::unique_ptr<std::byte[]>> m_Blocks;
+  std::byte* m_Next = nullptr;
+  std::size_t m_Left = 0, m_Size = 0;
+  void* m_Free = nullptr;
+};
+
+// The keys and their values.
+struct Values {
+  NodePool pool;
+  KeyArena keys;
+  Table table{&pool};
+};
 
 // A save of more than this share of the keys writes the whole table anew, in key order, which
 // costs SQLite about half of writing the same rows one by one.
@@ -62,8 +129,7 @@ constexpr std::size_t kRewriteMinimum = 64;
 struct PrefsState {
   std::unique_ptr<PrefsBackend> backend;
   std::string path;
-  KeyArena keys;
-  Table table;
+  std::unique_ptr<Values> values = std::make_unique<Values>();
   std::size_t liveKeys = 0;
   std::vector<Node*> dirty;   // changed since the last save, in the order of the change
   std::vector<Node*> order;   // every node in key order, while `orderKnown`
@@ -78,8 +144,7 @@ PrefsState& S() {
 }
 
 void ClearValues(PrefsState& s) {
-  s.table = Table{};
-  s.keys = KeyArena{};
+  s.values = std::make_unique<Values>();
   s.liveKeys = 0;
   s.dirty.clear();
   s.order.clear();
@@ -90,11 +155,11 @@ class TableLoader final : public PrefsLoadSink {
  public:
   explicit TableLoader(PrefsState& s) : m_S(s) {}
   void Reserve(std::size_t rows) override {
-    m_S.table.reserve(rows);
+    m_S.values->table.reserve(rows);
     m_S.order.reserve(rows);
   }
   void Row(std::string_view key, PrefValue&& value, std::uint64_t digest) override {
-    auto [it, added] = m_S.table.try_emplace(m_S.keys.Copy(key), Entry{std::move(value), digest, true, true, false});
+    auto [it, added] = m_S.values->table.try_emplace(m_S.values->keys.Copy(key), std::move(value), digest, true, true, false);
     if (!added) return;
     ++m_S.liveKeys;
     m_S.order.push_back(&*it);
@@ -112,8 +177,8 @@ void MarkDirty(PrefsState& s, Node& node) {
 
 Entry* Find(const std::string& key) {
   PrefsState& s = S();
-  auto it = s.table.find(std::string_view(key));
-  return it != s.table.end() && it->second.live ? &it->second : nullptr;
+  auto it = s.values->table.find(std::string_view(key));
+  return it != s.values->table.end() && it->second.live ? &it->second : nullptr;
 }
 
 // Moves a damaged store (and its journal files) out of the way, keeping it for inspection.
@@ -159,9 +224,9 @@ bool TryOpen(const std::string& path, std::string& error) {
 template <class T>
 void Write(const std::string& key, const T& value) {
   PrefsState& s = S();
-  auto it = s.table.find(std::string_view(key));
-  if (it == s.table.end()) {
-    it = s.table.try_emplace(s.keys.Copy(key), Entry{PrefValue(std::in_place_type<T>, value)}).first;
+  auto it = s.values->table.find(std::string_view(key));
+  if (it == s.values->table.end()) {
+    it = s.values->table.try_emplace(s.values->keys.Copy(key), Entry{PrefValue(std::in_place_type<T>, value)}).first;
     ++s.liveKeys;
     s.orderKnown = false;
     MarkDirty(s, *it);
@@ -243,8 +308,8 @@ int Prefs::KeyCount() { return static_cast<int>(S().liveKeys); }
 
 void Prefs::DeleteKey(const std::string& key) {
   PrefsState& s = S();
-  auto it = s.table.find(std::string_view(key));
-  if (it == s.table.end() || !it->second.live) return;
+  auto it = s.values->table.find(std::string_view(key));
+  if (it == s.values->table.end() || !it->second.live) return;
   it->second.live = false;
   --s.liveKeys;
   MarkDirty(s, *it);
@@ -262,8 +327,8 @@ namespace {
 const std::vector<Node*>& Ordered(PrefsState& s) {
   if (!s.orderKnown) {
     s.order.clear();
-    s.order.reserve(s.table.size());
-    for (Node& node : s.table) s.order.push_back(&node);
+    s.order.reserve(s.values->table.size());
+    for (Node& node : s.values->table) s.order.push_back(&node);
     std::sort(s.order.begin(), s.order.end(), [](const Node* a, const Node* b) { return a->first < b->first; });
     s.orderKnown = true;
   }
@@ -300,8 +365,8 @@ bool Prefs::Save() {
   changes.deleteAll = s.deleteAll;
   changes.complete = !s.deleteAll && s.liveKeys >= kRewriteMinimum && s.dirty.size() * kRewriteShare > s.liveKeys;
   if (changes.complete) {
-    changes.rows.reserve(s.table.size());
-    nodes.reserve(s.table.size());
+    changes.rows.reserve(s.values->table.size());
+    nodes.reserve(s.values->table.size());
     for (Node* node : Ordered(s)) AddRow(changes, nodes, *node);
   } else {
     changes.rows.reserve(s.dirty.size());
@@ -324,7 +389,7 @@ bool Prefs::Save() {
     if (node->second.live) continue;
     s.orderKnown = false;
     const std::string_view key = node->first;  // the node's own key goes with it
-    s.table.erase(key);
+    s.values->table.erase(key);
   }
   s.dirty.clear();
   s.deleteAll = false;

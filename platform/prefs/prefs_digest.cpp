@@ -10,13 +10,18 @@ namespace Thornvale {
 namespace {
 
 // Bytes are read little-endian whatever the machine, so a store moved between devices keeps its sum.
-std::uint64_t LoadLittleEndian(const char* p, std::size_t n) {
+std::uint64_t Load8(const char* p) {
   std::uint64_t w = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&w, p, n);
+    std::memcpy(&w, p, 8);
   } else {
-    for (std::size_t i = 0; i < n; ++i) w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    for (int i = 0; i < 8; ++i) w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
   }
+  return w;
+}
+std::uint64_t LoadTail(const char* p, std::size_t n) {
+  std::uint64_t w = 0;
+  for (std::size_t i = 0; i < n; ++i) w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
   return w;
 }
 
@@ -29,8 +34,11 @@ class Digest {
   // Its length is the caller's to add.
   void Bytes(std::string_view s) {
     std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) Word(LoadLittleEndian(s.data() + i, 8));
-    if (i < s.size()) Word(LoadLittleEndian(s.data() + i, s.size() - i));
+    for (; i + 8 <= s.size(); i += 8) Word(Load8(s.data() + i));
+    if (i == s.size()) return;
+    // The last eight bytes, overlapping the word before: the length, added by the caller, tells
+    // such a tail from the same bytes read on their own.
+    Word(s.size() >= 8 ? Load8(s.data() + s.size() - 8) : LoadTail(s.data() + i, s.size() - i));
   }
   void Column(const PrefsColumn& c) {
     switch (c.kind) {

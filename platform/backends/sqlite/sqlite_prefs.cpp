@@ -73,14 +73,15 @@ class SqlitePrefs final : public PrefsBackend {
     // Reading the schema first makes a file that is not a database fail here, not later.
     if (!Exec("PRAGMA journal_mode=WAL;", error) || !Exec("PRAGMA synchronous=FULL;", error)) return false;
     bool hasTable = false;
-    if (!TableExists("prefs", hasTable, error) || !TableExists("prefs_digest", m_HasDigest, error)) return false;
+    if (!FindTables(hasTable, error)) return false;
     if (!hasTable && !m_HasDigest) {
       // A new store: both tables at once, so no store is ever without its digest.
       return Exec("BEGIN IMMEDIATE;", error) && CreateTables(error) && Exec("COMMIT;", error);
     }
+    if (!hasTable && !Exec(kCreatePrefs, error)) return false;  // the digest then tells whether rows went
     // A store from before the digest: SQLite's own check guards this one load, and the digest is
     // added right after it, so the next load is guarded by the digest instead.
-    return Exec(kCreatePrefs, error) && (m_HasDigest || QuickCheck(error));
+    return m_HasDigest || QuickCheck(error);
   }
 
   // The check answers with rows: a single "ok", or one line per problem found. A store that
@@ -271,17 +272,20 @@ class SqlitePrefs final : public PrefsBackend {
            Exec("INSERT OR IGNORE INTO prefs_digest (id, rows, digest) VALUES (0, 0, 0);", error);
   }
 
-  bool TableExists(const char* name, bool& exists, std::string& error) {
+  bool FindTables(bool& prefs, std::string& error) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(m_Db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1;", -1, &st,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(m_Db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name IN ('prefs', 'prefs_digest');",
+                           -1, &st, nullptr) != SQLITE_OK)
       return Fail(error);
-    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
-    int rc = sqlite3_step(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(st, 0);
+      const std::string_view n = name ? reinterpret_cast<const char*>(name) : "";
+      if (n == "prefs") prefs = true;
+      if (n == "prefs_digest") m_HasDigest = true;
+    }
     sqlite3_finalize(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(error);
-    exists = rc == SQLITE_ROW;
-    return true;
+    return rc == SQLITE_DONE || Fail(error);
   }
 
   bool ReadDigest(long long& rows, std::uint64_t& digest, std::string& error) {
