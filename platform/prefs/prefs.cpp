@@ -353,6 +353,56 @@ void AddRow(PrefsChanges& changes, std::vector<Node*>& nodes, Node& node) {
 
 }  // namespace
 
+namespace {
+
+class NoRows final : public PrefsLoadSink {
+ public:
+  void Reserve(std::size_t) override {}
+  void Row(std::string_view, PrefValue&&, std::uint64_t) override {}
+};
+
+// The store was found damaged where a load does not look (pages it keeps free for later rows): a
+// save cannot go in, but what the game holds is whole. The damaged file is set aside, as a damaged
+// store is at open, and everything is written to a new one in its place.
+bool SaveAnew(PrefsState& s, const std::string& damage, PrefsChanges& changes, std::vector<Node*>& nodes) {
+  s.backend.reset();
+  const std::string aside = MoveAside(s.path);
+  std::string error;
+  if (!aside.empty()) CreatePrivately(s.path);
+  s.backend = OpenSqlitePrefs(s.path, error);
+  NoRows none;
+  if (aside.empty() || !s.backend || !s.backend->LoadAll(none, error)) {
+    Log::Error("The saved data at '" + s.path + "' is damaged (" + damage + ") and " +
+               (aside.empty() ? std::string("could not be moved aside") : "no new file could be made (" + error + ")") +
+               "; the changes are kept and will be saved with the next save.");
+    return false;
+  }
+  changes = PrefsChanges{};
+  changes.complete = true;
+  nodes.clear();
+  for (Node* node : Ordered(s)) {
+    Entry& e = node->second;
+    e.stored = false;
+    if (!e.live) continue;
+    PrefsRow row;
+    row.key = node->first;
+    row.value = &e.value;
+    row.digest = PrefsRowDigest(node->first, e.value);
+    row.changed = true;
+    changes.rows.push_back(row);
+    nodes.push_back(node);
+  }
+  if (!s.backend->Commit(changes, error)) {
+    Log::Error("Saving failed (" + error + "); the changes are kept and will be saved with the next save.");
+    return false;
+  }
+  Log::Error("The saved data at '" + s.path + "' was found damaged while saving (" + damage + "). It was moved to '" +
+             aside + "' and everything was saved to a new file.");
+  return true;
+}
+
+}  // namespace
+
 bool Prefs::Save() {
   PrefsState& s = S();
   if (s.dirty.empty() && !s.deleteAll) return true;
@@ -376,8 +426,12 @@ bool Prefs::Save() {
   std::string error;
   const bool nothingToWrite = changes.rows.empty() && !changes.deleteAll;  // keys made and deleted again
   if (!nothingToWrite && !s.backend->Commit(changes, error)) {
-    Log::Error("Saving failed (" + error + "); the changes are kept and will be saved with the next save.");
-    return false;
+    const bool damaged = error.rfind("damaged: ", 0) == 0 && s.path != ":memory:";
+    if (!damaged) {
+      Log::Error("Saving failed (" + error + "); the changes are kept and will be saved with the next save.");
+      return false;
+    }
+    if (!SaveAnew(s, error, changes, nodes)) return false;
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     if (!changes.rows[i].changed || !changes.rows[i].value) continue;

@@ -331,6 +331,53 @@ TEST_F(PrefsTest, AStoreFromBeforeTheDigestLoadsAndIsGuardedFromThenOn) {
   ExpectSetAside();
 }
 
+// Damage where a load does not look, in the pages the store keeps free for later rows, shows only
+// when a save needs them: nothing the game holds is lost, the damaged file is set aside and
+// everything is saved to a new one.
+TEST_F(PrefsTest, DamagedFreePagesAreFoundByTheSaveAndNothingIsLost) {
+  ASSERT_TRUE(Prefs::Open(path));
+  for (int i = 0; i < 300; ++i) Prefs::SetString("Old_" + std::to_string(i), std::string(200, 'x'));
+  ASSERT_TRUE(Prefs::Save());
+  for (int i = 10; i < 300; ++i) Prefs::DeleteKey("Old_" + std::to_string(i));
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::Close();
+  {
+    // The file's header names its page size and the first page of the list of free pages; that
+    // page's count of free pages is made larger than a page can hold.
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    auto read = [&f](std::streamoff at, int bytes) {
+      unsigned char b[4] = {};
+      f.seekg(at);
+      f.read(reinterpret_cast<char*>(b), bytes);
+      std::uint32_t v = 0;
+      for (int i = 0; i < bytes; ++i) v = v << 8 | b[i];
+      return v;
+    };
+    const std::uint32_t pageSize = read(16, 2) == 1 ? 65536 : read(16, 2), firstFree = read(32, 4);
+    ASSERT_GT(firstFree, 1u) << "the deleted rows left free pages";
+    const char tooMany[4] = {0, 0, 0x13, static_cast<char>(0x88)};  // 5,000
+    f.seekp(static_cast<std::streamoff>(firstFree - 1) * pageSize + 4);
+    f.write(tooMany, 4);
+  }
+
+  ASSERT_TRUE(Prefs::Open(path));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0) << "a load reads no free pages";
+  for (int i = 0; i < 100; ++i) Prefs::SetString("New_" + std::to_string(i), std::string(200, 'y'));
+  EXPECT_TRUE(Prefs::Save());
+  ASSERT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_NE(log.entries.back().text.find("was found damaged while saving (damaged: "), std::string::npos)
+      << log.entries.back().text;
+  EXPECT_TRUE(fs::exists(path + ".damaged-1"));
+
+  Prefs::Close();
+  log.entries.clear();
+  ASSERT_TRUE(Prefs::Open(path));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.entries.empty() ? "" : log.entries.back().text);
+  EXPECT_EQ(Prefs::KeyCount(), 110);
+  EXPECT_EQ(Prefs::GetString("Old_3"), std::string(200, 'x'));
+  EXPECT_EQ(Prefs::GetString("New_99"), std::string(200, 'y'));
+}
+
 TEST_F(PrefsTest, TheStoreAndItsFolderAreTheUsersOwn) {
   const std::string nested = (dir / "new" / "thornvale" / "prefs.db").string();
   ASSERT_TRUE(Prefs::Open(nested));
