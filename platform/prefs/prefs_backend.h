@@ -12,8 +12,9 @@ namespace Thornvale {
 
 using PrefValue = std::variant<int, float, std::string>;
 
-// A row's fingerprint: its key, its type and the value columns its type uses (the integer, real or
-// text column for types 0, 1 and 2; all three for a type this version does not know). The store
+// A row's fingerprint: its key, its type and its value as a load reads it (for types 0, 1 and 2,
+// the value of the integer, real or text column, a NULL reading as 0 or ""; for a type this version
+// does not know, all three columns as stored). The store
 // keeps the number of its rows and the sum of their digests beside them, so a load, which reads
 // every row anyway, tells a value changed on the disk, a row lost or a row added from the saved
 // state, and a save brings the sum up to date from the rows it writes alone.
@@ -24,7 +25,7 @@ struct PrefsColumn {
   std::string_view bytes;
 };
 std::uint64_t PrefsRowDigest(std::string_view key, std::int64_t type, std::span<const PrefsColumn> values);
-// The digest of the row the store writes for `value`.
+// The digest of the row the store writes for `value`, and of the row a load reads `value` from.
 std::uint64_t PrefsRowDigest(std::string_view key, const PrefValue& value);
 
 // One key of a save.

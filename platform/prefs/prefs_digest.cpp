@@ -49,7 +49,7 @@ class Digest {
         break;
       case PrefsColumn::Real: {
         // SQLite keeps a REAL of 0 as an integer on the disk and reads it back as +0.0, so the
-        // sign of a zero does not survive; NaN is stored as NULL, which the caller passes as such.
+        // sign of a zero does not survive.
         double r = c.real == 0 ? 0.0 : c.real;
         std::uint64_t bits;
         std::memcpy(&bits, &r, sizeof bits);
@@ -92,10 +92,9 @@ std::uint64_t PrefsRowDigest(std::string_view key, const PrefValue& value) {
     c.kind = PrefsColumn::Integer;
     c.integer = *v;
   } else if (const float* f = std::get_if<float>(&value)) {
-    if (!std::isnan(*f)) {
-      c.kind = PrefsColumn::Real;
-      c.real = *f;
-    }
+    // NaN is stored as NULL and read back as 0.
+    c.kind = PrefsColumn::Real;
+    c.real = std::isnan(*f) ? 0.0 : *f;
   } else {
     c.kind = PrefsColumn::Text;
     c.bytes = std::get<std::string>(value);

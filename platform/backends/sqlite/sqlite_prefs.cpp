@@ -142,15 +142,19 @@ class SqlitePrefs final : public PrefsBackend {
       if (!keyText) keyless = true;
       // Only the column a known type uses is read; the others are never looked at by the game.
       if (type >= 0 && type <= 2) {
-        const PrefsColumn c = ReadColumn(st, 2 + static_cast<int>(type));
-        const std::uint64_t d = PrefsRowDigest(key, type, std::span<const PrefsColumn>(&c, 1));
-        digest += d;
-        if (!keyText) continue;
-        switch (type) {
-          case 0: sink.Row(key, PrefValue(std::in_place_type<int>, static_cast<int>(c.integer)), d); break;
-          case 1: sink.Row(key, PrefValue(std::in_place_type<float>, static_cast<float>(c.real)), d); break;
-          default: sink.Row(key, PrefValue(std::in_place_type<std::string>, c.bytes), d); break;
+        PrefValue v;
+        if (type == 0) {
+          v.emplace<int>(static_cast<int>(sqlite3_column_int64(st, 2)));
+        } else if (type == 1) {
+          v.emplace<float>(static_cast<float>(sqlite3_column_double(st, 3)));
+        } else {
+          const unsigned char* t = sqlite3_column_text(st, 4);
+          v.emplace<std::string>(reinterpret_cast<const char*>(t ? t : reinterpret_cast<const unsigned char*>("")),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(st, 4)));
         }
+        const std::uint64_t d = PrefsRowDigest(key, v);
+        digest += d;
+        if (keyText) sink.Row(key, std::move(v), d);
         continue;
       }
       const PrefsColumn all[3] = {ReadColumn(st, 2), ReadColumn(st, 3), ReadColumn(st, 4)};
