@@ -59,7 +59,9 @@ void AppendFlatLine(std::string& data, int i, int generation) {
     }
     case 1: {
       data += "\tf\t";
-      auto end = std::to_chars(number, number + sizeof number, static_cast<float>(i) * 0.5f + static_cast<float>(generation)).ptr;
+      auto end =
+          std::to_chars(number, number + sizeof number, static_cast<float>(i) * 0.5f + static_cast<float>(generation))
+              .ptr;
       data.append(number, end);
       break;
     }

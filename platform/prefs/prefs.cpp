@@ -50,7 +50,7 @@ struct Entry {
   std::uint64_t storedDigest = 0;  // of the row the store holds, when `stored`
   bool live = true;                // false: deleted, until the save removes the row
   bool stored = false;
-  bool dirty = false;              // in PrefsState::dirty
+  bool dirty = false;  // in PrefsState::dirty
 };
 // Keys are looked up on every read and write of the game; they are short, so a word at a time.
 struct KeyHash {
@@ -131,11 +131,11 @@ struct PrefsState {
   std::string path;
   std::unique_ptr<Values> values = std::make_unique<Values>();
   std::size_t liveKeys = 0;
-  std::vector<Node*> dirty;   // changed since the last save, in the order of the change
-  std::vector<Node*> order;   // every node in key order, while `orderKnown`
+  std::vector<Node*> dirty;  // changed since the last save, in the order of the change
+  std::vector<Node*> order;  // every node in key order, while `orderKnown`
   bool orderKnown = true;
-  bool deleteAll = false;     // the next save empties the store first
-  std::string damageNotice;   // for the player: the store was set aside at open
+  bool deleteAll = false;    // the next save empties the store first
+  std::string damageNotice;  // for the player: the store was set aside at open
 };
 
 PrefsState& S() {
@@ -159,7 +159,8 @@ class TableLoader final : public PrefsLoadSink {
     m_S.order.reserve(rows);
   }
   void Row(std::string_view key, PrefValue&& value, std::uint64_t digest) override {
-    auto [it, added] = m_S.values->table.try_emplace(m_S.values->keys.Copy(key), std::move(value), digest, true, true, false);
+    auto [it, added] =
+        m_S.values->table.try_emplace(m_S.values->keys.Copy(key), std::move(value), digest, true, true, false);
     if (!added) return;
     ++m_S.liveKeys;
     m_S.order.push_back(&*it);
@@ -267,12 +268,12 @@ bool Prefs::Open(const std::string& path) {
   }
   std::string aside = MoveAside(path);
   Log::Error("The saved data at '" + path + "' could not be read (" + error + "). " +
-             (aside.empty() ? std::string("It could not be moved aside.")
-                            : "It was moved to '" + aside + "'.") +
+             (aside.empty() ? std::string("It could not be moved aside.") : "It was moved to '" + aside + "'.") +
              " Starting with default settings.");
-  s.damageNotice = aside.empty() ? "The saved game could not be read; a new game has started."
-                                  : "The saved game could not be read; it was kept as '" +
-                                        std::filesystem::path(aside).filename().string() + "' and a new game has started.";
+  s.damageNotice = aside.empty()
+                       ? "The saved game could not be read; a new game has started."
+                       : "The saved game could not be read; it was kept as '" +
+                             std::filesystem::path(aside).filename().string() + "' and a new game has started.";
   if (!aside.empty() && TryOpen(path, error)) {
     s.path = path;
     return true;

@@ -1,5 +1,7 @@
 // The key-value store: round trip, defaults, type mismatches, deleting, damaged files, and a
 // process killed in the middle of saving.
+#include "platform/prefs/prefs.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +16,6 @@
 #include <thread>
 
 #include "platform/log/log.h"
-#include "platform/prefs/prefs.h"
 #include "tests/support/fixture.h"
 
 using namespace Thornvale;
@@ -47,7 +48,8 @@ class PrefsTest : public ::testing::Test {
   }
   void ExpectSetAside() {
     ASSERT_EQ(log.Count(LogLevel::Error), 1) << "the damage is reported";
-    EXPECT_NE(log.entries.back().text.find("could not be read (damaged: "), std::string::npos) << log.entries.back().text;
+    EXPECT_NE(log.entries.back().text.find("could not be read (damaged: "), std::string::npos)
+        << log.entries.back().text;
     EXPECT_TRUE(fs::exists(path + ".damaged-1")) << "and the file kept for inspection";
   }
   std::string FileText() {
@@ -139,7 +141,7 @@ TEST_F(PrefsTest, ASaveWritesWhatChangedAndOnlyThat) {
   EXPECT_FALSE(Prefs::HasUnsavedChanges()) << "the same values again leave nothing to save";
 
   Prefs::SetInt("Level", 4);
-  Prefs::SetInt("Level", 3);  // put back before the save: still written, and as 3
+  Prefs::SetInt("Level", 3);      // put back before the save: still written, and as 3
   Prefs::SetFloat("Name", 2.5f);  // same key, another type
   Prefs::DeleteKey("Gone");
   Prefs::SetInt("Gone", 1);  // the value it had before it was deleted
@@ -273,12 +275,17 @@ TEST_F(PrefsTest, TheStoreReadsBackWholeAfterEveryKindOfSave) {
 
 TEST_F(PrefsTest, ValuesSQLiteKeepsInItsOwnWayAreNotTakenForDamage) {
   const float inf = std::numeric_limits<float>::infinity();
-  const std::map<std::string, float> floats = {{"zero", 0.0f},         {"negative zero", -0.0f},
-                                               {"whole", 2.0f},        {"infinite", inf},
-                                               {"-infinite", -inf},    {"tiny", std::numeric_limits<float>::denorm_min()},
+  const std::map<std::string, float> floats = {{"zero", 0.0f},
+                                               {"negative zero", -0.0f},
+                                               {"whole", 2.0f},
+                                               {"infinite", inf},
+                                               {"-infinite", -inf},
+                                               {"tiny", std::numeric_limits<float>::denorm_min()},
                                                {"largest", std::numeric_limits<float>::max()}};
-  const std::map<std::string, std::string> texts = {
-      {"empty", ""}, {"with a zero byte", std::string("a\0b", 3)}, {"long", std::string(20000, 'w')}, {"", "empty key"}};
+  const std::map<std::string, std::string> texts = {{"empty", ""},
+                                                    {"with a zero byte", std::string("a\0b", 3)},
+                                                    {"long", std::string(20000, 'w')},
+                                                    {"", "empty key"}};
   ASSERT_TRUE(Prefs::Open(path));
   for (const auto& [k, v] : floats) Prefs::SetFloat(k, v);
   for (const auto& [k, v] : texts) Prefs::SetString(k, v);

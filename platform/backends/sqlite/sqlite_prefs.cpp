@@ -47,13 +47,16 @@ PrefsColumn ReadColumn(sqlite3_stmt* st, int i) {
     case SQLITE_TEXT: {
       c.kind = PrefsColumn::Text;
       const unsigned char* p = sqlite3_column_text(st, i);
-      if (p) c.bytes = std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+      if (p)
+        c.bytes =
+            std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
       break;
     }
     case SQLITE_BLOB: {
       c.kind = PrefsColumn::Blob;
       const void* p = sqlite3_column_blob(st, i);
-      if (p) c.bytes = std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
+      if (p)
+        c.bytes = std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, i)));
       break;
     }
     default: break;
@@ -121,10 +124,11 @@ class SqlitePrefs final : public PrefsBackend {
     std::uint64_t savedDigest = 0;
     if (m_HasDigest) {
       if (!ReadDigest(savedRows, savedDigest, error)) return false;
-      if (savedRows >= 0) sink.Reserve(static_cast<std::size_t>(savedRows));
+      // A hint only, and bounded: the count is read from a file that may be damaged.
+      if (savedRows >= 0) sink.Reserve(static_cast<std::size_t>(std::min(savedRows, 1LL << 16)));
     }
     sqlite3_stmt* st = nullptr;
-    // In key order (the table's own order), so every row goes in at the end of the map.
+    // In key order (the table's own order): the loaded table then knows its order without sorting.
     if (sqlite3_prepare_v2(m_Db, "SELECT key, type, int_value, real_value, text_value FROM prefs ORDER BY key;", -1,
                            &st, nullptr) != SQLITE_OK)
       return Fail(error);
@@ -135,8 +139,9 @@ class SqlitePrefs final : public PrefsBackend {
     m_Foreign.clear();
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       const unsigned char* keyText = sqlite3_column_text(st, 0);
-      const std::string_view key(reinterpret_cast<const char*>(keyText ? keyText : reinterpret_cast<const unsigned char*>("")),
-                                 static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+      const std::string_view key(
+          reinterpret_cast<const char*>(keyText ? keyText : reinterpret_cast<const unsigned char*>("")),
+          static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
       const std::int64_t type = sqlite3_column_int64(st, 1);
       ++rows;
       if (!keyText) keyless = true;
@@ -270,15 +275,17 @@ class SqlitePrefs final : public PrefsBackend {
 
   bool CreateTables(std::string& error) {
     return Exec(kCreatePrefs, error) &&
-           Exec("CREATE TABLE IF NOT EXISTS prefs_digest (id INTEGER PRIMARY KEY CHECK (id = 0), "
-                "rows INTEGER NOT NULL, digest INTEGER NOT NULL);",
-                error) &&
+           Exec(
+               "CREATE TABLE IF NOT EXISTS prefs_digest (id INTEGER PRIMARY KEY CHECK (id = 0), "
+               "rows INTEGER NOT NULL, digest INTEGER NOT NULL);",
+               error) &&
            Exec("INSERT OR IGNORE INTO prefs_digest (id, rows, digest) VALUES (0, 0, 0);", error);
   }
 
   bool FindTables(bool& prefs, std::string& error) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(m_Db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name IN ('prefs', 'prefs_digest');",
+    if (sqlite3_prepare_v2(m_Db,
+                           "SELECT name FROM sqlite_schema WHERE type = 'table' AND name IN ('prefs', 'prefs_digest');",
                            -1, &st, nullptr) != SQLITE_OK)
       return Fail(error);
     int rc;
@@ -294,8 +301,7 @@ class SqlitePrefs final : public PrefsBackend {
 
   bool ReadDigest(long long& rows, std::uint64_t& digest, std::string& error) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(m_Db, "SELECT rows, digest FROM prefs_digest WHERE id = 0;", -1, &st, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(m_Db, "SELECT rows, digest FROM prefs_digest WHERE id = 0;", -1, &st, nullptr) != SQLITE_OK)
       return Fail(error);
     int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
@@ -317,8 +323,8 @@ class SqlitePrefs final : public PrefsBackend {
     bool ok = Exec("BEGIN IMMEDIATE;", error) && CreateTables(error);
     if (ok) {
       sqlite3_stmt* st = nullptr;
-      ok = sqlite3_prepare_v2(m_Db, "UPDATE prefs_digest SET rows = ?1, digest = ?2 WHERE id = 0;", -1, &st,
-                              nullptr) == SQLITE_OK;
+      ok = sqlite3_prepare_v2(m_Db, "UPDATE prefs_digest SET rows = ?1, digest = ?2 WHERE id = 0;", -1, &st, nullptr) ==
+           SQLITE_OK;
       if (ok) {
         sqlite3_bind_int64(st, 1, m_Rows);
         sqlite3_bind_int64(st, 2, static_cast<sqlite3_int64>(m_Digest));
@@ -345,8 +351,8 @@ class SqlitePrefs final : public PrefsBackend {
                            "INSERT OR REPLACE INTO prefs (key, type, int_value, real_value, text_value) "
                            "VALUES (?1, ?2, ?3, ?4, ?5);",
                            -1, keep, &m_PutOne, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(m_Db, "UPDATE prefs_digest SET rows = ?1, digest = ?2 WHERE id = 0;", -1, keep,
-                           &m_PutDigest, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(m_Db, "UPDATE prefs_digest SET rows = ?1, digest = ?2 WHERE id = 0;", -1, keep, &m_PutDigest,
+                           nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(m_Db, batch.c_str(), -1, keep, &m_PutBatch, nullptr) != SQLITE_OK) {
       Fail(error);
       for (sqlite3_stmt** st : {&m_Delete, &m_PutOne, &m_PutBatch, &m_PutDigest}) {
@@ -376,8 +382,8 @@ class SqlitePrefs final : public PrefsBackend {
   sqlite3_stmt* m_PutBatch = nullptr;
   sqlite3_stmt* m_PutDigest = nullptr;
   bool m_HasDigest = false;
-  long long m_Rows = 0;        // what the store holds after the last commit...
-  std::uint64_t m_Digest = 0;  // ...and the sum of their digests
+  long long m_Rows = 0;                                         // what the store holds after the last commit...
+  std::uint64_t m_Digest = 0;                                   // ...and the sum of their digests
   std::map<std::string, std::uint64_t, std::less<>> m_Foreign;  // rows of types this version does not know
 };
 
