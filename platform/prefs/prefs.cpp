@@ -102,7 +102,7 @@ class NodePool final : public std::pmr::memory_resource {
     return p;
   }
   void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
-    if (!Pooled(bytes, align)) return ::operator delete(p, bytes, std::align_val_t(align));
+    if (!Pooled(bytes, align)) return ::operator delete(p, std::align_val_t(align));
     *static_cast<void**>(p) = m_Free;
     m_Free = p;
   }
@@ -160,7 +160,7 @@ class TableLoader final : public PrefsLoadSink {
   }
   void Row(std::string_view key, PrefValue&& value, std::uint64_t digest) override {
     auto [it, added] =
-        m_S.values->table.try_emplace(m_S.values->keys.Copy(key), std::move(value), digest, true, true, false);
+        m_S.values->table.try_emplace(m_S.values->keys.Copy(key), Entry{std::move(value), digest, true, true, false});
     if (!added) return;
     ++m_S.liveKeys;
     m_S.order.push_back(&*it);
