@@ -11,7 +11,14 @@ using Thornvale::JsonValue;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string error;
-  auto doc = JsonValue::Parse(std::string_view(reinterpret_cast<const char*>(data), size), error);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  auto doc = JsonValue::Parse(input, error);
+  // What the quick reader takes, the full parser (made to read it by a leading comment) reads
+  // as the same tree.
+  if (JsonValue quick; JsonValue::ParsePlain(input, quick)) {
+    auto full = JsonValue::Parse("/**/" + std::string(input), error);
+    if (!full || !(*full == quick) || full->Dump() != quick.Dump()) std::abort();
+  }
   if (!doc) {
     if (error.empty()) std::abort();  // a refusal must say why
     return 0;

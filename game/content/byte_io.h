@@ -3,7 +3,9 @@
 // arrays after their counts, strings after their lengths. Reading checks every step against what
 // is left, so an entry cut short or with a wild count fails instead of reading past its end.
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -38,6 +40,52 @@ class ByteWriter {
   std::vector<std::uint8_t> bytes;
 };
 
+// Values of T lying at any byte offset, read one by one: a vector is filled straight from the
+// entry's bytes this way, without first zeroing its storage only to copy over it.
+template <class T>
+class UnalignedValues {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = T;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const T*;
+  using reference = T;
+  explicit UnalignedValues(const std::uint8_t* at) : m_At(at) {}
+  T operator*() const {
+    T v;
+    std::memcpy(&v, m_At, sizeof v);
+    return v;
+  }
+  UnalignedValues& operator++() {
+    m_At += sizeof(T);
+    return *this;
+  }
+  UnalignedValues operator++(int) {
+    UnalignedValues was = *this;
+    m_At += sizeof(T);
+    return was;
+  }
+  UnalignedValues& operator--() {
+    m_At -= sizeof(T);
+    return *this;
+  }
+  UnalignedValues& operator+=(difference_type n) {
+    m_At += n * static_cast<difference_type>(sizeof(T));
+    return *this;
+  }
+  UnalignedValues& operator-=(difference_type n) { return *this += -n; }
+  UnalignedValues operator+(difference_type n) const { return UnalignedValues(*this) += n; }
+  T operator[](difference_type n) const { return *(*this + n); }
+  bool operator<(const UnalignedValues& o) const { return m_At < o.m_At; }
+  difference_type operator-(const UnalignedValues& o) const {
+    return (m_At - o.m_At) / static_cast<difference_type>(sizeof(T));
+  }
+  bool operator==(const UnalignedValues& o) const { return m_At == o.m_At; }
+
+ private:
+  const std::uint8_t* m_At;
+};
+
 // Once one read fails, all after it fail too.
 class ByteReader {
  public:
@@ -52,9 +100,10 @@ class ByteReader {
   }
   template <class T>
   bool GetArray(std::vector<T>& v, size_t count) {
+    static_assert(std::is_trivially_copyable_v<T>);
     if (!m_Ok || count > (m_Bytes.size() - m_At) / sizeof(T)) return m_Ok = false;
-    v.resize(count);
-    if (count) std::memcpy(v.data(), m_Bytes.data() + m_At, count * sizeof(T));
+    const std::uint8_t* from = m_Bytes.data() + m_At;
+    v.assign(UnalignedValues<T>(from), UnalignedValues<T>(from + count * sizeof(T)));
     m_At += count * sizeof(T);
     return true;
   }

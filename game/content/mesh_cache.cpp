@@ -1,5 +1,6 @@
 #include "game/content/mesh_cache.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -60,9 +61,11 @@ std::shared_ptr<Mesh> ReadMesh(ByteReader& r) {
     std::vector<std::uint32_t> indices;
     if (!r.Get(topology) || topology > static_cast<std::uint8_t>(MeshTopology::Points) || !r.GetCountedArray(indices))
       return nullptr;
-    // An index past the vertices would have the device read outside the mesh's buffers.
-    for (std::uint32_t i : indices)
-      if (i >= static_cast<std::uint32_t>(mesh->vertexCount())) return nullptr;
+    // An index past the vertices would have the device read outside the mesh's buffers. One pass
+    // without an early exit, which the compiler turns into wide compares.
+    std::uint32_t largest = 0;
+    for (std::uint32_t i : indices) largest = std::max(largest, i);
+    if (!indices.empty() && largest >= static_cast<std::uint32_t>(mesh->vertexCount())) return nullptr;
     mesh->SetIndices(std::move(indices), static_cast<MeshTopology>(topology), static_cast<int>(s));
   }
   Bounds bounds;
@@ -96,9 +99,9 @@ std::optional<MeshList> DeserializeMeshes(std::span<const std::uint8_t> bytes) {
 
 MeshList CachedMeshes(std::string_view kind, std::uint64_t key, std::size_t count,
                       const std::function<MeshList()>& make) {
-  std::vector<std::uint8_t> bytes;
+  ContentCache::Bytes bytes;
   if (ContentCache::Load(kind, key, bytes))
-    if (auto meshes = DeserializeMeshes(bytes); meshes && !meshes->empty() && (count == 0 || meshes->size() == count))
+    if (auto meshes = DeserializeMeshes(bytes.span()); meshes && !meshes->empty() && (count == 0 || meshes->size() == count))
       return std::move(*meshes);
   MeshList made = make();
   ContentCache::Store(kind, key, SerializeMeshes(made));

@@ -70,9 +70,8 @@ std::shared_ptr<TerrainData> DeserializeTerrain(std::span<const std::uint8_t> by
   if (!r.Get(size) || !r.Get(res) || res < 2 || res > kMaxHeightmap ||
       !r.GetArray(heights, static_cast<size_t>(res) * res))
     return nullptr;
-  data->SetHeightmapResolution(res);
   data->SetSize(size);
-  data->SetHeights(0, 0, res, res, heights);
+  if (!data->SetHeightmap(res, std::move(heights))) return nullptr;
 
   std::uint32_t layerCount = 0;
   if (!r.Get(layerCount) || layerCount > kMaxLayers) return nullptr;
@@ -107,12 +106,8 @@ std::shared_ptr<TerrainData> DeserializeTerrain(std::span<const std::uint8_t> by
   if (!r.Get(alphaRes) || alphaRes < 1 || alphaRes > kMaxAlphamap ||
       !r.GetArray(alpha, static_cast<size_t>(alphaRes) * alphaRes * layerCount))
     return nullptr;
-  data->SetAlphamapResolution(alphaRes);
-  AlphaMap map(alphaRes, alphaRes, static_cast<int>(layerCount));
-  for (int y = 0, i = 0; y < alphaRes; ++y)
-    for (int x = 0; x < alphaRes; ++x)
-      for (int l = 0; l < static_cast<int>(layerCount); ++l) map(y, x, l) = alpha[static_cast<size_t>(i++)];
-  data->SetAlphamaps(0, 0, map);
+  // Stored in the map's own order, so it is taken as it is.
+  if (!data->SetAlphamaps(AlphaMap(alphaRes, alphaRes, static_cast<int>(layerCount), std::move(alpha)))) return nullptr;
 
   std::uint32_t treeCount = 0;
   if (!r.Get(treeCount) || treeCount > kMaxTrees) return nullptr;
@@ -133,9 +128,9 @@ std::shared_ptr<TerrainData> DeserializeTerrain(std::span<const std::uint8_t> by
 }
 
 std::shared_ptr<TerrainData> LoadCachedTerrain(std::uint64_t key, std::vector<TreePrototype> prototypes) {
-  std::vector<std::uint8_t> bytes;
+  ContentCache::Bytes bytes;
   if (!ContentCache::Load(kKind, key, bytes)) return nullptr;
-  return DeserializeTerrain(bytes, std::move(prototypes));
+  return DeserializeTerrain(bytes.span(), std::move(prototypes));
 }
 
 void StoreCachedTerrain(std::uint64_t key, const TerrainData& data) { ContentCache::Store(kKind, key, SerializeTerrain(data)); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "game/content/mesh_cache.h"
 #include "game/content/meshes.h"
 #include "game/content/sounds.h"
 #include "game/content/terrain_cache.h"
@@ -14,6 +15,7 @@
 #include "platform/render/lod_group.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
+#include "platform/render/terrain_renderer.h"
 #include "player/interaction/falling_tree.h"
 
 namespace Thornvale::Content {
@@ -159,7 +161,8 @@ std::shared_ptr<TerrainData> MakeTerrain(const WorldSettings& s, std::vector<Tre
 }  // namespace
 
 // Made once and kept in the content cache: the key hashes the generating code and every setting.
-std::shared_ptr<TerrainData> GenerateTerrain(const WorldSettings& s) {
+namespace {
+std::uint64_t TerrainKey(const WorldSettings& s) {
   std::uint64_t key = ContentCache::Hash(THORNVALE_CONTENT_GENERATOR);
   key = ContentCache::Hash("terrain", key);
   auto add = [&key](const auto& v) {
@@ -167,6 +170,12 @@ std::shared_ptr<TerrainData> GenerateTerrain(const WorldSettings& s) {
   };
   add(s.seed), add(s.size), add(s.maxHeight), add(s.resolution), add(s.trees), add(s.lakeCentre.x), add(s.lakeCentre.y);
   add(s.lakeRadius), add(s.waterLevel);
+  return key;
+}
+}  // namespace
+
+std::shared_ptr<TerrainData> GenerateTerrain(const WorldSettings& s) {
+  const std::uint64_t key = TerrainKey(s);
   std::vector<TreePrototype> prototypes{{TreeTemplate(s.seed)}};
   if (auto cached = LoadCachedTerrain(key, prototypes)) return cached;
   auto data = MakeTerrain(s, std::move(prototypes));
@@ -274,6 +283,10 @@ World BuildWorld(Scene& scene, const WorldSettings& s) {
   World w;
   Random random(s.seed + 5);
   w.data = GenerateTerrain(s);
+  // The chunk meshes of its first draw come with the terrain from the cache (the key covers the
+  // code that builds them): reading them is a fraction of building them.
+  w.data->SetChunkMeshes(CachedMeshes("terrain-chunks", TerrainKey(s), TerrainRenderer::ChunkCount(*w.data),
+                                      [&] { return TerrainRenderer::BuildChunkMeshes(*w.data); }));
   w.terrainObject = scene.CreateGameObject("Terrain");
   w.terrainObject->transform()->SetPosition({-s.size / 2, 0, -s.size / 2});
   w.terrain = w.terrainObject->AddComponent<Terrain>();

@@ -14,7 +14,8 @@
 namespace Thornvale::ContentCache {
 namespace {
 
-constexpr char kMagic[8] = {'T', 'V', 'C', 'A', 'C', 'H', 'E', '1'};
+// The last character is the layout's version: entries of another (an older checksum) are misses.
+constexpr char kMagic[8] = {'T', 'V', 'C', 'A', 'C', 'H', 'E', '2'};
 // Nothing the game makes comes near this; a header claiming more is damage.
 constexpr std::uint64_t kMaxBytes = 256ull << 20;
 
@@ -67,16 +68,23 @@ bool WriteAll(int fd, const void* data, size_t n) {
   return true;
 }
 
-// Damage check of an entry's bytes: eight at a time, since entries run to megabytes.
+// Damage check of an entry's bytes: thirty-two at a time in four independent lanes, since entries
+// run to megabytes and a single chain of multiplies waits on itself for every word.
 std::uint64_t Checksum(std::span<const std::uint8_t> d) {
-  std::uint64_t h = 0x9e3779b97f4a7c15ull ^ d.size();
+  constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
+  std::uint64_t lane[4] = {0x9e3779b97f4a7c15ull ^ d.size(), 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
+                           0x27d4eb2f165667c5ull};
   size_t i = 0;
-  for (; i + 8 <= d.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, d.data() + i, 8);
-    h = (h ^ w) * 0xff51afd7ed558ccdull;
-    h ^= h >> 32;
+  for (; i + 32 <= d.size(); i += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, d.data() + i, 32);
+    for (int k = 0; k < 4; ++k) {
+      lane[k] = (lane[k] ^ w[k]) * kMul;
+      lane[k] ^= lane[k] >> 32;
+    }
   }
+  std::uint64_t h = lane[0];
+  for (int k = 1; k < 4; ++k) h = ((h ^ lane[k]) * kMul) ^ (h >> 29);
   for (; i < d.size(); ++i) h = (h ^ d[i]) * 0x100000001b3ull;
   return h;
 }
@@ -174,6 +182,18 @@ bool Load(std::string_view kind, std::uint64_t key, std::span<std::uint8_t> out)
     return false;
   }
   return ReadBody(kind, key, fd, h, out);
+}
+
+bool Load(std::string_view kind, std::uint64_t key, Bytes& out) {
+  out = Bytes();
+  Header h{};
+  const int fd = OpenEntry(kind, key, h);
+  if (fd < 0) return false;
+  auto data = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<size_t>(h.size));
+  if (!ReadBody(kind, key, fd, h, std::span(data.get(), static_cast<size_t>(h.size)))) return false;
+  out.m_Data = std::move(data);
+  out.m_Size = static_cast<size_t>(h.size);
+  return true;
 }
 
 bool Peek(std::string_view kind, std::uint64_t key, std::uint64_t& size) {

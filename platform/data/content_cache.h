@@ -5,6 +5,7 @@
 // absent and is made again. The cache is never needed: when it cannot be read or written the
 // game makes its content every run, as it would without it.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +26,21 @@ bool Load(std::string_view kind, std::uint64_t key, std::vector<std::uint8_t>& o
 // The same into memory the caller has (a texture's pixels), with no buffer of its own between:
 // true only when the entry holds exactly out.size() bytes; on false `out` may be overwritten.
 bool Load(std::string_view kind, std::uint64_t key, std::span<std::uint8_t> out);
+// An entry's bytes in memory that was not cleared before they were read into it: entries run to
+// megabytes, and zeroing a buffer only to overwrite it doubled the cost of reading one.
+class Bytes {
+ public:
+  std::span<const std::uint8_t> span() const { return {m_Data.get(), m_Size}; }
+  std::span<std::uint8_t> span() { return {m_Data.get(), m_Size}; }
+  std::size_t size() const { return m_Size; }
+  bool empty() const { return m_Size == 0; }
+
+ private:
+  friend bool Load(std::string_view kind, std::uint64_t key, Bytes& out);
+  std::unique_ptr<std::uint8_t[]> m_Data;
+  std::size_t m_Size = 0;
+};
+bool Load(std::string_view kind, std::uint64_t key, Bytes& out);
 // Whether an entry for (kind, key) is there with its header whole and the file's length right,
 // and how many bytes it holds, without reading them (Load still checks them when they are read).
 bool Peek(std::string_view kind, std::uint64_t key, std::uint64_t& size);

@@ -35,6 +35,10 @@ class JsonValue {
   // Parse errors carry the line and column. Never throws: a number beyond a double, nesting
   // deeper than kMaxDepth or bad UTF-8 is an error like any other.
   static std::optional<JsonValue> Parse(std::string_view text, std::string& error);
+  // The quick reader Parse tries first: plain ASCII documents without comments or \u escapes
+  // (all of our data files) are read straight into the tree. Anything else it declines, and so
+  // does every fault: false means "read it with the full parser", which also words the error.
+  static bool ParsePlain(std::string_view text, JsonValue& out);
   // Reads at most `maxBytes`; a larger file is an error, not a truncated read.
   static std::optional<JsonValue> LoadFile(const std::string& path, std::string& error,
                                            std::size_t maxBytes = 64u << 20);
@@ -79,6 +83,7 @@ class JsonValue {
   static const char* TypeName(Type t);
 
  private:
+  friend class JsonPlainReader;
   Type m_Type = Type::Null;
   bool m_Bool = false;
   double m_Number = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ class NavMesh {
 
   // Bytes of a built mesh, and a mesh from such bytes (null with `error` for anything damaged).
   static std::vector<std::uint8_t> Serialize(const NavMeshData& data);
-  static NavMeshDataRef Deserialize(const std::vector<std::uint8_t>& bytes, std::string& error);
+  static NavMeshDataRef Deserialize(std::span<const std::uint8_t> bytes, std::string& error);
 
   // The mesh queries and agents use.
   static const NavMeshDataRef& Active() { return s_Active; }

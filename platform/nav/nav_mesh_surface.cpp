@@ -109,11 +109,11 @@ void NavMeshSurface::Install(NavMeshDataRef data, bool fromCache) {
 
 NavMeshDataRef NavMeshSurface::FromDisk() {
   if (!m_KeepInContentCache) return nullptr;
-  std::vector<std::uint8_t> bytes;
+  ContentCache::Bytes bytes;
   if (!ContentCache::Load(kCacheKind, m_Hash, bytes)) return nullptr;
   // The entry's own check passed; Detour's reading of the tiles is checked too.
   std::string error;
-  NavMeshDataRef data = NavMesh::Deserialize(bytes, error);
+  NavMeshDataRef data = NavMesh::Deserialize(bytes.span(), error);
   if (!data) {
     Log::Warning("The cached navigation mesh is not usable (" + error + "); building it again.");
     return nullptr;

@@ -49,6 +49,18 @@ void TerrainData::SetHeights(int xBase, int yBase, int cols, int rows, const std
   ++m_Version;
 }
 
+bool TerrainData::SetHeightmap(int res, std::vector<float> heights) {
+  if (res < 2 || res > 4097 || heights.size() != static_cast<size_t>(res) * res) {
+    Log::Error("TerrainData.SetHeightmap: the grid does not match its resolution");
+    return false;
+  }
+  for (float& h : heights) h = std::clamp(h, 0.f, 1.f);
+  m_Res = res;
+  m_Heights = std::move(heights);
+  ++m_Version;
+  return true;
+}
+
 std::vector<float> TerrainData::GetHeights(int xBase, int yBase, int cols, int rows) const {
   std::vector<float> out;
   if (cols <= 0 || rows <= 0) return out;
@@ -150,6 +162,17 @@ void TerrainData::SetAlphamaps(int x, int y, const AlphaMap& map) {
       for (int l = 0; l < map.layers(); ++l) m_Alpha(dy, dx, l) = map(j, i, l);
     }
   ++m_Version;
+}
+
+bool TerrainData::SetAlphamaps(AlphaMap map) {
+  if (map.width() != map.height() || map.width() < 1 || map.width() > 4096 || map.layers() != static_cast<int>(m_Layers.size())) {
+    Log::Error("TerrainData.SetAlphamaps: the map is not square or has another number of layers");
+    return false;
+  }
+  m_AlphaRes = map.width();
+  m_Alpha = std::move(map);
+  ++m_Version;
+  return true;
 }
 
 std::vector<float> TerrainData::GetAlphamapWeights(float x, float y) const {

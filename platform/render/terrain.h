@@ -14,6 +14,8 @@
 
 namespace Thornvale {
 
+class Mesh;
+
 struct TerrainLayer {
   std::string name;
   std::shared_ptr<Texture2D> diffuseTexture;
@@ -42,6 +44,11 @@ class AlphaMap {
  public:
   AlphaMap() = default;
   AlphaMap(int width, int height, int layers) : m_W(width), m_H(height), m_L(layers), m_V(static_cast<size_t>(width) * height * layers) {}
+  // Takes `values` laid out as values() gives them; a count that does not match leaves the map empty.
+  AlphaMap(int width, int height, int layers, std::vector<float> values) {
+    if (width < 0 || height < 0 || layers < 0 || values.size() != static_cast<size_t>(width) * height * layers) return;
+    m_W = width, m_H = height, m_L = layers, m_V = std::move(values);
+  }
   int width() const { return m_W; }
   int height() const { return m_H; }
   int layers() const { return m_L; }
@@ -74,6 +81,9 @@ class TerrainData {
   // Writes a block of rows x cols at (xBase, yBase); cut off at the edges.
   void SetHeights(int xBase, int yBase, int cols, int rows, const std::vector<float>& values);
   std::vector<float> GetHeights(int xBase, int yBase, int cols, int rows) const;
+  // The whole grid at once, taken rather than copied (a made or cached terrain): `heights` holds
+  // res * res samples, clamped to 0..1 like SetHeights; false (nothing changed) otherwise.
+  bool SetHeightmap(int res, std::vector<float> heights);
 
   // World height at a sample (clamped to the grid).
   float GetHeight(int x, int y) const;
@@ -103,8 +113,22 @@ class TerrainData {
   const AlphaMap& alphamaps() const { return m_Alpha; }
   AlphaMap GetAlphamaps(int x, int y, int width, int height) const;
   void SetAlphamaps(int x, int y, const AlphaMap& map);
+  // A square map of every layer's weights, taken whole; its side becomes the alpha resolution.
+  // False (nothing changed) when it is not square or its layers are not the terrain's.
+  bool SetAlphamaps(AlphaMap map);
   // Weights of every layer at normalised coordinates (nearest sample); empty without layers.
   std::vector<float> GetAlphamapWeights(float x, float y) const;
+
+  // Chunk meshes already made for the heights and layers as they are now (a cached terrain
+  // brings its own), which the renderer then takes instead of building them on its first draw.
+  // Any later change of the heights, size or layers leaves them out of date, and unused.
+  void SetChunkMeshes(std::vector<std::shared_ptr<Mesh>> meshes) {
+    m_ChunkMeshes = std::move(meshes);
+    m_ChunkMeshesVersion = m_Version;
+  }
+  const std::vector<std::shared_ptr<Mesh>>* chunkMeshes() const {
+    return m_ChunkMeshesVersion == m_Version && !m_ChunkMeshes.empty() ? &m_ChunkMeshes : nullptr;
+  }
 
  private:
   void ResetAlpha();
@@ -119,6 +143,8 @@ class TerrainData {
   std::vector<TerrainLayer> m_Layers;
   int m_AlphaRes = 16;
   AlphaMap m_Alpha;
+  std::vector<std::shared_ptr<Mesh>> m_ChunkMeshes;
+  std::uint32_t m_ChunkMeshesVersion = 0;
 };
 
 class Terrain : public Component {

@@ -75,6 +75,12 @@ inline float GridHeight(const std::vector<float>& h, int res, float sizeY, int x
 
 }  // namespace
 
+std::size_t TerrainRenderer::ChunkCount(const TerrainData& data) {
+  const std::size_t quads = static_cast<std::size_t>(data.heightmapResolution() - 1), per = kChunkQuads;
+  const std::size_t side = (quads + per - 1) / per;
+  return side * side;
+}
+
 std::vector<std::shared_ptr<Mesh>> TerrainRenderer::BuildChunkMeshes(const TerrainData& data) {
   std::vector<std::shared_ptr<Mesh>> meshes;
   const int res = data.heightmapResolution();
@@ -157,10 +163,15 @@ namespace {
 
 void BuildChunks(const TerrainData& data, Terrain::Cache& cache) {
   cache.chunks.clear();
-  for (std::shared_ptr<Mesh>& mesh : TerrainRenderer::BuildChunkMeshes(data)) {
-    const Bounds b = mesh->bounds();
-    cache.chunks.push_back({std::move(mesh), b});
+  // Meshes the terrain brought (read from the content cache with it) are the ones built here.
+  std::vector<std::shared_ptr<Mesh>> built;
+  const std::vector<std::shared_ptr<Mesh>>* ready = data.chunkMeshes();
+  if (!ready || ready->size() != TerrainRenderer::ChunkCount(data)) {
+    built = TerrainRenderer::BuildChunkMeshes(data);
+    ready = &built;
   }
+  cache.chunks.reserve(ready->size());
+  for (const std::shared_ptr<Mesh>& mesh : *ready) cache.chunks.push_back({mesh, mesh->bounds()});
 }
 
 void ExtractKinds(const TerrainData& data, Terrain& terrain, Terrain::Cache& cache) {

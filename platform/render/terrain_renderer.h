@@ -20,6 +20,8 @@ class TerrainRenderer {
   // The heightmap as meshes of up to kChunkQuads squared quads, in the terrain's space: positions,
   // normals, ground uvs and the first four layers' weights as colours.
   static std::vector<std::shared_ptr<Mesh>> BuildChunkMeshes(const TerrainData& data);
+  // How many meshes BuildChunkMeshes makes for `data`.
+  static std::size_t ChunkCount(const TerrainData& data);
   static void ForgetAll() {}
   static constexpr int kChunkQuads = 32;
 };

@@ -19,6 +19,9 @@ class TrueTypeFace {
   virtual ~TrueTypeFace() = default;
   // Null with `error` set when the bytes are not a font this backend reads.
   static std::unique_ptr<TrueTypeFace> FromBytes(std::vector<std::uint8_t> bytes, std::string& error);
+  // The same from `size` bytes kept alive by `bytes` for as long as the face (a font file mapped
+  // into memory: the fonts are most of a megabyte each, and a start reads only a few pages of them).
+  static std::unique_ptr<TrueTypeFace> FromBytes(std::shared_ptr<const std::uint8_t> bytes, std::size_t size, std::string& error);
 
   // Font units to pixels for a font whose em square is `pixels` tall (the usual "font size").
   virtual float ScaleForEmSize(float pixels) const = 0;

@@ -1,9 +1,13 @@
 #include "platform/render/ui_font.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/device/paths.h"
 #include "platform/log/log.h"
@@ -19,26 +23,28 @@ constexpr std::size_t kGlyphCapacity = 1024;
 // faces is 228 x 149 pixels. A bigger one makes room for itself once.
 constexpr std::size_t kLargestGlyphBytes = 240 * 160;
 
-// In one read of the file's size: a character at a time cost more than the rest of the start.
-bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  // The fonts are well under a megabyte each; anything past this is not a font we ship.
-  if (ec || size > (64u << 20)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.resize(static_cast<size_t>(size));
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())));
-}
-
+// Mapped rather than read: a start touches only the few pages of tables and glyphs its text
+// needs, where reading both faces (a megabyte and a half) into fresh memory cost more than a
+// millisecond of page faults and copying. The files are ours and never rewritten in place.
 std::unique_ptr<TrueTypeFace> LoadFace(const std::string& path, std::string& error) {
-  std::vector<std::uint8_t> bytes;
-  if (!ReadFile(path, bytes)) {
-    error = "cannot read the font file '" + path + "'";
-    return nullptr;
-  }
+  error = "cannot read the font file '" + path + "'";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                     // The fonts are well under a megabyte each; anything past this is not a font we ship.
+                     st.st_size <= (64 << 20);
+  const auto size = sized ? static_cast<std::size_t>(st.st_size) : 0;
+  // An empty file cannot be mapped; the face refuses it as too short.
+  void* map = sized && size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+  ::close(fd);
+  if (!sized || map == MAP_FAILED) return nullptr;
+  std::shared_ptr<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(map), [size](const std::uint8_t* p) {
+    if (p) ::munmap(const_cast<std::uint8_t*>(p), size);
+  });
+  error.clear();
   std::string why;
-  auto face = TrueTypeFace::FromBytes(std::move(bytes), why);
+  auto face = TrueTypeFace::FromBytes(std::move(bytes), size, why);
   if (!face) error = "'" + path + "': " + why;
   return face;
 }

@@ -9,6 +9,8 @@
 #include "game/content/terrain_cache.h"
 #include "game/content/world_content.h"
 #include "platform/data/content_cache.h"
+#include "platform/render/mesh.h"
+#include "platform/render/terrain_renderer.h"
 #include "tests/support/fixture.h"
 
 namespace Thornvale {
@@ -93,6 +95,54 @@ TEST_F(TerrainCacheTest, BytesCutShortOrWithWildCountsAreRefused) {
     bad.push_back(grid);
   }
   for (size_t i = 0; i < bad.size(); ++i) EXPECT_FALSE(Content::DeserializeTerrain(bad[i], prototypes)) << "case " << i;
+}
+
+// The chunk meshes of the terrain's first draw come from the cache with it: a world built from a
+// warm cache hands the renderer exactly the meshes it would build, and only while the heights
+// they were made for are unchanged.
+TEST_F(TerrainCacheTest, TheWorldBringsTheChunkMeshesTheRendererWouldBuild) {
+  Content::World first = Content::BuildWorld(scene(), {});
+  bool kept = false;
+  for (const auto& e : fs::directory_iterator(folder)) kept |= e.path().filename().string().rfind("terrain-chunks-", 0) == 0;
+  EXPECT_TRUE(kept) << "the chunk meshes are stored with the terrain";
+  Content::World second = Content::BuildWorld(scene(), {});
+  ASSERT_NE(first.data, second.data);
+  const std::vector<std::shared_ptr<Mesh>>* read = second.data->chunkMeshes();
+  ASSERT_TRUE(read);
+  const std::vector<std::shared_ptr<Mesh>> built = TerrainRenderer::BuildChunkMeshes(*second.data);
+  ASSERT_EQ(read->size(), built.size());
+  EXPECT_EQ(built.size(), TerrainRenderer::ChunkCount(*second.data));
+  for (size_t i = 0; i < built.size(); ++i) {
+    const Mesh &a = *(*read)[i], &b = *built[i];
+    EXPECT_TRUE(a.vertices() == b.vertices()) << "chunk " << i;
+    EXPECT_TRUE(a.normals() == b.normals()) << "chunk " << i;
+    EXPECT_TRUE(a.uv() == b.uv()) << "chunk " << i;
+    EXPECT_TRUE(a.colors() == b.colors()) << "chunk " << i;
+    EXPECT_EQ(a.GetTriangles(0), b.GetTriangles(0)) << "chunk " << i;
+    EXPECT_EQ(a.bounds().center, b.bounds().center) << "chunk " << i;
+    EXPECT_EQ(a.bounds().extents, b.bounds().extents) << "chunk " << i;
+  }
+  // Heights changed after the meshes were made leave them out of date: the renderer builds its own.
+  second.data->SetHeights(0, 0, 1, 1, {0.5f});
+  EXPECT_FALSE(second.data->chunkMeshes());
+}
+
+// A cached terrain's grids are taken whole, with the checks the piecewise setters make.
+TEST_F(TerrainCacheTest, WholeGridsThatDoNotFitAreRefused) {
+  TerrainData data;
+  data.SetTerrainLayers({TerrainLayer{}, TerrainLayer{}});
+  EXPECT_FALSE(data.SetHeightmap(3, std::vector<float>(8)));
+  EXPECT_FALSE(data.SetHeightmap(1, std::vector<float>(1)));
+  EXPECT_TRUE(data.SetHeightmap(3, {0, 0.5f, 2, -1, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(data.heights()[2], 1.f) << "clamped like SetHeights";
+  EXPECT_EQ(data.heights()[3], 0.f);
+  EXPECT_FALSE(data.SetAlphamaps(AlphaMap(4, 4, 3))) << "another number of layers";
+  EXPECT_FALSE(data.SetAlphamaps(AlphaMap(4, 2, 2))) << "not square";
+  EXPECT_FALSE(data.SetAlphamaps(AlphaMap(4, 4, 2, std::vector<float>(31)))) << "values short of the size";
+  EXPECT_EQ(data.alphamapResolution(), 16) << "unchanged";
+  EXPECT_TRUE(data.SetAlphamaps(AlphaMap(4, 4, 2, std::vector<float>(32, 0.5f))));
+  EXPECT_EQ(data.alphamapResolution(), 4);
+  EXPECT_EQ(data.alphamaps()(3, 3, 1), 0.5f);
 }
 
 }  // namespace

@@ -72,11 +72,19 @@ TEST_F(ContentCacheTest, DamagedEntriesReadAsAbsentAndAreReplacedByTheNextStore)
     d.apply(entry, size);
     std::vector<std::uint8_t> into(bytes.size());
     EXPECT_FALSE(ContentCache::Load("sound", 7, std::span(into))) << d.what << ", read in place";
+    ASSERT_TRUE(ContentCache::Store("sound", 7, bytes));
+    d.apply(entry, size);
+    ContentCache::Bytes raw;
+    EXPECT_FALSE(ContentCache::Load("sound", 7, raw)) << d.what << ", read into fresh memory";
+    EXPECT_TRUE(raw.empty()) << d.what;
   }
   ASSERT_TRUE(ContentCache::Store("sound", 7, bytes));
   std::vector<std::uint8_t> out;
   EXPECT_TRUE(ContentCache::Load("sound", 7, out));
   EXPECT_EQ(out, bytes);
+  ContentCache::Bytes raw;
+  ASSERT_TRUE(ContentCache::Load("sound", 7, raw));
+  EXPECT_EQ(std::vector<std::uint8_t>(raw.span().begin(), raw.span().end()), bytes);
 }
 
 TEST_F(ContentCacheTest, AnEntryReadInPlaceMustFillTheCallersMemoryExactly) {

@@ -84,5 +84,55 @@ TEST(JsonTest, SavedFilesAreWholeAndPrivate) {
   fs::remove_all(dir);
 }
 
+// The quick reader takes plain documents and declines the rest; either way the tree must be the
+// one the full parser builds (a leading comment makes the quick reader decline, so it shows what
+// the full parser alone gives), down to whether a number was written whole.
+TEST(JsonTest, TheQuickReaderBuildsTheFullParsersTree) {
+  struct Case {
+    std::string text;
+    bool plain;
+  };
+  const Case cases[] = {
+      {R"({"name": "Axe", "stack": 1, "weight": 2.5, "tags": ["tool", "wood"], "id": null, "ok": true, "no": false})", true},
+      {R"( [ -0, 0, -12, 123456789012345678, 1.5e3, -2E-2, 0.1, 1e-5, {}, [], "" ] )", true},
+      {R"({"a": 1, "b": 2, "a": 3})", true},
+      {R"(["esc \" \\ \/ \b \f \n \r \t"])", true},
+      {"\"top level string\"", true},
+      {Nested(JsonValue::kMaxDepth), true},
+      {R"(// a comment
+{"a": 1})", false},
+      {R"(["\u00e9t\u00e9"])", false},
+      {"[\"caf\xc3\xa9\"]", false},
+      {"[1234567890123456789, 18446744073709551615, 99999999999999999999, -9223372036854775808]", false},
+      {"[1e-400]", false},
+      {"[1,]", false},
+      {"[01]", false},
+      {"{\"a\" 1}", false},
+      {"[1] x", false},
+      {"[\"tab\there\"]", false},
+      {"[.5, +1, 1., -]", false},
+      {"[tru]", false},
+      {Nested(JsonValue::kMaxDepth + 1), false},
+  };
+  for (const Case& c : cases) {
+    JsonValue quick;
+    EXPECT_EQ(JsonValue::ParsePlain(c.text, quick), c.plain) << c.text.substr(0, 60);
+    std::string quickError, fullError;
+    auto viaParse = JsonValue::Parse(c.text, quickError);
+    auto full = JsonValue::Parse("/**/" + c.text, fullError);
+    ASSERT_EQ(viaParse.has_value(), full.has_value()) << c.text.substr(0, 60);
+    if (!full) continue;
+    EXPECT_EQ(*viaParse, *full) << c.text.substr(0, 60);
+    EXPECT_EQ(viaParse->Dump(), full->Dump()) << c.text.substr(0, 60);
+    if (c.plain) {
+      EXPECT_EQ(quick.Dump(), full->Dump()) << c.text.substr(0, 60);
+    }
+  }
+  // A declined document's error is still the full parser's, with its place.
+  std::string error;
+  EXPECT_FALSE(JsonValue::Parse("{\n  \"a\": [1,]\n}", error));
+  EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace Thornvale

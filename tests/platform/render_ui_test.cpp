@@ -2,7 +2,11 @@
 // shapes and glyphs from the font atlas, batched as long as texture and clip stay the same.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/device/screen.h"
 #include "platform/render/recording_device.h"
@@ -66,6 +70,41 @@ class UIRenderTest : public ::testing::Test {
   UIRenderer ui;
   UIDrawList out;
 };
+
+// Font files are mapped, not read: one that is missing, empty, not a font or a folder is refused
+// with the reason, and a good one keeps drawing once the loader has returned.
+TEST(UIFontFileTest, FilesThatAreNoFontAreRefusedWithTheReason) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("thornvale-font-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "folder.ttf");
+  std::ofstream(dir / "empty.ttf").flush();
+  std::ofstream(dir / "text.ttf") << "plainly not a TrueType font";
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing.ttf", "cannot read the font file"},
+      {"folder.ttf", "cannot read the font file"},
+      {"empty.ttf", "too short to be a font"},
+      {"text.ttf", "not a TrueType font"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(UIFont::Load((dir / c.file).string(), "", error)) << c.file;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << ": " << error;
+  }
+  const std::vector<std::string> dirs = UIFont::SearchDirectories();
+  ASSERT_FALSE(dirs.empty());
+  std::string error;
+  std::shared_ptr<UIFont> font = UIFont::Load(dirs.front() + "/DejaVuSans.ttf", (dir / "missing.ttf").string(), error);
+  ASSERT_TRUE(font) << error;
+  EXPECT_GT(font->Advance(U'W', 20, false), font->Advance(U'i', 20, false));
+  const UIFont::Glyph& glyph = font->GetGlyph(U'W', 20, false);
+  EXPECT_TRUE(glyph.visible);
+  EXPECT_GT(glyph.width, 10);
+  fs::remove_all(dir);
+}
 
 TEST_F(UIRenderTest, RealMetricsTellNarrowFromWideGlyphs) {
   EXPECT_GT(font->Advance(U'W', 20, false), 2 * font->Advance(U'i', 20, false));

@@ -112,6 +112,7 @@ njson ToN(const JsonValue& v, std::size_t depth) {
 }  // namespace
 
 std::optional<JsonValue> JsonValue::Parse(std::string_view text, std::string& error) {
+  if (JsonValue plain; ParsePlain(text, plain)) return plain;
   TreeBuilder builder;
   bool ok = false;
   try {

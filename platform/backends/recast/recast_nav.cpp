@@ -414,7 +414,7 @@ void Put(std::vector<std::uint8_t>& out, const T& v) {
 }
 
 struct Reader {
-  const std::vector<std::uint8_t>& bytes;
+  std::span<const std::uint8_t> bytes;
   size_t at = 0;
   size_t end;
   template <class T>
@@ -447,7 +447,7 @@ std::vector<std::uint8_t> NavMesh::Serialize(const NavMeshData& data) {
   return out;
 }
 
-NavMeshDataRef NavMesh::Deserialize(const std::vector<std::uint8_t>& bytes, std::string& error) {
+NavMeshDataRef NavMesh::Deserialize(std::span<const std::uint8_t> bytes, std::string& error) {
   std::uint64_t sum = 0;
   if (bytes.size() < 4 + sizeof(kVersion) + sizeof(dtNavMeshParams) + 4 + sizeof sum ||
       std::memcmp(bytes.data(), kMagic, 4) != 0) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/render/truetype.h"
 
@@ -58,11 +59,11 @@ namespace {
 
 class StbFace final : public TrueTypeFace {
  public:
-  explicit StbFace(std::vector<std::uint8_t> bytes) : m_Bytes(std::move(bytes)) {}
+  explicit StbFace(std::shared_ptr<const std::uint8_t> bytes) : m_Bytes(std::move(bytes)) {}
 
   bool Init() {
-    int offset = stbtt_GetFontOffsetForIndex(m_Bytes.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&m_Info, m_Bytes.data(), offset)) return false;
+    int offset = stbtt_GetFontOffsetForIndex(m_Bytes.get(), 0);
+    if (offset < 0 || !stbtt_InitFont(&m_Info, m_Bytes.get(), offset)) return false;
     m_Info.userdata = &m_Scratch;
     stbtt_GetFontVMetrics(&m_Info, &m_Ascent, &m_Descent, &m_LineGap);
     return m_Ascent > m_Descent;
@@ -99,7 +100,7 @@ class StbFace final : public TrueTypeFace {
   }
 
  private:
-  std::vector<std::uint8_t> m_Bytes;  // stb reads the font in place
+  std::shared_ptr<const std::uint8_t> m_Bytes;  // stb reads the font in place
   stbtt_fontinfo m_Info{};
   mutable GlyphScratch m_Scratch;
   int m_Ascent = 0, m_Descent = 0, m_LineGap = 0;
@@ -108,7 +109,13 @@ class StbFace final : public TrueTypeFace {
 }  // namespace
 
 std::unique_ptr<TrueTypeFace> TrueTypeFace::FromBytes(std::vector<std::uint8_t> bytes, std::string& error) {
-  if (bytes.size() < 12) {
+  const std::size_t size = bytes.size();
+  auto owner = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+  return FromBytes(std::shared_ptr<const std::uint8_t>(owner, owner->data()), size, error);
+}
+
+std::unique_ptr<TrueTypeFace> TrueTypeFace::FromBytes(std::shared_ptr<const std::uint8_t> bytes, std::size_t size, std::string& error) {
+  if (!bytes || size < 12) {
     error = "the file is too short to be a font";
     return nullptr;
   }
