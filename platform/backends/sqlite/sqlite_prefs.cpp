@@ -174,7 +174,7 @@ class SqlitePrefs final : public PrefsBackend {
       return false;
     }
     if (m_HasDigest && (rows != savedRows || digest != savedDigest)) {
-      error = "damaged: the saved values do not match their digest (" + std::to_string(rows) + " rows, " +
+      error = "damaged: the saved values do not match their digest (" + std::to_string(rows) + " rows read, " +
               std::to_string(savedRows) + " saved)";
       return false;
     }
