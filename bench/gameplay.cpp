@@ -95,8 +95,7 @@ void GameplayFrame(benchmark::State& state, UIShown ui) {
   state.counters["messages"] = messages ? static_cast<double>(frame / 240) : 0;
   // What the device was asked to draw in the last frame (the sky, the scene, the foliage, the UI),
   // and the foliage's share of it.
-  if (RenderDevice* device = RenderDevice::current())
-    state.counters["draw_calls/frame"] = device->stats().drawCalls;
+  if (RenderDevice* device = RenderDevice::current()) state.counters["draw_calls/frame"] = device->stats().drawCalls;
   // The glyphs the UI font holds by now, against the room its cache was made with: a first use of
   // a glyph allocates nothing while it fits.
   if (RenderSystem* render = RenderSystem::Instance())
@@ -108,6 +107,11 @@ void GameplayFrame(benchmark::State& state, UIShown ui) {
     const FoliageRendererStats& f = foliage->stats();
     state.counters["foliage_draw_calls/frame"] = f.m_ProcessedDrawCalls + f.m_IndirectDrawCalls;
     state.counters["foliage_trees_drawn"] = static_cast<double>(f.m_TreesDrawn);
+    // Trees looked at one by one (the rest are culled with their chunk), and of them the
+    // shadow-only ones.
+    state.counters["foliage_trees_tested"] = static_cast<double>(f.m_TreesTested);
+    state.counters["foliage_trees_shadow"] = static_cast<double>(f.m_TreesShadowOnly);
+    state.counters["foliage_tree_chunks"] = static_cast<double>(f.m_TreeChunksTested);
   }
   engine.Quit();
 }

@@ -1,8 +1,15 @@
 #include "foliage/foliage_data_runtime.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Thornvale {
+
+std::uint64_t FoliageDataRuntime::NextRevision() {
+  // Files are read into containers on a worker while the scene is built.
+  static std::atomic<std::uint64_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void FoliageDataRuntime::AddFoliageInstance(std::int32_t typeHash, const FoliageInstance& instance) {
   const std::int32_t key = FoliageCell::MakeHash(instance.m_Position);
@@ -22,11 +29,13 @@ void FoliageDataRuntime::AddFoliageInstance(std::int32_t typeHash, const Foliage
   }
   type->Value.m_EditTime.push_back(instance);
   cell.m_Bounds.Encapsulate(instance.m_Bounds);
+  m_Revision = NextRevision();
 }
 
 void FoliageDataRuntime::RemoveFoliageInstanceCell(std::int32_t typeHash, const Guid& guid,
                                                    FoliageCellDataRuntime& cell, bool ignoreDifferentHash) {
   auto matches = [&](const FoliageInstance& i) { return i.m_UniqueId == guid; };
+  m_Revision = NextRevision();
   for (auto& pair : cell.m_TypeHashLocationsRuntime) {
     if (ignoreDifferentHash && pair.Key != typeHash) continue;
     std::erase_if(pair.Value.m_EditTime, matches);

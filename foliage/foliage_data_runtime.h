@@ -67,10 +67,19 @@ class FoliageDataRuntime {
   void RemoveFoliageInstanceCell(std::int32_t typeHash, const Guid& guid, FoliageCellDataRuntime& cell,
                                  bool ignoreDifferentHash = true);
 
+  // A new number, never used before by any container, at every add and removal above and for
+  // every new container (also one assigned over this one), so that what is built from the trees
+  // (the renderer's culling chunks) knows when to build again.
+  std::uint64_t revision() const { return m_Revision; }
+
   // Totals over every cell, for tools and diagnostics.
   std::int64_t TreeCount() const;
   std::int64_t GrassCount() const;
   std::int64_t SubdividedCellCount() const;
+
+ private:
+  static std::uint64_t NextRevision();
+  std::uint64_t m_Revision = NextRevision();
 };
 
 }  // namespace Thornvale

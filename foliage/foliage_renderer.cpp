@@ -1,8 +1,9 @@
 #include "foliage/foliage_renderer.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "foliage/foliage_log.h"
@@ -20,8 +21,8 @@ namespace {
 inline bool BoxInPlanes(const std::array<Plane, 6>& planes, const Bounds& b) {
   for (const Plane& p : planes) {
     const float d = p.normal.x * b.center.x + p.normal.y * b.center.y + p.normal.z * b.center.z + p.distance;
-    const float r = std::fabs(p.normal.x) * b.extents.x + std::fabs(p.normal.y) * b.extents.y +
-                    std::fabs(p.normal.z) * b.extents.z;
+    const float r =
+        std::fabs(p.normal.x) * b.extents.x + std::fabs(p.normal.y) * b.extents.y + std::fabs(p.normal.z) * b.extents.z;
     if (d + r < 0) return false;
   }
   return true;
@@ -31,6 +32,52 @@ inline float SqrDistance(Vector3 a, Vector3 b) {
   const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
   return x * x + y * y + z * z;
 }
+
+// The box is at least partly on the inner side of each plane whose bit is set in `planes`.
+inline bool BoxInPlanes(const std::array<Plane, 6>& planes, const Bounds& b, unsigned mask) {
+  for (; mask; mask &= mask - 1) {
+    const Plane& p = planes[static_cast<size_t>(std::countr_zero(mask))];
+    const float d = p.normal.x * b.center.x + p.normal.y * b.center.y + p.normal.z * b.center.z + p.distance;
+    const float r =
+        std::fabs(p.normal.x) * b.extents.x + std::fabs(p.normal.y) * b.extents.y + std::fabs(p.normal.z) * b.extents.z;
+    if (d + r < 0) return false;
+  }
+  return true;
+}
+
+// Where a box lies against the frustum, with room for rounding: false when it is wholly outside
+// one plane (every box within it fails BoxInPlanes); otherwise the planes it may reach past, the
+// only ones a box within it can fail.
+inline bool BoxSide(const std::array<Plane, 6>& planes, const Bounds& b, float margin, unsigned& straddled) {
+  straddled = 0;
+  for (size_t i = 0; i < planes.size(); ++i) {
+    const Plane& p = planes[i];
+    const float d = p.normal.x * b.center.x + p.normal.y * b.center.y + p.normal.z * b.center.z + p.distance;
+    const float r =
+        std::fabs(p.normal.x) * b.extents.x + std::fabs(p.normal.y) * b.extents.y + std::fabs(p.normal.z) * b.extents.z;
+    if (d + r < -margin) return false;
+    if (d - r <= margin) straddled |= 1u << i;
+  }
+  return true;
+}
+
+// A chunk's verdict for one walk: the kind in the low two bits, and for kChunkTest the planes its
+// trees' boxes are tested against above them (none: the chunk is wholly in view).
+constexpr std::uint8_t kChunkSkip = 0;    // no tree of it can be drawn, not even its shadow
+constexpr std::uint8_t kChunkShadow = 1;  // out of view or reach: only the shadow correction can take its trees
+constexpr std::uint8_t kChunkTest = 2;    // each tree on its own, against the planes given
+constexpr std::uint8_t kChunkDrawn = 3;   // wholly in view and in reach: every tree is drawn
+constexpr unsigned kAllPlanes = 0x3F;
+constexpr std::uint8_t kChunkTestAll = kChunkTest | (kAllPlanes << 2);
+
+// Rounding room of a verdict for a whole chunk (distances and plane sides, in metres): it must
+// hold for every tree of the chunk as that tree's own test would decide it.
+constexpr float kChunkMargin = 0.1f;
+// Edge of a chunk on the ground, and the most chunks along one side: a cell's 100 m in 4 × 4.
+constexpr float kTreeChunkEdge = 25.f;
+constexpr int kTreeChunksPerSide = 12;
+
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -76,6 +123,8 @@ void FoliageRenderer::Awake() {
 void FoliageRenderer::InitRenderer(FoliagePainter* painter, FoliageDataRuntime* dataToRender,
                                    const std::vector<std::shared_ptr<FoliageType>>& foliageTypes) {
   m_FoliageData = dataToRender;
+  m_TreeChunks.clear();
+  m_TreeChunksRevision = 0;
   if (!m_Settings.m_WindTransform)
     if (Camera* main = Camera::main()) m_Settings.m_WindTransform = main->transform();
   for (const auto& type : foliageTypes)
@@ -160,7 +209,8 @@ void FoliageRenderer::RenderFrame(const Matrix4x4& worldToClip, Vector3 cameraPo
   for (std::int64_t x = lo.x; x <= hi.x; ++x)
     for (std::int64_t y = lo.y; y <= hi.y; ++y)
       for (std::int64_t z = lo.z; z <= hi.z; ++z)
-        VisitCell(FoliageCell::MakeHash(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)));
+        VisitCell(FoliageCell::MakeHash(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                                        static_cast<std::int32_t>(z)));
   m_DrawStats.m_IndirectCacheEntries = m_CachedGPUBufferData.Count();
 }
 
@@ -216,16 +266,40 @@ void FoliageRenderer::ProcessTrees(FoliageCellDataRuntime& cell, bool shadowOnly
 
     const std::vector<FoliageInstance>& instances = pair.Value.m_EditTime;
     const Vector3 cam = m_CurrentFrameCameraPosition;
-    for (const FoliageInstance& instance : instances) {
-      const float e = SqrDistance(instance.m_Position, cam);
-      if (!shadowOnly && e <= max2 && BoxInPlanes(m_CameraPlanes, instance.m_Bounds)) {
-        const float dist = std::sqrt(e);
-        int level = lodCount - 1;
-        for (int i = 0; i < lodCount; ++i)
-          if (ends[i] > dist) {
-            level = i;
-            break;
-          }
+    // Trees of chunks passed over are not looked at; the rest go in their own order, so that the
+    // batches are what testing every tree would give.
+    const std::uint8_t* chunkOf = nullptr;
+    const std::uint8_t* verdict = nullptr;
+    const std::int8_t* levels = nullptr;
+    size_t walked = instances.size();
+    if (m_Settings.m_CullTreeChunks && !instances.empty()) {
+      TreeChunkIndex& index = TreeChunks(instances);
+      if (!JudgeTreeChunks(index, max, shadowOnly, shadows, ends, lodCount)) walked = 0;
+      chunkOf = index.m_ChunkOf.data();
+      verdict = index.m_Verdict.data();
+      levels = index.m_Level.data();
+    }
+    auto levelAt = [&](float dist) {
+      for (int i = 0; i < lodCount; ++i)
+        if (ends[i] > dist) return i;
+      return lodCount - 1;
+    };
+    std::int64_t tested = 0;
+    for (size_t k = 0; k < walked; ++k) {
+      const std::uint8_t c = chunkOf ? chunkOf[k] : 0;
+      const std::uint8_t v = verdict ? verdict[c] : kChunkTestAll;
+      if (v == kChunkSkip) continue;
+      ++tested;
+      const FoliageInstance& instance = instances[k];
+      int level = levels ? levels[c] : -1;
+      // A tree of a chunk drawn whole at one level needs no distance of its own.
+      bool visible = v == kChunkDrawn;
+      const float e = visible && level >= 0 ? 0.f : SqrDistance(instance.m_Position, cam);
+      if (!visible)
+        visible = (v & 3) == kChunkTest && !shadowOnly && e <= max2 &&
+                  BoxInPlanes(m_CameraPlanes, instance.m_Bounds, static_cast<unsigned>(v >> 2));
+      if (visible) {
+        if (level < 0) level = levelAt(std::sqrt(e));
         int& count = m_MtxLODTempCount[level];
         std::memcpy(&m_MtxLODTemp[level][static_cast<size_t>(count)], &instance.m_Matrix, sizeof(Matrix4x4));
         if (++count == kBatch) {
@@ -234,8 +308,7 @@ void FoliageRenderer::ProcessTrees(FoliageCellDataRuntime& cell, bool shadowOnly
         }
         ++m_DrawStats.m_TreesDrawn;
       } else if (shadows && e <= m_CurrentFrameShadowDistanceSqr) {
-        const float dist = std::sqrt(e);
-        const int level = GetCurrentLOD(lods, dist);
+        if (level < 0) level = levelAt(std::sqrt(e));
         int& count = m_MtxLODTempShadowCount[level];
         std::memcpy(&m_MtxLODTempShadow[level][static_cast<size_t>(count)], &instance.m_Matrix, sizeof(Matrix4x4));
         if (++count == kBatch) {
@@ -255,8 +328,123 @@ void FoliageRenderer::ProcessTrees(FoliageCellDataRuntime& cell, bool shadowOnly
       m_MtxLODTempCount[i] = m_MtxLODTempShadowCount[i] = 0;
     }
     m_DrawStats.m_ProcessedInstances += static_cast<std::int32_t>(instances.size());
-    m_DrawStats.m_TreesTested += static_cast<std::int64_t>(instances.size());
+    m_DrawStats.m_TreesTested += tested;
   }
+}
+
+FoliageRenderer::TreeChunkIndex& FoliageRenderer::TreeChunks(const std::vector<FoliageInstance>& instances) {
+  if (m_TreeChunksRevision != m_FoliageData->revision()) {
+    m_TreeChunks.clear();
+    m_TreeChunksRevision = m_FoliageData->revision();
+  }
+  TreeChunkIndex& index = m_TreeChunks[&instances];
+  if (index.m_Instances == instances.data() && index.m_Count == instances.size()) return index;
+  index.m_Instances = instances.data();
+  index.m_Count = instances.size();
+  index.m_ChunkOf.assign(instances.size(), 0);
+  index.m_Chunks.clear();
+  // The grid spans the trees' positions on the ground; a tree with a position or box that is not
+  // a number gets a chunk of its own that is always tested tree by tree.
+  float minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
+  for (const FoliageInstance& t : instances)
+    if (Finite(t.m_Position)) {
+      minX = std::min(minX, t.m_Position.x), maxX = std::max(maxX, t.m_Position.x);
+      minZ = std::min(minZ, t.m_Position.z), maxZ = std::max(maxZ, t.m_Position.z);
+    }
+  auto along = [](float lo, float hi) {
+    if (!(hi > lo)) return 1;
+    return static_cast<int>(
+        std::clamp(std::ceil((hi - lo) / kTreeChunkEdge), 1.f, static_cast<float>(kTreeChunksPerSide)));
+  };
+  const int nx = along(minX, maxX), nz = along(minZ, maxZ);
+  const float edgeX = nx > 1 ? (maxX - minX) / static_cast<float>(nx) : 1.f;
+  const float edgeZ = nz > 1 ? (maxZ - minZ) / static_cast<float>(nz) : 1.f;
+  std::vector<int> slot(static_cast<size_t>(nx * nz) + 1, -1);  // grid cell, then the odd ones -> chunk
+  std::vector<bool> filled;
+  for (size_t k = 0; k < instances.size(); ++k) {
+    const FoliageInstance& t = instances[k];
+    size_t cell = slot.size() - 1;
+    if (Finite(t.m_Position) && Finite(t.m_Bounds.center) && Finite(t.m_Bounds.extents)) {
+      const int cx = std::min(nx - 1, static_cast<int>((t.m_Position.x - minX) / edgeX));
+      const int cz = std::min(nz - 1, static_cast<int>((t.m_Position.z - minZ) / edgeZ));
+      cell = static_cast<size_t>(cz * nx + cx);
+    }
+    if (slot[cell] < 0) {
+      slot[cell] = static_cast<int>(index.m_Chunks.size());
+      TreeChunk chunk;
+      chunk.m_Bounds = t.m_Bounds;
+      chunk.m_PositionMin = chunk.m_PositionMax = t.m_Position;
+      index.m_Chunks.push_back(chunk);
+      filled.push_back(cell != slot.size() - 1);
+    }
+    const size_t c = static_cast<size_t>(slot[cell]);
+    index.m_ChunkOf[k] = static_cast<std::uint8_t>(c);
+    if (!filled[c]) continue;
+    TreeChunk& chunk = index.m_Chunks[c];
+    chunk.m_Bounds.Encapsulate(t.m_Bounds);
+    chunk.m_PositionMin = Vector3::Min(chunk.m_PositionMin, t.m_Position);
+    chunk.m_PositionMax = Vector3::Max(chunk.m_PositionMax, t.m_Position);
+  }
+  // The odd ones' chunk is marked by a box that is not a number: it is never judged as a whole.
+  for (size_t c = 0; c < index.m_Chunks.size(); ++c)
+    if (!filled[c]) index.m_Chunks[c].m_Bounds.extents = {NAN, NAN, NAN};
+  index.m_Verdict.assign(index.m_Chunks.size(), kChunkTestAll);
+  index.m_Level.assign(index.m_Chunks.size(), -1);
+  return index;
+}
+
+bool FoliageRenderer::JudgeTreeChunks(TreeChunkIndex& index, float maxDistance, bool shadowOnly, bool shadows,
+                                      const float* ends, int lodCount) {
+  const Vector3 cam = m_CurrentFrameCameraPosition;
+  const float max2 = maxDistance * maxDistance;
+  const float reach = std::fabs(maxDistance) + kChunkMargin;
+  const float reach2 = reach * reach;
+  const float shadowReach = std::sqrt(m_CurrentFrameShadowDistanceSqr) + kChunkMargin;
+  const float shadowReach2 = shadows ? shadowReach * shadowReach : -1.f;
+  bool any = false;
+  for (size_t c = 0; c < index.m_Chunks.size(); ++c) {
+    const TreeChunk& chunk = index.m_Chunks[c];
+    std::uint8_t v = kChunkTestAll;
+    std::int8_t level = -1;
+    if (!std::isnan(chunk.m_Bounds.extents.x)) {
+      // The nearest and the farthest a tree of the chunk can be (its position lies in the
+      // positions' box): rounding keeps each tree's own squared distance between the two, as the
+      // differences, squares and sums that give them grow with the exact values.
+      const Vector3 lo = chunk.m_PositionMin, hi = chunk.m_PositionMax;
+      const Vector3 nearest{std::clamp(cam.x, lo.x, hi.x), std::clamp(cam.y, lo.y, hi.y),
+                            std::clamp(cam.z, lo.z, hi.z)};
+      auto farther = [](float a, float b, float from) { return std::fabs(a - from) >= std::fabs(b - from) ? a : b; };
+      const Vector3 farthest{farther(lo.x, hi.x, cam.x), farther(lo.y, hi.y, cam.y), farther(lo.z, hi.z, cam.z)};
+      const float d2 = SqrDistance(nearest, cam), far2 = SqrDistance(farthest, cam);
+      const std::uint8_t away = d2 <= shadowReach2 ? kChunkShadow : kChunkSkip;
+      if (shadowOnly || d2 > reach2) {
+        v = away;
+      } else {
+        unsigned straddled = 0;
+        if (!BoxSide(m_CameraPlanes, chunk.m_Bounds, kChunkMargin, straddled))
+          v = away;
+        else
+          v = straddled == 0 && far2 <= max2 ? kChunkDrawn : static_cast<std::uint8_t>(kChunkTest | (straddled << 2));
+      }
+      // One level for the whole chunk when its nearest and farthest tree fall in the same one.
+      if (v != kChunkSkip) {
+        const float near = std::sqrt(d2), far = std::sqrt(far2);
+        int first = 0;
+        while (first < lodCount && !(ends[first] > near)) ++first;
+        // Past every end, every tree takes the last level; else the farthest must be short of
+        // the end of the nearest's level.
+        if (first == lodCount)
+          level = static_cast<std::int8_t>(lodCount - 1);
+        else if (ends[first] > far)
+          level = static_cast<std::int8_t>(first);
+      }
+    }
+    index.m_Verdict[c] = v;
+    index.m_Level[c] = level;
+    any |= v != kChunkSkip;
+  }
+  m_DrawStats.m_TreeChunksTested += static_cast<std::int32_t>(index.m_Chunks.size());
+  return any;
 }
 
 void FoliageRenderer::IssueBatchLOD(const Matrix4x4* batch, int count, const FoliageTypeLODTree& lod,
@@ -325,8 +513,8 @@ void FoliageRenderer::ProcessSubdivided(FoliageCellDataRuntime& cell, FoliageCel
         if (count <= 0) continue;
         if (m_Settings.m_SubmitDraws)
           Graphics::DrawMeshInstanced(grass.m_Mesh, 0, grass.m_Material,
-                                      std::span<const Matrix4x4>(batch.data(), static_cast<size_t>(count)), &block, cast,
-                                      true, m_CurrentFrameLayer, m_CurrentFrameCameraDraw);
+                                      std::span<const Matrix4x4>(batch.data(), static_cast<size_t>(count)), &block,
+                                      cast, true, m_CurrentFrameLayer, m_CurrentFrameCameraDraw);
         ++m_DrawStats.m_ProcessedDrawCalls;
         ++m_DrawStats.m_GrassDrawCalls;
         ++m_DrawStats.m_GrassBatches;
@@ -349,11 +537,12 @@ void FoliageRenderer::DrawIndirect(FoliageCellDataRuntime& cell, FoliageCellSubd
   GPUBufferCellCachedData* cached = m_CachedGPUBufferData.Find(key);
   if (!cached) {
     m_ConcatTemp.clear();
-    for (const FoliageMatrixBatch& batch : batches.m_EditTime) m_ConcatTemp.insert(m_ConcatTemp.end(), batch.begin(), batch.end());
+    for (const FoliageMatrixBatch& batch : batches.m_EditTime)
+      m_ConcatTemp.insert(m_ConcatTemp.end(), batch.begin(), batch.end());
     if (m_ConcatTemp.empty()) return;
     GPUBufferCellCachedData data;
-    data.m_BufferPositions = std::make_shared<GraphicsBuffer>(GraphicsBufferTarget::Structured,
-                                                              static_cast<int>(m_ConcatTemp.size()), 64);
+    data.m_BufferPositions =
+        std::make_shared<GraphicsBuffer>(GraphicsBufferTarget::Structured, static_cast<int>(m_ConcatTemp.size()), 64);
     data.m_BufferPositions->SetData(m_ConcatTemp);
     data.m_BufferArguments = std::make_shared<GraphicsBuffer>(GraphicsBufferTarget::IndirectArguments, 1, 5 * 4);
     data.m_IndexCount = grass.m_Mesh->GetIndexCount(0);

@@ -40,6 +40,8 @@ struct FoliageRenderSettings {
   // Off: the walk culls, picks levels and fills batches but hands nothing to the graphics queue
   // (measuring the walk alone).
   bool m_SubmitDraws = true;
+  // Off: every tree is tested on its own, as the chunks of trees must agree with.
+  bool m_CullTreeChunks = true;
 };
 
 struct FoliageRendererStats {
@@ -48,15 +50,16 @@ struct FoliageRendererStats {
   std::int32_t m_ProcessedDrawCalls = 0;
   std::int32_t m_ProcessedCellsSubdiv = 0;
   // Per path, for the debug overlay and the benchmarks.
-  std::int64_t m_TreesTested = 0;        // tree instances whose distance and box were looked at
-  std::int64_t m_TreesDrawn = 0;         // matrices written into normal batches
-  std::int64_t m_TreesShadowOnly = 0;    // matrices written into shadow-only batches
+  std::int64_t m_TreesTested = 0;       // tree instances not passed over with their chunk
+  std::int32_t m_TreeChunksTested = 0;  // chunks of trees tested against the distances and the view
+  std::int64_t m_TreesDrawn = 0;        // matrices written into normal batches
+  std::int64_t m_TreesShadowOnly = 0;   // matrices written into shadow-only batches
   std::int32_t m_TreeBatches = 0;
   std::int32_t m_TreeDrawCalls = 0;
-  std::int64_t m_GrassInstanced = 0;     // grass instances in instanced draws
+  std::int64_t m_GrassInstanced = 0;  // grass instances in instanced draws
   std::int32_t m_GrassBatches = 0;
   std::int32_t m_GrassDrawCalls = 0;
-  std::int64_t m_GrassIndirect = 0;      // grass instances in indirect draws
+  std::int64_t m_GrassIndirect = 0;  // grass instances in indirect draws
   std::int32_t m_IndirectDrawCalls = 0;
   std::int32_t m_IndirectCacheEntries = 0;
   std::int32_t m_IndirectCacheMisses = 0;
@@ -120,6 +123,28 @@ class FoliageRenderer : public Component {
   // The box of cell coordinates that hold data, kept for as long as the number of cells stays.
   void UpdateCellRange();
 
+  // The trees of one type in one cell, sorted into square chunks of the ground (the instances
+  // keep their order), so that a chunk wholly out of reach or out of view is passed over and one
+  // wholly in view spares its trees the box test. Built when first walked and again when the data
+  // changed.
+  struct TreeChunk {
+    Bounds m_Bounds{};                         // over the trees' boxes
+    Vector3 m_PositionMin{}, m_PositionMax{};  // over the trees' positions
+  };
+  struct TreeChunkIndex {
+    const FoliageInstance* m_Instances = nullptr;  // what it was built for
+    size_t m_Count = 0;
+    std::vector<std::uint8_t> m_ChunkOf;  // chunk of every instance
+    std::vector<TreeChunk> m_Chunks;
+    std::vector<std::uint8_t> m_Verdict;  // this walk's verdict per chunk
+    std::vector<std::int8_t> m_Level;     // and the level all its trees are drawn at; -1: each its own
+  };
+  TreeChunkIndex& TreeChunks(const std::vector<FoliageInstance>& instances);
+  // Decides each chunk of `index` for this frame's view; false when no tree of it can be drawn.
+  // `ends` are the end distances of the type's `lodCount` levels.
+  bool JudgeTreeChunks(TreeChunkIndex& index, float maxDistance, bool shadowOnly, bool shadows, const float* ends,
+                       int lodCount);
+
   FoliageDataRuntime* m_FoliageData = nullptr;
   std::unordered_map<std::int32_t, FoliageType*> m_FoliageTypes;
   std::vector<FoliageType*> m_FoliageTypesArray;
@@ -151,6 +176,8 @@ class FoliageRenderer : public Component {
   std::vector<Matrix4x4> m_ConcatTemp;  // grass of a sub-cell gathered for one upload
   FoliageCell m_CellMin, m_CellMax;
   size_t m_CellRangeCount = static_cast<size_t>(-1);
+  std::unordered_map<const std::vector<FoliageInstance>*, TreeChunkIndex> m_TreeChunks;
+  std::uint64_t m_TreeChunksRevision = 0;  // of the data the chunks were built from; 0: none
 };
 
 }  // namespace Thornvale

@@ -157,7 +157,27 @@ Mesh* MeshRenderer::mesh() const {
 Bounds MeshRenderer::bounds() const {
   Mesh* m = mesh();
   if (!m) return Bounds(transform()->position(), {});
-  return TransformBounds(m->bounds(), transform()->localToWorldMatrix());
+  BoundsCache& c = m_BoundsCache;
+  int depth = 0;
+  bool same = c.depth >= 0 && c.mesh == m && c.local == m->bounds();
+  const Transform* t = transform();
+  for (; t && depth < kBoundsChainDepth; t = t->parent(), ++depth)
+    same = same && c.chain[depth] == t && c.versions[depth] == t->version();
+  if (t) {  // deeper than kept
+    c.depth = -1;
+    return TransformBounds(m->bounds(), transform()->localToWorldMatrix());
+  }
+  if (same && depth == c.depth) return c.world;
+  c.mesh = m;
+  c.local = m->bounds();
+  c.world = TransformBounds(c.local, transform()->localToWorldMatrix());
+  c.depth = depth;
+  depth = 0;
+  for (t = transform(); t; t = t->parent(), ++depth) {
+    c.chain[depth] = t;
+    c.versions[depth] = t->version();
+  }
+  return c.world;
 }
 
 Bounds BillboardRenderer::bounds() const {

@@ -67,6 +67,21 @@ class MeshRenderer : public Renderer {
   // The mesh of the MeshFilter on the same object (null without one).
   Mesh* mesh() const;
   Bounds bounds() const override;
+
+ private:
+  // The world box of the last call, kept while the mesh, its box and every transform up the
+  // chain (the same ones, at the same versions) are as they were: the render walk asks for every
+  // renderer's box each frame, and most of the world stands still. A chain deeper than this is
+  // worked out every time.
+  static constexpr int kBoundsChainDepth = 8;
+  struct BoundsCache {
+    const Mesh* mesh = nullptr;
+    Bounds local{}, world{};
+    int depth = -1;  // -1: nothing kept
+    const Transform* chain[kBoundsChainDepth] = {};
+    unsigned versions[kBoundsChainDepth] = {};
+  };
+  mutable BoundsCache m_BoundsCache;
 };
 
 // A quad that always faces the camera (distant trees, sprites in the world).

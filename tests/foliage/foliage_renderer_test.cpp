@@ -1,12 +1,15 @@
 // The renderer's walk: distances, frustum, levels of detail, batches, shadow-only trees, grass
 // density and the GPU buffers of indirect grass; and the type rules it relies on.
+#include "foliage/foliage_renderer.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "foliage/foliage_renderer.h"
 #include "foliage/foliage_type.h"
 #include "platform/log/log.h"
 #include "platform/render/graphics_queue.h"
@@ -29,8 +32,9 @@ std::shared_ptr<FoliageType> TreeType(std::int32_t hash, float maxDistance, int 
   type->m_RenderInfo.m_MaxDistance = maxDistance;
   auto material = Material::Create("Verdis/WindTree_Master", "Bark");
   for (int i = 0; i < lods; ++i)
-    type->m_RuntimeData.m_LODDataTree.push_back(
-        {maxDistance * static_cast<float>(i + 1) / static_cast<float>(lods), {material}, Quad("Lod" + std::to_string(i))});
+    type->m_RuntimeData.m_LODDataTree.push_back({maxDistance * static_cast<float>(i + 1) / static_cast<float>(lods),
+                                                 {material},
+                                                 Quad("Lod" + std::to_string(i))});
   return type;
 }
 
@@ -118,7 +122,8 @@ TEST_F(FoliageRendererTest, TheWalkSpansTheCellsOfTheLargestDistance) {
 TEST_F(FoliageRendererTest, VisibleTreesOfOneLevelGoOutInBatchesOfAThousand) {
   Init({TreeType(1, 300, 1)});
   std::vector<Vector3> at;
-  for (int i = 0; i < 2345; ++i) at.push_back({static_cast<float>(i % 50) * 0.2f + 1, 0, 20 + static_cast<float>(i / 50)});
+  for (int i = 0; i < 2345; ++i)
+    at.push_back({static_cast<float>(i % 50) * 0.2f + 1, 0, 20 + static_cast<float>(i / 50)});
   AddTrees(data, 1, at);
   Frame();
   EXPECT_EQ(DrawSizes(ShadowCastingMode::On), (std::vector<size_t>{1000, 1000, 345}));
@@ -148,7 +153,8 @@ TEST_F(FoliageRendererTest, EachTreeGoesToTheLevelWhoseEndLiesBeyondIt) {
   AddTrees(data, 1, {{0, 0, 50}, {0, 0, 150}, {0, 0, 250}, {0, 0, 260}});
   Frame();
   std::vector<std::string> meshes;
-  for (const QueuedDraw& d : GraphicsQueue::Get().draws) meshes.push_back(d.mesh->name + "x" + std::to_string(d.matrixCount));
+  for (const QueuedDraw& d : GraphicsQueue::Get().draws)
+    meshes.push_back(d.mesh->name + "x" + std::to_string(d.matrixCount));
   EXPECT_EQ(meshes, (std::vector<std::string>{"Lod0x1", "Lod1x1", "Lod2x2"}));
 }
 
@@ -172,6 +178,73 @@ TEST_F(FoliageRendererTest, ATreeTypeWithoutLevelsIsSkipped) {
   EXPECT_EQ(renderer.stats().m_TreesDrawn, 1);
   ASSERT_EQ(GraphicsQueue::Get().draws.size(), 1u);
   EXPECT_EQ(GraphicsQueue::Get().draws[0].mesh->name, "Lod0");
+}
+
+// Whole chunks of trees are passed over or spared the box test; what is drawn, in which batch
+// and order, must be what testing every tree gives: from views all round a forest of odd boxes,
+// trees at the cells' edges, one whose position is not a number, and after trees came and went.
+TEST_F(FoliageRendererTest, ChunksOfTreesDrawWhatTestingEveryTreeDraws) {
+  Init({TreeType(1, 150, 3), TreeType(2, 60, 2)});
+  std::uint32_t seed = 12345;
+  auto next = [&](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  std::vector<Guid> planted;
+  auto plant = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      FoliageInstance t = Tree({next(-260, 260), next(-3, 3), next(-260, 260)});
+      if (i % 7 == 0) t.m_Position.x = std::round(t.m_Position.x / 100) * 100;  // on a cell's edge
+      t.m_Bounds = Bounds(t.m_Position + Vector3{0, 5, 0}, {next(0.5f, 14), next(2, 20), next(0.5f, 14)});
+      t.BuildWorldMatrix();
+      data.AddFoliageInstance(i % 3 == 0 ? 2 : 1, t);
+      planted.push_back(t.m_UniqueId);
+    }
+  };
+  plant(3000);
+  FoliageInstance odd = Tree({NAN, 0, 10});
+  data.AddFoliageInstance(1, odd);
+
+  // Mesh, shadow mode and the matrices' positions of every draw.
+  using Draws = std::vector<std::tuple<std::string, ShadowCastingMode, std::vector<float>>>;
+  auto draws = [&](Vector3 eye, Quaternion look, bool chunks) {
+    GraphicsQueue::Get().Clear();
+    renderer.m_Settings.m_CullTreeChunks = chunks;
+    renderer.RenderFrame(Matrix4x4::Perspective(60, 1.5f, 0.3f, 2000) * Matrix4x4::View(eye, look), eye);
+    Draws out;
+    const GraphicsQueue& q = GraphicsQueue::Get();
+    for (const QueuedDraw& d : q.draws) {
+      std::vector<float> at;
+      for (size_t k = d.matrixOffset; k < d.matrixOffset + d.matrixCount; ++k)
+        at.insert(at.end(), {q.matrices[k].m[12], q.matrices[k].m[13], q.matrices[k].m[14]});
+      out.emplace_back(d.mesh->name, d.shadows, std::move(at));
+    }
+    return out;
+  };
+  std::int64_t tested = 0, drawn = 0, shadowOnly = 0;
+  auto compare = [&](const char* when) {
+    for (Vector3 eye : {Vector3{0, 2, 0}, Vector3{-180, 40, 75}, Vector3{100, 1, -100}, Vector3{250, 5, 250}})
+      for (float yaw : {0.f, 45.f, 100.f, 200.f, 300.f})
+        for (float pitch : {0.f, 35.f}) {
+          const Quaternion look = Quaternion::Euler(pitch, yaw, 0);
+          const Draws each = draws(eye, look, false);
+          const Draws chunked = draws(eye, look, true);
+          EXPECT_EQ(chunked, each) << when << ": from " << eye.x << "," << eye.y << "," << eye.z << " yaw " << yaw
+                                   << " pitch " << pitch;
+          tested += renderer.stats().m_TreesTested;
+          drawn += renderer.stats().m_TreesDrawn;
+          shadowOnly += renderer.stats().m_TreesShadowOnly;
+        }
+  };
+  compare("at first");
+  // The chunks cull: most trees of the walked cells are never looked at one by one.
+  EXPECT_GT(drawn, 0);
+  EXPECT_GT(shadowOnly, 0);
+  EXPECT_LT(tested, 3 * (drawn + shadowOnly));
+
+  for (size_t i = 0; i < planted.size(); i += 5) data.RemoveFoliageInstance(planted[i]);
+  plant(400);
+  compare("after trees came and went");
 }
 
 TEST_F(FoliageRendererTest, GrassDensityDrawsALeadingPartAndIsReadAsZeroToOne) {
@@ -258,8 +331,8 @@ TEST(FoliageTypeTest, LevelEndsFollowTheTemplatesTransitionHeights) {
 
 TEST(FoliageTypeTest, LocalBoxesTurnIntoWorldBoxes) {
   const Bounds local(Vector3{0, 1, 0}, Vector3{2, 2, 4});
-  const Bounds world = FoliageUtilities::LocalToWorld(
-      local, Matrix4x4::TRS({10, 0, 5}, Quaternion::Euler(0, 90, 0), {2, 2, 2}));
+  const Bounds world =
+      FoliageUtilities::LocalToWorld(local, Matrix4x4::TRS({10, 0, 5}, Quaternion::Euler(0, 90, 0), {2, 2, 2}));
   EXPECT_NEAR(world.center.x, 10, 1e-4f);
   EXPECT_NEAR(world.center.y, 2, 1e-4f);
   EXPECT_NEAR(world.extents.x, 4, 1e-4f);  // the long side turned onto x, scaled twice

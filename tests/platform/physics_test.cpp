@@ -232,6 +232,56 @@ TEST_F(PhysicsTest, TriggersEnterAndExitOnceEach) {
   EXPECT_NEAR(mover->transform()->position().z, 12.5f, 0.05f);  // triggers do not block
 }
 
+// A body gone to sleep on the still ground keeps touching it (no exit), and woken it leaves and
+// lands again with the events of a fresh touch.
+TEST_F(PhysicsTest, ABodyAsleepOnTheGroundStaysOnItAndWakesToLeaveIt) {
+  Ground();
+  GameObject* crate = Create("Crate");
+  crate->transform()->SetPosition({0, 0.6f, 0});
+  crate->AddComponent<BoxCollider>();
+  auto* rb = crate->AddComponent<Rigidbody>();
+  auto* log = crate->AddComponent<ContactLog>();
+  StepSeconds(5);
+  ASSERT_TRUE(rb->IsSleeping());
+  EXPECT_EQ(log->collisionEnter, 1);
+  EXPECT_EQ(log->collisionExit, 0);
+  rb->AddForce({0, 6, 0}, ForceMode::VelocityChange);
+  StepSeconds(0.5f);
+  EXPECT_GT(crate->transform()->position().y, 1.f);
+  EXPECT_EQ(log->collisionExit, 1);
+  StepSeconds(3);
+  EXPECT_EQ(log->collisionEnter, 2);
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+}
+
+// Bodies the solver does not move meet still colliders without a word, unless one holds a
+// trigger: a kinematic body carrying a trigger still hears of what it passes through.
+TEST_F(PhysicsTest, KinematicAndStillCollidersReportOnlyTriggers) {
+  struct Case {
+    const char* name;
+    bool carriedTrigger;
+    int triggers;
+  } cases[] = {{"solid through solid", false, 0}, {"trigger carried through solid", true, 1}};
+  float x = 0;  // each case in its own place
+  for (const Case& c : cases) {
+    x += 20;
+    BoxCollider* wall = Box({x, 0, 5}, {2, 2, 2}, "Wall");
+    auto* wallLog = wall->gameObject()->AddComponent<ContactLog>();
+    GameObject* cart = Create("Cart");
+    cart->AddComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* part = Create("Part");
+    part->transform()->SetParent(cart->transform(), false);
+    part->AddComponent<SphereCollider>()->SetTrigger(c.carriedTrigger);
+    for (int i = 0; i <= 100; ++i) {
+      cart->transform()->SetPosition({x, 0, 0.1f * static_cast<float>(i)});
+      Step();
+    }
+    EXPECT_EQ(wallLog->triggerEnter, c.triggers) << c.name;
+    EXPECT_EQ(wallLog->triggerExit, c.triggers) << c.name;
+    EXPECT_EQ(wallLog->collisionEnter, 0) << c.name;
+  }
+}
+
 TEST_F(PhysicsTest, DisabledTriggerReportsExit) {
   BoxCollider* zone = Box({0, 0, 0}, {4, 4, 4}, "Zone");
   zone->SetTrigger(true);

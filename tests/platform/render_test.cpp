@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/device/screen.h"
@@ -172,6 +173,55 @@ TEST_F(RenderTest, FrustumPlanesCullBoxesOutsideTheView) {
     bool visible;
   } cases[] = {{{0, 0, 0}, true}, {{0, 0, -20}, false}, {{200, 0, 0}, false}, {{0, 0, 985}, true}, {{0, 0, 1100}, false}};
   for (auto& c : cases) EXPECT_EQ(GeometryUtility::TestPlanesAABB(planes, Bounds(c.at, {1, 1, 1})), c.visible) << c.at.z;
+}
+
+// A renderer's world box is kept between frames; whatever moves it (its own transform, a parent,
+// a new parent, another mesh or a mesh with new vertices) gives the box worked out afresh.
+TEST_F(RenderTest, ARenderersBoxFollowsWhatMovesIt) {
+  GameObject* parent = Create("Parent");
+  GameObject* child = MeshObject("Child", {}, Quad("Quad"), {lit});
+  child->transform()->SetParent(parent->transform(), false);
+  GameObject* other = Create("Other");
+  auto* renderer = child->GetComponent<MeshRenderer>();
+  auto* filter = child->GetComponent<MeshFilter>();
+  // The box worked out afresh: the mesh's box carried into the world.
+  auto fresh = [&] {
+    const Matrix4x4 m = child->transform()->localToWorldMatrix();
+    const Bounds local = filter->sharedMesh->bounds();
+    Bounds world;
+    world.center = m.MultiplyPoint3x4(local.center);
+    for (int i = 0; i < 3; ++i)
+      world.extents[i] = std::fabs(m(i, 0)) * local.extents.x + std::fabs(m(i, 1)) * local.extents.y +
+                         std::fabs(m(i, 2)) * local.extents.z;
+    return world;
+  };
+  const std::function<void()> changes[] = {
+      [] {},
+      [&] {
+        child->transform()->SetLocalPosition({1, 2, 3});
+      },
+      [&] {
+        parent->transform()->SetPosition({-5, 0, 7});
+      },
+      [&] {
+        parent->transform()->SetLocalScale({2, 3, 4});
+      },
+      [&] {
+        other->transform()->SetPosition({50, 0, 0});
+        child->transform()->SetParent(other->transform(), false);
+      },
+      [&] { filter->sharedMesh = Quad("Other quad"); },
+      [&] {
+        filter->sharedMesh->SetVertices({{0, 0, 0}, {4, 0, 0}, {4, 9, 0}, {0, 9, 0}});
+        filter->sharedMesh->RecalculateBounds();
+      },
+      [&] { other->transform()->SetRotation(Quaternion::Euler(0, 90, 0)); },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    changes[i]();
+    EXPECT_EQ(renderer->bounds(), fresh()) << "after change " << i;
+    EXPECT_EQ(renderer->bounds(), fresh()) << "asked again after change " << i;
+  }
 }
 
 TEST_F(RenderTest, LodGroupDrawsOneLevelByScreenHeight) {

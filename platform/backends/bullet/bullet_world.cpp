@@ -89,12 +89,37 @@ PhysicsWorld::Impl::~Impl() {
   }
 }
 
+namespace {
+
+// Whether a contact of the object can ever reach a receiver: collisions are reported only where a
+// dynamic body takes part, trigger contacts always.
+bool MayReport(const btCollisionObject* o) {
+  if (PhysicsWorld::Impl::IsTriggerObject(o)) return true;
+  auto heard = [](const Collider* c) {
+    if (!c || c->isTrigger()) return true;
+    const Rigidbody* rb = c->attachedRigidbody();
+    return rb && !rb->isKinematic();
+  };
+  if (o->getUserIndex() == kStandalone) return heard(static_cast<ColliderNative*>(o->getUserPointer())->owner);
+  const auto* b = static_cast<BodyNative*>(o->getUserPointer());
+  for (const ColliderNative* n : b->children)
+    if (heard(n->owner)) return true;
+  return false;
+}
+
+}  // namespace
+
 bool FilteringDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
   // A query's probe belongs to no collider (it reaches here when it meets a compound body); the
   // query's own callback filters by layer.
   auto owned = [](const btCollisionObject* o) { return o->getUserIndex() == kStandalone || o->getUserIndex() == kCompound; };
   if (!owned(a) || !owned(b)) return btCollisionDispatcher::needsCollision(a, b);
-  return btCollisionDispatcher::needsCollision(a, b) && m_World->ShouldCollide(a, b);
+  if (!btCollisionDispatcher::needsCollision(a, b) || !m_World->ShouldCollide(a, b)) return false;
+  // Two objects the solver does not move (kinematic bodies, controllers, the ground) touch all
+  // through play, the creatures' bodies on the terrain above all; unless one holds a trigger
+  // nobody hears of it, and the solver leaves such pairs out, so their contacts are not worked out.
+  if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() && !MayReport(a) && !MayReport(b)) return false;
+  return true;
 }
 
 Collider* PhysicsWorld::Impl::Resolve(const btCollisionObject* o, int childIndex) {
@@ -415,6 +440,10 @@ void PhysicsWorld::Impl::AddStandalone(ColliderNative* n, Rigidbody* body) {
     group = btBroadphaseProxy::DefaultFilter;
     mask = btBroadphaseProxy::AllFilter;
   } else {
+    // Bullet's own way with static bodies: a still object is asleep, so that a body resting on it
+    // and gone to sleep (the pickups lying about) is not touched again every step. A body that
+    // moves or wakes meets it as before, and the contacts of sleeping pairs are kept as they were.
+    o->setActivationState(ISLAND_SLEEPING);
     group = btBroadphaseProxy::StaticFilter;
     mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
   }
