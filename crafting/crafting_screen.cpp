@@ -135,11 +135,13 @@ CraftingScreen CraftingScreen::Build(const InventoryScreen& inventory) {
     if (i == 0) s.menu->m_FirstSelected = category;
   }
 
-  // Recipe buttons, scrolled.
-  GameObject* view = Placed(s.root, "Recipes", kTopLeft, kTopLeft, {12, -106}, {292, 320});
+  // Recipe buttons, scrolled. The view holds four whole rows (6 + 4 x 60 + 3 x 6 + 6): a fifth
+  // cut by its edge sat right on the queue's title.
+  constexpr float kRecipesHeight = 270;
+  GameObject* view = Placed(s.root, "Recipes", kTopLeft, kTopLeft, {12, -106}, {292, kRecipesHeight});
   view->AddComponent<Image>()->color = Color{0, 0, 0, 0.25f};
   view->AddComponent<RectMask2D>();
-  GameObject* content = Placed(view, "Content", kTopLeft, kTopLeft, {0, 0}, {292, 320});
+  GameObject* content = Placed(view, "Content", kTopLeft, kTopLeft, {0, 0}, {292, kRecipesHeight});
   auto* layout = content->AddComponent<VerticalLayoutGroup>();
   layout->spacing = 6;
   layout->padding = {6, 6, 6, 6};

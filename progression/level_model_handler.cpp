@@ -228,7 +228,11 @@ void LevelModel_Handler::On_Achieved(LevelEvents::Kind kind, const std::string& 
 }
 
 void LevelModel_Handler::Update() {
-  if (selectedLevel == 3 && levelTaskCount == 1) Log::Debug("MY next task opened");
+  // Said once each time the task opens rather than every frame it stays open: the same line 60
+  // times a second buried everything else in a debug log of the level.
+  const bool open = selectedLevel == 3 && levelTaskCount == 1;
+  if (open && !m_NextTaskLogged) Log::Debug("MY next task opened");
+  m_NextTaskLogged = open;
 }
 
 }  // namespace Thornvale

@@ -89,6 +89,7 @@ class LevelModel_Handler : public Component {
   int m_CurrentTargetPoint = 0;
   int selectedLevel = 0;
   bool m_Finished = false, m_AllDone = false, m_Started = false;
+  bool m_NextTaskLogged = false;
   static inline Ref<LevelModel_Handler> s_Instance;
   LiveInstances<LevelModel_Handler> m_Live{this};  // for the settings and builders that reach every one
 };

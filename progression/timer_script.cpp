@@ -38,7 +38,13 @@ Task TimerScript::C_Countdown() {
       text->SetText(Formatted(time));
       if (time < 10) text->color = Color{1, 0, 0, 1};
     }
-    if (Log::Wants(LogLevel::Debug)) Log::Debug("Timer" + Format("{0}", time));
+    // The clock as it runs, once for every second it passes: a line each frame flooded the
+    // debug log of every timed level.
+    const int second = static_cast<int>(std::floor(time));
+    if (second != m_LoggedSecond) {
+      m_LoggedSecond = second;
+      if (Log::Wants(LogLevel::Debug)) Log::Debug("Timer" + Format("{0}", time));
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // A level's countdown, written into the HUD as "Time Left: mm:ss" (red in the last ten
 // seconds). At half a second left it stops and opens the extra-time offer, whose spinner fills
 // frame by frame; when it is full the level fails.
+#include <limits>
+
 #include "platform/scene/component.h"
 #include "platform/tasks/task.h"
 
@@ -30,6 +32,8 @@ class TimerScript : public Component {
  private:
   Task C_Countdown();
   Coroutine m_Countdown;
+  // The whole second of the clock last written to the log; none yet.
+  int m_LoggedSecond = std::numeric_limits<int>::min();
 };
 
 }  // namespace Thornvale

@@ -59,8 +59,8 @@ constexpr Entry kEnglish[] = {
     {"reset.cancel", "Keep my game (Esc)"},
     {"energy.title", "Out of energy"},
     {"energy.body",
-     "You need one energy to start a level. Energy refills over time; you can also buy it in the shop "
-     "or watch a video."},
+     "You need one energy to start a level. One comes back every ten minutes, also while the game is "
+     "closed; in the shop, \"+1 Energy: watch a video\" gives one at once."},
     {"energy.ok", "OK (Esc)"},
     {"common.back", "Back (Esc)"},
     {"common.close", "Close (Esc)"},

@@ -29,6 +29,10 @@ constexpr const char* kGettingUp = "Getting up...";
 // after the countdown, and (much shorter) after a watched video.
 constexpr float kLyingSeconds = 3;
 constexpr float kGetUpAfterVideoSeconds = 0.5f;
+constexpr Color kLabel{0.96f, 0.9f, 0.86f, 1};
+// The revive button's label once the video is no longer offered: greyed with the button, so it
+// does not read as an offer beside "Getting up...".
+constexpr Color kLabelOff{0.62f, 0.62f, 0.62f, 0.55f};
 
 Text* Line(Transform* parent, const char* name, const std::string& text, float size, Vector2 at, Vector2 box) {
   GameObject* go = parent->scene()->CreateGameObject(name, parent);
@@ -38,7 +42,7 @@ Text* Line(Transform* parent, const char* name, const std::string& text, float s
   label->fontSize = size;
   label->alignment = TextAnchor::MiddleCenter;
   label->richText = false;
-  label->color = Color{0.96f, 0.9f, 0.86f, 1};
+  label->color = kLabel;
   return label;
 }
 
@@ -46,6 +50,7 @@ struct RevivePanel {
   GameObject* root = nullptr;
   ReviveTimer* timer = nullptr;
   Button* revive = nullptr;
+  Text* reviveLabel = nullptr;
   Text* status = nullptr;
 };
 
@@ -73,7 +78,7 @@ RevivePanel BuildRevivePanel(Transform* canvas) {
   panel.revive->colors.highlightedColor = panel.revive->colors.selectedColor = Color{0.3f, 0.55f, 0.32f, 1};
   panel.revive->colors.pressedColor = Color{0.15f, 0.3f, 0.17f, 1};
   panel.revive->colors.disabledColor = Color{0.3f, 0.3f, 0.3f, 0.8f};
-  Line(button->transform(), "Text", "Revive (watch a video)", 34, {0, 0}, {420, 96});
+  panel.reviveLabel = Line(button->transform(), "Text", "Revive (watch a video)", 34, {0, 0}, {420, 96});
 
   panel.timer = panel.root->AddComponent<ReviveTimer>();
   panel.timer->Revive_Button = panel.revive;
@@ -107,8 +112,10 @@ PlayerDeathHandler* BuildDeathAndRevive(Scene& scene, const PlayerParts& player,
   Ref<PlayerDeathHandler> handler(death);
   Ref<GameObject> root(panel.root);
   Ref<Text> status(panel.status);
-  death->onDeath.AddListener(Callback<void()>(death, [root, status] {
+  Ref<Text> label(panel.reviveLabel);
+  death->onDeath.AddListener(Callback<void()>(death, [root, status, label] {
     if (status) status->SetText(kHint);
+    if (label) label->color = kLabel;
     if (!root) return;
     // Over everything else on the canvas, the level's lines included.
     root->transform()->SetAsLastSibling();
@@ -125,13 +132,14 @@ PlayerDeathHandler* BuildDeathAndRevive(Scene& scene, const PlayerParts& player,
   // Until an advertisement service answers, no video is available; the countdown then gets him
   // up all the same, so nobody stays dead for want of a video.
   Ref<ReviveTimer> timer(panel.timer);
-  panel.revive->onClick.AddListener([handler, status, timer] {
+  panel.revive->onClick.AddListener([handler, status, timer, label] {
     // A watched video gets him up now: the countdown stops and the panel says so, rather than
     // counting on as if nothing had been paid for.
-    auto revive = [handler, status, timer](bool watched) {
+    auto revive = [handler, status, timer, label](bool watched) {
       if (!watched) return;
       if (timer) timer->Stop();
       if (status) status->SetText(kGettingUp);
+      if (label) label->color = kLabelOff;
       if (!handler) return;
       // "At once": the seconds of lying that follow the countdown are what the video paid for.
       handler->m_RespawnDuration = handler->m_RespawnBlockTime = kGetUpAfterVideoSeconds;
@@ -140,8 +148,10 @@ PlayerDeathHandler* BuildDeathAndRevive(Scene& scene, const PlayerParts& player,
     const bool offered = LevelFlowHooks::ShowRewardedVideo && LevelFlowHooks::ShowRewardedVideo(revive);
     if (!offered && status) status->SetText(kNoVideo);
   });
-  panel.timer->onCountdownOver = [handler, status] {
+  panel.timer->onCountdownOver = [handler, status, label] {
+    // At nought the video is no longer offered (its button is off): the whole button shows it.
     if (status) status->SetText(kGettingUp);
+    if (label) label->color = kLabelOff;
     if (!handler) return;
     handler->m_RespawnDuration = handler->m_RespawnBlockTime = kLyingSeconds;
     handler->Respwan();

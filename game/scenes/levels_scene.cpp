@@ -26,6 +26,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "player/interaction/item_pickup.h"
+#include "player/lifecycle/player_death_handler.h"
 #include "progression/game_manager.h"
 #include "progression/gameplay_script_handler.h"
 #include "progression/level_data.h"
@@ -224,6 +225,9 @@ GameObject* BuildLevelObject(Scene& scene, const LevelData& data, const World& w
   }
   GameObject* spawn = scene.CreateGameObject("Spawn", level->transform());
   spawn->transform()->SetPositionAndRotation(world.At(data.spawn, 0.02f), Quaternion::Euler({0, data.spawnYaw, 0}));
+  // Where a death in this level gets him up: only the active level's spawn is found, so a
+  // player who never slept comes back where the level put him, not at another level's start.
+  spawn->SetTag(PlayerDeathHandler::kSpawnPointTag);
   model->spawnPos = spawn->transform();
   model->m_KeepSavedPlace = world.parts.continued;
   for (size_t i = 0; i < data.points.size(); ++i) {
@@ -277,6 +281,9 @@ void BuildLevels(Scene& scene, const LevelSceneParts& parts) {
         Log::Warning("Level " + std::to_string(level->number) + " has a task for '" + t.item +
                      "', which the game does not have (yet).");
   scene.BeginBuild();
+  // Each level brings its own spawn point; one the scene set up for play without levels would
+  // otherwise be drawn as often as the level's own.
+  for (GameObject* shared : scene.FindGameObjectsWithTag(PlayerDeathHandler::kSpawnPointTag)) shared->SetTag("Untagged");
 
   // The walkable ground, for the guidance line now and for creatures later.
   GameObject* navigation = scene.CreateGameObject("Navigation");

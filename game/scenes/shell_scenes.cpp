@@ -335,19 +335,20 @@ void BuildMainMenuScene(Scene& scene) {
 
 namespace {
 
-// A hint card: a gold-edged box with a "!" badge and one line of text.
-GameObject* HintCard(Transform* canvas, const std::string& name, const std::string& text, Vector2 anchor, Vector2 position) {
+// A hint card: a gold-edged box with a "!" badge and its text (one line at the full width).
+GameObject* HintCard(Transform* canvas, const std::string& name, const std::string& text, Vector2 anchor, Vector2 position,
+                     float width = 840) {
   GameObject* card = Child(canvas, name);
-  RectTransform::Place(card, anchor, {0.5f, 0.5f}, position, {840, 96});
+  RectTransform::Place(card, anchor, {0.5f, 0.5f}, position, {width, 96});
   Picture(card, kPanelEdge);
   GameObject* inner = Child(card->transform(), "Inner");
-  RectTransform::Place(inner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {832, 88});
+  RectTransform::Place(inner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width - 8, 88});
   Picture(inner, Color{0.06f, 0.08f, 0.07f, 0.92f});
   GameObject* badge = Child(card->transform(), "Badge");
   RectTransform::Place(badge, {0, 0.5f}, {0, 0.5f}, {16, 0}, {60, 60});
   Image* b = Picture(badge, Color::white());
   b->sprite = Sprite::FromShape("Hint Badge", SpriteShape{SpriteShape::Kind::Circle, kGold, "!", Color{0.15f, 0.1f, 0, 1}});
-  PlacedLabel(card->transform(), "Text", text, kBodyFont, TextAnchor::MiddleLeft, {0, 0.5f}, {96, 0}, {730, 88});
+  PlacedLabel(card->transform(), "Text", text, kBodyFont, TextAnchor::MiddleLeft, {0, 0.5f}, {96, 0}, {width - 110, 88});
   // Under the level's panels (pause, results) that share the canvas.
   card->transform()->SetAsFirstSibling();
   card->SetActive(false);
@@ -404,7 +405,11 @@ void BuildShellForGameplay(Scene& scene) {
         HintCard(ui, "Campfire Hint " + std::to_string(i), Tr("tut.campfire." + std::to_string(i)), at, place));
   tutorial->boneCraft_TutImg.push_back(HintCard(ui, "Bone Hint", Tr("tut.bone.0"), at, place));
   tutorial->furnaceCraft_TutImg.push_back(HintCard(ui, "Furnace Hint", Tr("tut.furnace.0"), at, place));
-  tutorial->hand_Img = HintCard(ui, "First Loot Hint", Tr("tut.hand"), {0.5f, 0}, {-170, 260});
+  // With the inventory open: under its middle, above the hotbar, and narrow enough (two lines)
+  // to stay clear of the vitals and the defense on the left and the crafting list on the right,
+  // from 5:4 screens to a phone's 20:9, at every interface size.
+  const Vector2 handAt{0, 260};
+  tutorial->hand_Img = HintCard(ui, "First Loot Hint", Tr("tut.hand"), {0.5f, 0}, handAt, 540);
   auto* atStart = tutorialGo->AddComponent<DisableAtStart>();
   atStart->hand_Img = tutorial->hand_Img;
   // The first-loot hand belongs to the open inventory: shown only while it is open.
@@ -422,7 +427,7 @@ void BuildShellForGameplay(Scene& scene) {
   driver->playAnchor = at;
   driver->playPosition = place;
   driver->inventoryAnchor = {0.5f, 0};
-  driver->inventoryPosition = {-170, 260};
+  driver->inventoryPosition = handAt;
   // Take the axe, take (or chop) wood, follow the trail: the steps of those three tasks.
   driver->taskSteps = {0, 1, 3};
 

@@ -21,7 +21,11 @@
 #include "platform/input/input_driver.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/scene/transform.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "progression/gameplay_script_handler.h"
+#include "progression/level_model_handler.h"
 #include "player/lifecycle/player_death_handler.h"
 #include "player/interaction/falling_tree.h"
 #include "player/interaction/item_pickup.h"
@@ -182,6 +186,62 @@ TEST_F(SavedGameTest, DeathStopsTheControlsAndTheScreenSaysSo) {
   InputFeed::Key(KeyCode::W, false);
   const Vector3 walked = Player()->transform()->position();
   EXPECT_GT(Vector2::Distance({walked.x, walked.z}, {at.x, at.z}), 1.f);
+}
+
+// At nought the revive video is no longer offered: its button stops working and reads as off
+// beside "Getting up...", instead of still showing the offer while he lies there.
+TEST_F(SavedGameTest, AtTheEndOfTheReviveCountdownTheVideoIsNoLongerOffered) {
+  HealthEventData fatal(-1000);
+  ASSERT_TRUE(Player()->ChangeHealth.Try(fatal));
+  Step(1, kDt);
+  GameObject* panel = scene().Find("Revive Panel");
+  ASSERT_NE(panel, nullptr);
+  Transform* revive = panel->transform()->FindDeep("Revive");
+  ASSERT_NE(revive, nullptr);
+  auto* button = revive->gameObject()->GetComponent<Button>();
+  Text* label = revive->FindDeep("Text")->gameObject()->GetComponent<Text>();
+  Text* status = panel->transform()->FindDeep("Hint")->gameObject()->GetComponent<Text>();
+  // The label's brightness as it is drawn over the panel.
+  auto shown = [](const Text* t) { return t->color.a * (t->color.r + t->color.g + t->color.b) / 3; };
+
+  StepSeconds(2, kDt);
+  EXPECT_TRUE(button->IsInteractable()) << "counting down: the video is offered";
+  const float offered = shown(label);
+  EXPECT_NE(status->text(), "Getting up...");
+
+  StepSeconds(2, kDt);
+  ASSERT_TRUE(panel->activeInHierarchy()) << "still lying there";
+  EXPECT_FALSE(button->IsInteractable());
+  EXPECT_EQ(status->text(), "Getting up...");
+  EXPECT_LT(shown(label), offered * 0.5f) << "the button's label reads as off, not as an offer";
+}
+
+TEST_F(SavedGameTest, ADeathInALevelGetsThePlayerUpAtThatLevelsSpawn) {
+  struct Case {
+    int tutLevel, selected;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{1, 2}}) {
+    SCOPED_TRACE("tut_level " + std::to_string(c.tutLevel) + ", level " + std::to_string(c.selected));
+    Prefs::DeleteAll();
+    Prefs::SetInt("tut_level", c.tutLevel);
+    Prefs::SetInt("SelectedLevel", c.selected);
+    Load();
+    GameplayScript_Handler* flow = GameplayScript_Handler::gsh();
+    ASSERT_NE(flow, nullptr);
+    LevelModel_Handler* level = flow->returnLevelModelHandler();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(level->spawnPos);
+    const Vector3 spawn = level->spawnPos->position();
+    // Away from it, and never slept: the spawn point is all there is to come back to.
+    Player()->transform()->SetPosition(spawn + Vector3{8, 0, 5});
+    Step(2, kDt);
+    HealthEventData fatal(-1000);
+    ASSERT_TRUE(Player()->ChangeHealth.Try(fatal));
+    Step(static_cast<int>(11.f / kDt), kDt);
+    ASSERT_FALSE(Player()->GetComponent<PlayerDeathHandler>()->IsDead());
+    const Vector3 at = Player()->transform()->position();
+    EXPECT_LT(Vector2::Distance({at.x, at.z}, {spawn.x, spawn.z}), 0.5f);
+  }
 }
 
 TEST_F(SavedGameTest, AFelledPineFallsAwayFromThePlayerAndLeavesItsStump) {

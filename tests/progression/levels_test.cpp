@@ -270,6 +270,23 @@ TEST_F(LevelsTest, AWatchedVideoAddsTimeAndTheOfferCanComeAgain) {
   EXPECT_EQ(flow->result(), GameplayScript_Handler::Result::Playing);
 }
 
+// A developer's debug log of a level stays readable: the clock's line comes once a second with
+// its value, level 3's note once when its second task opens, and neither every frame.
+TEST_F(LevelsTest, TheLevelsDebugLinesComeOnceASecondOrOnceNotEveryFrame) {
+  Start(3);
+  for (int i = 0; i < 3; ++i) model->TaskCompleted(0);
+  ASSERT_EQ(model->levelTaskCount, 1);
+  log.Clear();
+  StepSeconds(5, kDt);
+  std::vector<std::string> clock;
+  for (const LogEntry& e : log.entries)
+    if (e.level == LogLevel::Debug && e.text.rfind("Timer", 0) == 0) clock.push_back(e.text);
+  ASSERT_GE(clock.size(), 4u);
+  EXPECT_LE(clock.size(), 6u);
+  EXPECT_EQ(clock.back().substr(0, 8), "Timer55.") << "the clock's own value, 5 s into its 60";
+  EXPECT_EQ(log.Count("MY next task opened"), 1);
+}
+
 TEST_F(LevelsTest, AnUntimedLevelNeverFailsByTime) {
   Prefs::SetInt(LevelKeys::kTutLevel, 1);
   Prefs::SetInt(LevelKeys::kSelectedLevel, 2);
