@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -85,6 +87,8 @@ Result Play(const Run& run) {
   }
   std::string error;
   if (auto report = JsonValue::LoadFile(reportPath, error)) result.report = std::move(*report);
+  if (std::ifstream in(reportPath, std::ios::binary); in)
+    result.reportText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   std::error_code ec;
   fs::remove_all(scratch, ec);
   return result;

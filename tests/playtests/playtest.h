@@ -23,6 +23,7 @@ struct Result {
   int exitCode = -1;
   std::string output;          // what the binary printed (stdout and stderr)
   JsonValue report;            // null when the binary wrote none
+  std::string reportText;      // the report file as written, byte for byte
   std::string shot;            // the screenshot's path, empty when none was taken
 };
 
