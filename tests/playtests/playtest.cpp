@@ -78,7 +78,8 @@ Result Play(const Run& run) {
   }
   if (!run.extra.empty()) args += " " + run.extra;
 
-  FILE* pipe = ::popen(("SDL_VIDEODRIVER=offscreen " + std::string(THORNVALE_BINARY) + " " + args + " 2>&1").c_str(), "r");
+  const std::string cache = run.coldCache ? "XDG_CACHE_HOME=" + Quote(scratch + "/cache") + " " : std::string();
+  FILE* pipe = ::popen((cache + "SDL_VIDEODRIVER=offscreen " + std::string(THORNVALE_BINARY) + " " + args + " 2>&1").c_str(), "r");
   if (pipe) {
     std::array<char, 512> buf;
     while (std::fgets(buf.data(), buf.size(), pipe)) result.output += buf.data();

@@ -17,6 +17,7 @@ struct Run {
   std::string dataDir;         // saves and the log; empty: a fresh folder removed afterwards
   std::string extra;           // further options for the binary
   bool screenshot = true;      // save the last frame as <shots>/<Suite>.<Test>[-n].png
+  bool coldCache = false;      // a content cache of its own, empty: meshes and terrain are made again
 };
 
 struct Result {
