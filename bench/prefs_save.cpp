@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <filesystem>
 #include <string>
 
@@ -45,6 +46,41 @@ void SetKey(int i, int generation) {
   }
 }
 
+// The flat file a store without SQLite would write: every key with its type and value, as text.
+void AppendFlatLine(std::string& data, int i, int generation) {
+  char number[32];
+  data += Key(i);
+  switch (i % 3) {
+    case 0: {
+      data += "\ti\t";
+      auto end = std::to_chars(number, number + sizeof number, i + generation).ptr;
+      data.append(number, end);
+      break;
+    }
+    case 1: {
+      data += "\tf\t";
+      auto end =
+          std::to_chars(number, number + sizeof number, static_cast<float>(i) * 0.5f + static_cast<float>(generation))
+              .ptr;
+      data.append(number, end);
+      break;
+    }
+    default: data += "\ts\t" + ("Item_" + std::to_string(i) + "_" + std::to_string(generation)); break;
+  }
+  data += '\n';
+}
+
+bool SyncFolder(const fs::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// The same keys and values a save holds, written whole to a new file, synced, renamed over the old
+// one and the folder synced: the rename is only durable once the folder is, and without it a power
+// cut could bring the old file back after the store had reported the save done.
 template <int keys>
 void FlatFileWrite(benchmark::State& state) {
   state.SetLabel("wall clock");
@@ -54,12 +90,7 @@ void FlatFileWrite(benchmark::State& state) {
   for (auto _ : state) {
     data.clear();
     ++generation;
-    for (int i = 0; i < keys; ++i) {
-      data += Key(i);
-      data += '\t';
-      data += std::to_string(i + generation);
-      data += '\n';
-    }
+    for (int i = 0; i < keys; ++i) AppendFlatLine(data, i, generation);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0 || ::write(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size()) || ::fsync(fd) != 0) {
       state.SkipWithError("the flat file could not be written");
@@ -67,8 +98,14 @@ void FlatFileWrite(benchmark::State& state) {
       return;
     }
     ::close(fd);
-    fs::rename(temp, target);
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec || !SyncFolder(Dir())) {
+      state.SkipWithError("the flat file could not be renamed into place");
+      return;
+    }
   }
+  state.counters["bytes"] = static_cast<double>(data.size());
 }
 
 // Every writer sets all its keys on a save, as the game's do; `changedPercent` of them differ.

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -131,6 +132,13 @@ bool RunOnce(bool headless, const fs::path& cache, const std::string& scene, Mea
   return ok && !marker.empty();
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 bool HasEntry(const fs::path& cache, const std::string& kind) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(cache / "thornvale", ec))
@@ -173,6 +181,7 @@ void Start(benchmark::State& state, bool headless, bool warm, const std::string&
   }
   std::error_code ec;
   Measured sum;
+  std::vector<double> firstFrames, frames;
   for (auto _ : state) {
     if (!warm) fs::remove_all(ColdCache(), ec);
     Measured m;
@@ -181,6 +190,8 @@ void Start(benchmark::State& state, bool headless, bool warm, const std::string&
       return;
     }
     state.SetIterationTime(m.firstFrameMs / 1000);
+    firstFrames.push_back(m.firstFrameMs);
+    frames.push_back(m.frame);
     sum.exitMs += m.exitMs;
     sum.systems += m.systems;
     sum.scene += m.scene;
@@ -191,6 +202,10 @@ void Start(benchmark::State& state, bool headless, bool warm, const std::string&
   state.counters["scene_ms"] = Counter(sum.scene, Counter::kAvgIterations);
   state.counters["frame_ms"] = Counter(sum.frame, Counter::kAvgIterations);
   state.counters["to_exit_ms"] = Counter(sum.exitMs, Counter::kAvgIterations);
+  // A start now and then waits on the rest of a busy machine: the middle run says more than the
+  // mean.
+  state.counters["median_ms"] = Median(firstFrames);
+  state.counters["median_frame_ms"] = Median(frames);
 }
 
 // Before main: `thornvale --help` starts, prints and quits, so what it costs over a program that

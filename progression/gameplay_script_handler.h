@@ -8,6 +8,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/tasks/task.h"
+#include "platform/scene/live_instances.h"
 
 namespace Thornvale {
 
@@ -139,6 +140,7 @@ class GameplayScript_Handler : public Component {
   // Closes the objective dialogue or the teleport map when one is open; true if it did.
   bool CloseOpenPanel();
   static inline Ref<GameplayScript_Handler> s_Gsh;
+  LiveInstances<GameplayScript_Handler> m_Live{this};  // for the settings and builders that reach every one
 };
 
 }  // namespace Thornvale

@@ -11,6 +11,7 @@
 #include "platform/scene/template.h"
 #include "platform/ui/ui_event.h"
 #include "progression/level_tasks.h"
+#include "platform/scene/live_instances.h"
 
 namespace Thornvale {
 
@@ -89,6 +90,7 @@ class LevelModel_Handler : public Component {
   int selectedLevel = 0;
   bool m_Finished = false, m_AllDone = false, m_Started = false;
   static inline Ref<LevelModel_Handler> s_Instance;
+  LiveInstances<LevelModel_Handler> m_Live{this};  // for the settings and builders that reach every one
 };
 
 }  // namespace Thornvale

@@ -12,6 +12,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/live_instances.h"
 #include "platform/scene/scene.h"
 #include "platform/time/time.h"
 #include "platform/ui/button.h"
@@ -88,21 +89,27 @@ void QualitySetting::QualitySettingSet() {
 // --- Play settings ---------------------------------------------------------------------------
 
 void ApplyPlaySettings(Scene& scene) {
-  for (MouseLook* look : scene.FindObjectsOfType<MouseLook>(true)) {
-    look->m_Sensitivity = GameSettings::MouseSensitivity();
-    look->m_Invert = GameSettings::InvertLook();
-  }
+  // Each type keeps its own list: no walk of the whole scene for the player or two it holds.
+  const float sensitivity = GameSettings::MouseSensitivity();
+  const bool invert = GameSettings::InvertLook();
+  LiveInstances<MouseLook>::ForEachIn(scene, [&](MouseLook* look) {
+    look->m_Sensitivity = sensitivity;
+    look->m_Invert = invert;
+  });
   const float fov = GameSettings::FieldOfView();
-  for (FPManager* fp : scene.FindObjectsOfType<FPManager>(true)) {
+  bool anyFirstPerson = false;
+  LiveInstances<FPManager>::ForEachIn(scene, [&](FPManager* fp) {
+    anyFirstPerson = true;
     fp->m_NormalFOV = fov;
     PlayerEventHandler* hub = fp->GetComponentInParent<PlayerEventHandler>();
     if (fp->m_WorldCamera && !(hub && hub->Aim.Active)) fp->m_WorldCamera->fieldOfView = fov;
-  }
-  if (GameObject* camera = scene.FindWithTag("MainCamera"))
-    if (auto* cam = camera->GetComponent<Camera>(); cam && scene.FindObjectsOfType<FPManager>(true).empty())
-      cam->fieldOfView = fov;
-  for (auto* manager : scene.FindObjectsOfType<InputSystem::InputManager>(true))
+  });
+  if (!anyFirstPerson)
+    if (GameObject* camera = scene.FindWithTag("MainCamera"))
+      if (auto* cam = camera->GetComponent<Camera>()) cam->fieldOfView = fov;
+  LiveInstances<InputSystem::InputManager>::ForEachIn(scene, [](InputSystem::InputManager* manager) {
     if (manager->m_InputData) manager->m_InputData = GameSettings::WithStoredBindings(*InputSystem::InputData::LoadDefault());
+  });
 }
 
 // --- The screen ------------------------------------------------------------------------------

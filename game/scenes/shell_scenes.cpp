@@ -2,6 +2,7 @@
 
 #include "game/scenes/economy_wiring.h"
 
+#include <memory>
 #include <string>
 
 #include "game/content/menu_art.h"
@@ -11,6 +12,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/live_instances.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
@@ -377,7 +379,7 @@ GameObject* DialogueBox(Transform* canvas, const std::string& name, const char* 
 
 void BuildShellForGameplay(Scene& scene) {
   ShellTexts::UseStoredLanguage();
-  GameplayScript_Handler* flow = scene.FindObjectOfType<GameplayScript_Handler>(true);
+  GameplayScript_Handler* flow = LiveInstances<GameplayScript_Handler>::FirstIn(scene);
   GameObject* levelCanvas = scene.Find("Level Canvas");
   scene.BeginBuild();
   MakeSoundManager(scene);
@@ -426,8 +428,9 @@ void BuildShellForGameplay(Scene& scene) {
 
   // The golden post's clearing is where the birds sing; the wind blows once the player leaves it.
   Transform* post = nullptr;
-  for (LevelModel_Handler* level : scene.FindObjectsOfType<LevelModel_Handler>(true))
+  LiveInstances<LevelModel_Handler>::ForEachIn(scene, [&](LevelModel_Handler* level) {
     if (level->m_LevelNumber == 0 && !level->targetPoint.empty()) post = level->targetPoint.back().get();
+  });
   if (post) {
     GameObject* zone = scene.CreateGameObject("Bird Song Zone");
     zone->transform()->SetPosition(post->position());
@@ -437,11 +440,34 @@ void BuildShellForGameplay(Scene& scene) {
     zone->AddComponent<SoundTrigger>();
   }
 
-  // The pause menu's settings, over the pause panel.
-  SettingsScreen* settings = SettingsScreen::Build(ui);
-  flow->screensOverPause.push_back(settings->panel);
-  Ref<SettingsScreen> s(settings);
-  flow->openSettings = [s] { if (s) s->Open(); };
+  // The pause menu's settings, over the pause panel. Many a game never opens them: they are built
+  // the first time they are, where they would have stood among the canvas's children (so they
+  // draw and take the pointer in the same order), waking as they would have in this build.
+  GameObject* stand = Child(ui, "Settings Place");
+  RectTransform::Of(stand)->StretchToParent();
+  stand->SetActive(false);
+  flow->screensOverPause.emplace_back(stand);
+  auto built = std::make_shared<Ref<SettingsScreen>>();
+  Ref<GameplayScript_Handler> f(flow);
+  Ref<Transform> canvas(ui);
+  Ref<GameObject> standRef(stand);
+  flow->openSettings = [built, f, canvas, standRef] {
+    if (!*built && canvas) {
+      Scene& home = *canvas->gameObject()->scene();
+      home.BeginBuild();
+      SettingsScreen* settings = SettingsScreen::Build(canvas.get());
+      if (GameObject* old = standRef.get()) {
+        settings->panel->transform()->SetSiblingIndex(old->transform()->GetSiblingIndex());
+        home.Destroy(old);
+      }
+      home.EndBuild();
+      if (f)
+        for (Ref<GameObject>& screen : f->screensOverPause)
+          if (screen.get() == standRef.get()) screen = settings->panel;
+      *built = settings;
+    }
+    if (*built) (*built)->Open();
+  };
   scene.EndBuild();
 }
 

@@ -35,7 +35,8 @@ class Prefs {
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   // Flushes every change since the last save. Returns false (and logs) if the write failed;
-  // the changes stay pending for the next attempt.
+  // the changes stay pending for the next attempt. A store found damaged by the save is moved
+  // aside as at Open, and everything the game holds is written to a new one.
   static bool Save();
   static bool HasUnsavedChanges();
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The two render devices, chosen once at start.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/render/render_device.h"
@@ -11,6 +12,9 @@ class GameWindow;
 
 struct GLDeviceOptions {
   bool allowIndirect = true;  // false: always use the plain instanced path
+  // Whether every program passes and reads the one set of interpolated values (see
+  // gl_shaders.h); unset, the device decides by the driver. Tests draw both ways.
+  std::optional<bool> sharedInputs = std::nullopt;
 };
 
 std::unique_ptr<RenderDevice> CreateRecordingDevice();

@@ -34,6 +34,9 @@ struct DeviceCaps {
   // Whether linked shader programs are kept in the content cache as the driver's own binaries
   // (drivers that offer at least one binary format), so a later start skips compiling them.
   bool programBinaries = false;
+  // Whether every program passes and reads the one set of interpolated values, so that a
+  // software rasterizer makes one triangle set-up for all of them (see GLDeviceOptions).
+  bool sharedInputs = false;
 };
 
 struct PointLightState {
@@ -150,6 +153,8 @@ class RenderDevice {
   virtual void EndFrame() = 0;
   // The last finished frame, top row first; false when there is nothing to read.
   virtual bool ReadPixels(std::vector<Color32>& pixels, int& width, int& height) = 0;
+  // What the window shows of it, the same way; false for a device without a window.
+  virtual bool ReadWindowPixels(std::vector<Color32>& pixels, int& width, int& height) { return false; }
 
   // A mesh, texture or buffer is gone; drop its device copy.
   virtual void ForgetMesh(std::uint64_t id) {}

@@ -146,9 +146,13 @@ bool UIFont::Place(int w, int h, int& x, int& y) {
 
 Rect UIFont::Blit(int x, int y, int w, int h, const std::uint8_t* coverage) {
   // The atlas keeps texture rows bottom to top; the packer counts rows from the top.
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c)
-      m_Atlas->SetPixel32(x + c, kAtlasSize - 1 - (y + r), Color32{255, 255, 255, coverage[static_cast<size_t>(r) * w + c]});
+  // Place kept the region inside the atlas, so each row is written straight into its pixels.
+  std::span<Color32> pixels = m_Atlas->writablePixels();
+  for (int r = 0; r < h; ++r) {
+    Color32* row = pixels.data() + static_cast<size_t>(kAtlasSize - 1 - (y + r)) * kAtlasSize + x;
+    const std::uint8_t* from = coverage + static_cast<size_t>(r) * w;
+    for (int c = 0; c < w; ++c) row[c] = Color32{255, 255, 255, from[c]};
+  }
   m_Atlas->Apply();
   const float inv = 1.f / kAtlasSize;
   return Rect{x * inv, (kAtlasSize - y - h) * inv, w * inv, h * inv};

@@ -18,8 +18,11 @@ constexpr int kShapeSize = 96;
 std::vector<std::uint8_t> ShapeCoverage(SpriteShape::Kind kind) {
   std::vector<std::uint8_t> px(static_cast<size_t>(kShapeSize) * kShapeSize);
   const float half = kShapeSize * 0.5f;
-  for (int y = 0; y < kShapeSize; ++y)
-    for (int x = 0; x < kShapeSize; ++x) {
+  // Every shape is mirrored about both centre lines (it reads only |dx| and |dy|, which are exact
+  // for pixel centres): one quarter is worked out and copied to the other three.
+  constexpr int kHalf = kShapeSize / 2;
+  for (int y = 0; y < kHalf; ++y)
+    for (int x = 0; x < kHalf; ++x) {
       float dx = x + 0.5f - half, dy = y + 0.5f - half;
       float inside = 0;  // signed distance into the shape, pixels
       switch (kind) {
@@ -38,7 +41,12 @@ std::vector<std::uint8_t> ShapeCoverage(SpriteShape::Kind kind) {
         }
         default: inside = half - std::fmax(std::fabs(dx), std::fabs(dy)); break;
       }
-      px[static_cast<size_t>(y) * kShapeSize + x] = static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(inside + 0.5f) * 255));
+      // Most pixels are wholly in or out; only the soft edge needs the rounding.
+      const float cover = inside + 0.5f;
+      const std::uint8_t value = cover >= 1 ? 255 : cover <= 0 ? 0 : static_cast<std::uint8_t>(std::lround(cover * 255));
+      const int mx = kShapeSize - 1 - x, my = kShapeSize - 1 - y;
+      px[static_cast<size_t>(y) * kShapeSize + x] = px[static_cast<size_t>(y) * kShapeSize + mx] = value;
+      px[static_cast<size_t>(my) * kShapeSize + x] = px[static_cast<size_t>(my) * kShapeSize + mx] = value;
     }
   return px;
 }

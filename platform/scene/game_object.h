@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/component.h"
@@ -56,7 +57,7 @@ class GameObject final : public Object {
       return;
     }
     for (auto& c : m_Components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) visit(t);
+      if (auto* t = As<T>(c.get()); t && !c->m_DestroyQueued) visit(t);
   }
   template <class T>
   bool TryGetComponent(T*& out) const {
@@ -67,7 +68,7 @@ class GameObject final : public Object {
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : m_Components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->m_DestroyQueued) out.push_back(t);
     return out;
   }
   // This object, then its ancestors.
@@ -106,6 +107,15 @@ class GameObject final : public Object {
   void Attach(std::unique_ptr<Component> component);
   template <class T>
   static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out);
+  // `c` as a T, or null. A final component type has no subclasses, so its exact type answers
+  // (a compare of type identities) where a cast would search the class tree.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
+  }
   template <class T>
   static const void* TypeKey() {
     static const char key = 0;
@@ -127,13 +137,15 @@ class GameObject final : public Object {
     T* found = nullptr;
     bool several = false;
     for (auto& c : m_Components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) {
+      if (auto* t = As<T>(c.get()); t && !c->m_DestroyQueued) {
         if (found) {
           several = true;
           break;
         }
         found = t;
       }
+    // Most elements are asked about a few types: room for them at once rather than growing by one.
+    if (m_Lookup.capacity() == 0) m_Lookup.reserve(4);
     return m_Lookup.emplace_back(LookupEntry{key, const_cast<void*>(static_cast<const void*>(found)), several});
   }
   // Forgets every cached lookup (the set of live components changed).
@@ -184,7 +196,7 @@ template <class T>
 void GameObject::CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out) {
   if (!includeInactive && !go->m_ActiveInHierarchy) return;
   for (auto& c : go->m_Components)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_DestroyQueued) out.push_back(t);
+    if (auto* t = As<T>(c.get()); t && !c->m_DestroyQueued) out.push_back(t);
   for (int i = 0, n = go->childCount(); i < n; ++i) CollectInChildren<T>(go->childAt(i), includeInactive, out);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/log/log.h"
 #include "platform/time/time.h"
@@ -57,7 +58,11 @@ void Component::StopAllCoroutines() { scene()->tasks().StopAll(this); }
 
 // ---- GameObject ----
 
-GameObject::GameObject(Scene* scene, std::string name) : m_Scene(scene) { SetName(std::move(name)); }
+GameObject::GameObject(Scene* scene, std::string name) : m_Scene(scene) {
+  SetName(std::move(name));
+  // A transform and a few components: one allocation for the list instead of one per doubling.
+  m_Components.reserve(4);
+}
 
 GameObject::~GameObject() = default;
 
@@ -66,8 +71,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   c->m_GameObject = this;
   m_Components.push_back(std::move(component));
   ComponentsChanged();
-  if (auto* t = dynamic_cast<Transform*>(c)) {
-    m_Transform = t;
+  // Transform is final, so its exact type answers without a cast: every object made asks.
+  if (typeid(*c) == typeid(Transform)) {
+    m_Transform = static_cast<Transform*>(c);
     c->m_Awoken = c->m_Started = true;
     c->m_Ticks[0] = c->m_Ticks[1] = c->m_Ticks[2] = false;
     return;
@@ -426,7 +432,14 @@ void Scene::AddRoot(GameObject* go, int index) {
     m_Roots.insert(m_Roots.begin() + index, go);
 }
 
-void Scene::RemoveRoot(GameObject* go) { std::erase(m_Roots, go); }
+void Scene::RemoveRoot(GameObject* go) {
+  // An object made under a parent is a root for a moment, the last one: no search for it.
+  if (!m_Roots.empty() && m_Roots.back() == go) {
+    m_Roots.pop_back();
+    return;
+  }
+  std::erase(m_Roots, go);
+}
 
 void Scene::Walk(bool includeInactive, const std::function<bool(GameObject*)>& visit) const {
   for (GameObject* root : m_Roots)

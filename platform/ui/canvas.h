@@ -50,6 +50,10 @@ class Canvas final : public Component {
   // Every enabled canvas that draws on its own (roots and overriding ones), back to front.
   // The list is kept between calls and rebuilt only when canvases or their order change.
   static const std::vector<Canvas*>& SortedCanvases();
+  // Whether `go` carries an enabled canvas that is live (on an active object), without a cast.
+  static bool LiveOn(const GameObject* go) {
+    return std::any_of(s_Enabled.begin(), s_Enabled.end(), [go](const Canvas* c) { return c->gameObject() == go; });
+  }
   // The scaling fields are plain members: a change of one is noticed here (once a frame, before
   // layout) and makes every cached rectangle stale.
   static void NoticeScalingChanges();

@@ -29,23 +29,18 @@ void OnHierarchyChange(GameObject* at) {
   Mark(at);
 }
 
-template <class T>
-bool Has(const GameObject* go) {
-  const T* c = go->GetComponent<T>();
-  return c && c->enabled();
-}
-
 // The highest element a change at `go` reaches: up while the parent places its children (a
-// layout group) or sizes itself to them (a fitter).
+// layout group) or sizes itself to them (a fitter). Only live ones count: a change under a hidden
+// group waits for the group to be shown, which marks it.
 GameObject* RootOf(GameObject* go) {
-  for (GameObject* p = go->parentObject(); p && (Has<LayoutGroup>(p) || Has<ContentSizeFitter>(p)); p = p->parentObject())
-    go = p;
+  for (GameObject* p = go->parentObject(); p && LayoutParticipant::ArrangesAt(p); p = p->parentObject()) go = p;
   return go;
 }
 
+// Asked only of active roots, whose canvases are live when enabled.
 bool UnderCanvas(const GameObject* go) {
   for (; go; go = go->parentObject())
-    if (Has<Canvas>(go)) return true;
+    if (Canvas::LiveOn(go)) return true;
   return false;
 }
 

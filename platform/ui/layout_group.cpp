@@ -1,5 +1,6 @@
 #include "platform/ui/layout_group.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/scene/game_object.h"
@@ -11,13 +12,26 @@ namespace Thornvale {
 void LayoutParticipant::OnEnable() {
   s_Live.push_back(this);
   s_SetChanged = true;
+  s_ArrangingStale = true;
   LayoutDirty::Mark(gameObject());
 }
 
 void LayoutParticipant::OnDisable() {
   std::erase(s_Live, this);
   s_SetChanged = true;
+  s_ArrangingStale = true;
   LayoutDirty::Mark(gameObject());
+}
+
+bool LayoutParticipant::ArrangesAt(const GameObject* go) {
+  if (s_ArrangingStale) {
+    s_ArrangingStale = false;
+    s_Arranging.clear();
+    for (const LayoutParticipant* p : s_Live)
+      if (p->Arranges()) s_Arranging.push_back(p->gameObject());
+    std::sort(s_Arranging.begin(), s_Arranging.end());
+  }
+  return std::binary_search(s_Arranging.begin(), s_Arranging.end(), go);
 }
 
 bool LayoutParticipant::AnyChanged() {
@@ -70,8 +84,11 @@ void GridLayoutGroup::AppendParams(std::vector<float>& out) const {
 
 void LayoutGroup::RebuildTree(GameObject* root) {
   if (!root || !root->activeInHierarchy()) return;
-  if (auto* fitter = root->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->Fit();
-  if (auto* group = root->GetComponent<LayoutGroup>(); group && group->enabled()) group->Arrange();
+  // Most elements hold neither; only those that do are asked which.
+  if (ArrangesAt(root)) {
+    if (auto* fitter = root->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->Fit();
+    if (auto* group = root->GetComponent<LayoutGroup>(); group && group->enabled()) group->Arrange();
+  }
   for (int i = 0, n = root->childCount(); i < n; ++i) RebuildTree(root->childAt(i));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Layout groups place their active children in a row, a column or a grid; a content size fitter
 // grows its element to what its layout group needs (the content of a scroll view).
+#include <vector>
+
 #include "platform/math/vector.h"
 #include "platform/scene/component.h"
 #include "platform/ui/text.h"
@@ -23,10 +25,20 @@ class LayoutParticipant : public Component {
   virtual bool ParamsChanged() = 0;
   // Whether any participant changed (or one was enabled or disabled) since the last call.
   static bool AnyChanged();
+  // Whether `go` carries a live layout group or content size fitter: what a layout pass looks
+  // for at every element, answered without a cast at each one.
+  static bool ArrangesAt(const GameObject* go);
+
+ protected:
+  // A group and a fitter place or size elements; an element only describes itself.
+  virtual bool Arranges() const { return true; }
 
  private:
   static inline std::vector<LayoutParticipant*> s_Live;
   static inline bool s_SetChanged = true;
+  // The objects of the live groups and fitters, sorted, rebuilt once after the set changed.
+  static inline std::vector<const GameObject*> s_Arranging;
+  static inline bool s_ArrangingStale = true;
 };
 
 // A child that a layout group leaves alone.
@@ -34,6 +46,9 @@ class LayoutElement final : public LayoutParticipant {
  public:
   bool ignoreLayout = false;
   bool ParamsChanged() override;
+
+ protected:
+  bool Arranges() const override { return false; }
 
  private:
   bool m_Seen = false, m_SeenIgnore = false;

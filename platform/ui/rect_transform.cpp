@@ -1,6 +1,8 @@
 #include "platform/ui/rect_transform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/math/mathf.h"
 #include "platform/scene/game_object.h"
@@ -42,7 +44,12 @@ Affine2 Affine2::TRS(Vector2 t, float rotationDeg, Vector2 s) {
 
 RectTransform* RectTransform::Of(GameObject* go) {
   if (!go) return nullptr;
-  if (auto* rt = go->GetComponent<RectTransform>()) return rt;
+  // Most calls are on an element being made, which has none yet: the exact type (the class is
+  // final) tells that without the cast scan and the remembered miss of a lookup.
+  const bool has = std::any_of(go->components().begin(), go->components().end(),
+                               [](const auto& c) { return typeid(*c) == typeid(RectTransform); });
+  if (has)
+    if (auto* rt = go->GetComponent<RectTransform>()) return rt;
   return go->AddComponent<RectTransform>();
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/entity_behaviour.h"
+#include "platform/scene/live_instances.h"
 
 namespace Thornvale {
 
@@ -51,6 +52,7 @@ class FPManager : public PlayerBehaviour {
   bool m_WaitingToDisable = false;
   float m_NextTimeCanDisable = 0;
   Coroutine m_FOVSetter;
+  LiveInstances<FPManager> m_Live{this};  // for the settings and builders that reach every one
 };
 
 }  // namespace Thornvale

@@ -9,6 +9,7 @@
 
 #include "platform/input/key_code.h"
 #include "platform/scene/component.h"
+#include "platform/scene/live_instances.h"
 
 namespace Thornvale::InputSystem {
 
@@ -60,6 +61,7 @@ class InputManager : public Component {
   const Button* FindButton(std::string_view name) const;
   const Axis* FindAxis(std::string_view name) const;
   float Read(std::string_view name, bool raw) const;
+  LiveInstances<InputManager> m_Live{this};  // for the settings and builders that reach every one
 };
 
 }  // namespace Thornvale::InputSystem

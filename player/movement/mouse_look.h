@@ -5,6 +5,7 @@
 #include "core/entity_behaviour.h"
 #include "platform/math/geometry.h"
 #include "platform/math/vector.h"
+#include "platform/scene/live_instances.h"
 
 namespace Thornvale {
 
@@ -55,6 +56,7 @@ class MouseLook : public PlayerBehaviour {
   Vector2 m_SmoothMove;
   std::vector<Vector2> m_SmoothBuffer;
   Ref<GameObject> m_LockButton;
+  LiveInstances<MouseLook> m_Live{this};  // for the settings and builders that reach every one
 };
 
 }  // namespace Thornvale

@@ -3,6 +3,10 @@
 // of play stay readable (the map closes by its X, the cursor button leaves the task line clear).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "core/game_controller.h"
 #include "core/level_events.h"
 #include "core/player_event_handler.h"
@@ -95,15 +99,36 @@ TEST_F(ShellGameplayTest, TheTutorialStepsAsideWhileThePlayerIsDown) {
 TEST_F(ShellGameplayTest, ThePauseMenusSettingsCloseBeforeThePause) {
   GameplayScript_Handler* flow = GameplayScript_Handler::gsh();
   ASSERT_NE(flow, nullptr);
+  // Made when first opened, where they stood among the level canvas's children when built whole.
+  EXPECT_EQ(scene().FindObjectOfType<SettingsScreen>(true), nullptr);
+  Transform* canvas = scene().Find("Level Canvas")->transform();
+  // Something shown over play later stays over the settings, as when they were built with the scene.
+  RectTransform::Of(Create("Shown Later", canvas));
+  auto Children = [canvas] {
+    std::vector<std::string> names;
+    for (int i = 0; i < canvas->childCount(); ++i) names.push_back(canvas->GetChild(i)->gameObject()->name());
+    return names;
+  };
+  std::vector<std::string> expected = Children();
+  auto place = std::find(expected.begin(), expected.end(), "Settings Place");
+  ASSERT_NE(place, expected.end());
+  *place = "Settings";
+
   Tap(KeyCode::Escape);
   ASSERT_TRUE(flow->paused());
   Tap(KeyCode::S);
   SettingsScreen* settings = scene().FindObjectOfType<SettingsScreen>(true);
   ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(settings->isOpen());
+  EXPECT_EQ(settings->transform()->parent(), canvas);
+  EXPECT_EQ(Children(), expected) << "the settings took their place; nothing else moved";
   Tap(KeyCode::Escape);
   EXPECT_FALSE(settings->isOpen());
   EXPECT_TRUE(flow->paused()) << "the Esc that closed the settings did not also resume";
+  Tap(KeyCode::S);
+  EXPECT_TRUE(settings->isOpen()) << "opened again, the same screen";
+  EXPECT_EQ(scene().FindObjectsOfType<SettingsScreen>(true).size(), 1u);
+  Tap(KeyCode::Escape);
   Tap(KeyCode::Escape);
   EXPECT_FALSE(flow->paused());
 }

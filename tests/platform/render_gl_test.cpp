@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 #include "platform/data/content_cache.h"
@@ -59,11 +61,13 @@ struct Pixel {
 
 class GLRenderTest : public Testing::EngineTest {
  protected:
-  void Open(bool gles, bool allowIndirect = true) {
+  void Open(bool gles, bool allowIndirect = true, std::optional<bool> sharedInputs = {}) {
     std::string error;
     RenderSettings::Reset();
     Shader::ResetGlobals();
-    if (!gl.Open(engine(), {.width = 320, .height = 180, .gles = gles, .allowIndirect = allowIndirect}, error)) {
+    const Testing::OffscreenGL::Options o{
+        .width = 320, .height = 180, .gles = gles, .allowIndirect = allowIndirect, .sharedInputs = sharedInputs};
+    if (!gl.Open(engine(), o, error)) {
       if (!gl.contextMade()) GTEST_SKIP() << error;
       FAIL() << error;
     }
@@ -403,6 +407,93 @@ TEST_F(GLRenderTest, ShaderProgramsComeBackFromTheDriversBinaries) {
   const int storesBeforeRefused = ContentCache::stats().stores;
   Start();
   EXPECT_EQ(ContentCache::stats().stores - storesBeforeRefused, kept);
+}
+
+// Every kind of program drawn once with each program passing only the values it needs and once
+// with all of them passing and reading the one set: the pictures are the same to the bit.
+class GLSharedInputsTest : public GLRenderTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(Contexts, GLSharedInputsTest, ::testing::Values(false, true),
+                         [](const auto& context) { return context.param ? "ES30" : "GL33"; });
+
+TEST_P(GLSharedInputsTest, EveryKindOfProgramDrawsTheSamePictureEitherWay) {
+  const bool gles = GetParam();
+  std::vector<Color32> picture[2];
+  for (bool shared : {false, true}) {
+    if (m_Engine && renderer) {
+      gl.Close(m_Engine);
+      m_Engine = std::make_unique<Engine>();
+    }
+    Open(gles, true, shared);
+    if (!device) return;
+    ASSERT_EQ(device->caps().sharedInputs, shared);
+    BuildWorld();
+    RenderSettings::fog = true;
+    auto box = [&](const char* shader, Color c, Vector3 at) {
+      auto m = Material::Create(shader, shader);
+      m->SetColor(c);
+      auto mesh = Box(shader, {1, 1, 1});
+      std::vector<Vector2> uv;
+      for (size_t i = 0; i < mesh->vertices().size(); ++i)
+        uv.push_back({i % 4 == 1 || i % 4 == 2 ? 1.f : 0.f, i % 4 >= 2 ? 1.f : 0.f});
+      mesh->SetUVs(uv);
+      Object(shader, mesh, m)->transform()->SetPosition(at);
+      return m;
+    };
+    box("Thornvale/Unlit", Color(0.9f, 0.8f, 0.1f), {-3, 1, -4});
+    box("Thornvale/LitTransparent", Color(0.2f, 0.3f, 0.9f, 0.5f), {3, 1, -4});
+    box("Thornvale/Water", Color(0.1f, 0.3f, 0.5f, 0.7f), {-1.5f, 0.2f, -6});
+    // Cut out where the texture is clear, two-sided so its inside shows through the holes.
+    auto holes = std::make_shared<Texture2D>(8, 8, false);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) holes->SetPixel(x, y, (x + y) % 2 ? Color(1, 1, 1, 1) : Color(1, 1, 1, 0));
+    holes->Apply();
+    auto cutout = box("Thornvale/LitCutout", Color(0.8f, 0.4f, 0.3f), {1.5f, 1, -6});
+    cutout->SetTexture("_MainTex", holes);
+    cutout->SetDoubleSided(true);
+    GameObject* lamp = Create("Lamp");
+    auto* light = lamp->AddComponent<Light>();
+    light->type = LightType::Point;
+    light->range = 6;
+    light->color = Color(1, 0.5f, 0.2f);
+    lamp->transform()->SetPosition({2, 1.5f, -5.5f});
+    camera->transform()->SetPosition({0, 2.5f, -9});
+    Step(2);
+    Read();
+    picture[shared] = pixels;
+    ExpectWorldPicture();
+    const std::string name = std::string("gl_every_program_") + (gles ? "es30" : "gl33") + (shared ? "_shared" : "");
+    if (const char* out = std::getenv("THORNVALE_TEST_SHOTS"))
+      ImageIO::WritePNG(std::string(out) + "/" + name + ".png", pixels, w, h);
+  }
+  ASSERT_EQ(picture[0].size(), picture[1].size());
+  size_t differ = 0;
+  for (size_t i = 0; i < picture[0].size(); ++i)
+    if (std::memcmp(&picture[0][i], &picture[1][i], sizeof(Color32)) != 0) ++differ;
+  EXPECT_EQ(differ, 0u) << "pixels that differ between the two forms";
+}
+
+// The window shows the finished frame pixel for pixel.
+class GLPresentTest : public GLRenderTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(Contexts, GLPresentTest, ::testing::Values(false, true),
+                         [](const auto& context) { return context.param ? "ES30" : "GL33"; });
+
+TEST_P(GLPresentTest, TheWindowShowsTheFinishedFrame) {
+  Open(GetParam());
+  if (!device) return;
+  BuildWorld();
+  camera->transform()->SetPosition({0, 2.5f, -9});
+  std::vector<Color32> shown;
+  int sw = 0, sh = 0;
+  EXPECT_FALSE(device->ReadWindowPixels(shown, sw, sh)) << "nothing is shown before the first frame";
+  Step(2);
+  ExpectWorldPicture();
+  ASSERT_TRUE(device->ReadWindowPixels(shown, sw, sh));
+  ASSERT_EQ(sw, w);
+  ASSERT_EQ(sh, h);
+  size_t differ = 0;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (std::memcmp(&shown[i], &pixels[i], sizeof(Color32)) != 0) ++differ;
+  EXPECT_EQ(differ, 0u) << "pixels of the window that are not the frame's";
 }
 
 TEST_F(GLRenderTest, ScreenshotIsWrittenAsPng) {

@@ -635,6 +635,14 @@ TEST_F(UITest, LayoutRunsAgainWhenAFieldAChildOrATextItSizesToChanges) {
   UISystem::UpdateLayout();
   EXPECT_FLOAT_EQ(cells[2]->screenRect().x, 70);
 
+  row->SetEnabled(false);  // a group switched off places nothing
+  cells[0]->SetSizeDelta({20, 40});
+  UISystem::UpdateLayout();
+  EXPECT_FLOAT_EQ(cells[2]->screenRect().x, 70);
+  row->SetEnabled(true);  // and switched on again, it does
+  UISystem::UpdateLayout();
+  EXPECT_FLOAT_EQ(cells[2]->screenRect().x, 30);
+
   auto* label = Widget<Text>("Label", 0, 100, 10, 20);
   auto* fitter = label->gameObject()->AddComponent<ContentSizeFitter>();
   fitter->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;

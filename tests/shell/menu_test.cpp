@@ -21,7 +21,10 @@
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/render/camera.h"
+#include "player/equipment/fp_manager.h"
 #include "player/movement/input_manager.h"
+#include "player/movement/mouse_look.h"
 #include "shell/game_settings.h"
 #include "shell/main_menu_manager.h"
 #include "shell/menu_hooks.h"
@@ -281,6 +284,53 @@ TEST_F(ShellMenuTest, AKeyTakenFromAnotherButtonGoesBackToIt) {
   EXPECT_EQ(keys["Jump"], KeyCode::E);
   EXPECT_EQ(keys["Interact"], KeyCode::Space) << "no action is left without a key";
   EXPECT_NE(screen->rebindNote->text().find("swapped"), std::string::npos);
+}
+
+TEST_F(ShellMenuTest, PlaySettingsReachEveryLookViewAndInputOfTheSceneOnly) {
+  GameSettings::SetMouseSensitivity(7.5f);
+  GameSettings::SetInvertLook(true);
+  GameSettings::SetFieldOfView(90);
+  GameSettings::SetBinding("Jump", KeyCode::J);
+  scene().BeginBuild();
+  GameObject* player = Create("Player");
+  auto* look = player->AddComponent<MouseLook>();
+  GameObject* hidden = Create("Hidden");
+  hidden->SetActive(false);
+  auto* hiddenLook = hidden->AddComponent<MouseLook>();
+  GameObject* world = Create("World Camera");
+  world->SetTag("MainCamera");
+  auto* camera = world->AddComponent<Camera>();
+  auto* view = Create("FP", player->transform())->AddComponent<FPManager>();
+  view->m_WorldCamera = camera;
+  auto* input = Create("Input")->AddComponent<InputSystem::InputManager>();
+  input->m_InputData = InputSystem::InputData::LoadDefault();
+  scene().EndBuild();
+  // Another scene's look keeps its own values.
+  Scene other;
+  other.BeginBuild();
+  auto* elsewhere = other.CreateGameObject("Other")->AddComponent<MouseLook>();
+  elsewhere->m_Sensitivity = 1;
+
+  ApplyPlaySettings(scene());
+  for (MouseLook* l : {look, hiddenLook}) {
+    EXPECT_FLOAT_EQ(l->m_Sensitivity, 7.5f);
+    EXPECT_TRUE(l->m_Invert);
+  }
+  EXPECT_FLOAT_EQ(elsewhere->m_Sensitivity, 1);
+  EXPECT_FALSE(elsewhere->m_Invert);
+  EXPECT_FLOAT_EQ(view->m_NormalFOV, 90);
+  EXPECT_FLOAT_EQ(camera->fieldOfView, 90);
+  KeyCode jump = KeyCode::None;
+  for (const auto& b : input->m_InputData->m_Buttons)
+    if (b.m_ButtonName == "Jump") jump = b.m_Key;
+  EXPECT_EQ(jump, KeyCode::J);
+
+  // Without a first-person view the main camera itself takes the field of view; the view that
+  // was destroyed is no longer reached.
+  scene().DestroyImmediate(view->gameObject());
+  GameSettings::SetFieldOfView(70);
+  ApplyPlaySettings(scene());
+  EXPECT_FLOAT_EQ(camera->fieldOfView, 70);
 }
 
 TEST_F(ShellMenuTest, ALockedLevelCannotBeChosen) {

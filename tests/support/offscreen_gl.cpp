@@ -21,6 +21,7 @@ bool OffscreenGL::Open(Engine& engine, const Options& options, std::string& erro
   }
   GLDeviceOptions g;
   g.allowIndirect = options.allowIndirect;
+  g.sharedInputs = options.sharedInputs;
   std::unique_ptr<RenderDevice> device = CreateGLDevice(*m_Window, g, error);
   if (!device) return false;
   m_Device = device.get();

@@ -8,6 +8,7 @@
 //   ... gl.renderer()->ReadPixels(...)
 //   // TearDown: gl.Close(m_Engine);
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/device/window.h"
@@ -21,8 +22,9 @@ class OffscreenGL {
  public:
   struct Options {
     int width = 640, height = 360;
-    bool gles = false;          // an OpenGL ES 3.0 context (Mesa is told to offer 3.0)
-    bool allowIndirect = true;  // false: the device's plain instanced path
+    bool gles = false;                                // an OpenGL ES 3.0 context (Mesa is told to offer 3.0)
+    bool allowIndirect = true;                        // false: the device's plain instanced path
+    std::optional<bool> sharedInputs = std::nullopt;  // unset: as the device decides for the driver
   };
 
   // Opens the window and adds the renderer to `engine`. False, with `error` saying why, when no

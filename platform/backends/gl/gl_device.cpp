@@ -107,6 +107,11 @@ class GLDevice final : public RenderDevice {
     SystemInfo::SetGraphicsDeviceName(m_Caps.name);
     m_Header = m_Caps.gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
                            : "#version 330 core\n";
+    // llvmpipe compiles a draw's triangle set-up for each set of inputs its fragment program
+    // reads, anew every run: its programs all read one set (see gl_shaders.h). Elsewhere each
+    // program passes only what it needs, which is what a phone's memory bandwidth wants.
+    m_Caps.sharedInputs = options.sharedInputs.value_or(renderer && std::string_view(renderer).starts_with("llvmpipe"));
+    if (m_Caps.sharedInputs) m_Header += "#define SHARED_INPUTS\n";
     // ES 3.0 and desktop 4.3 have it; 3.3 drivers through the extension.
     m_Caps.invalidatesDepth = m_Caps.gles || m_Caps.version >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
     // ES 3.0 and desktop 4.1 have program binaries; 3.3 drivers through the extension. A driver
@@ -150,6 +155,7 @@ class GLDevice final : public RenderDevice {
     if (!Link(m_SkyProgram, GLShaders::kSkyVertex, GLShaders::kSkyFragment, "", error)) return false;
     if (!Link(m_LineProgram, GLShaders::kLineVertex, GLShaders::kLineFragment, "", error)) return false;
     if (!Link(m_UIProgram, GLShaders::kUIVertex, GLShaders::kUIFragment, "", error)) return false;
+    if (!Link(m_PresentProgram, GLShaders::kPresentVertex, GLShaders::kPresentFragment, "", error)) return false;
     if (!SceneProgram(kLit)) {
       error = m_LastError;
       return false;
@@ -165,6 +171,7 @@ class GLDevice final : public RenderDevice {
     glDeleteProgram(m_SkyProgram.id);
     glDeleteProgram(m_LineProgram.id);
     glDeleteProgram(m_UIProgram.id);
+    glDeleteProgram(m_PresentProgram.id);
     GLuint bufs[] = {m_InstanceVbo, m_StreamVbo, m_StreamIbo, m_ArgsBuffer, m_SkyVbo};
     glDeleteBuffers(5, bufs);
     GLuint vaos[] = {m_EmptyVao, m_StreamVao, m_SkyVao};
@@ -302,9 +309,14 @@ class GLDevice final : public RenderDevice {
     m_FrameOpen = false;
     int dw = m_Width, dh = m_Height;
     m_Window.DrawableSize(dw, dh);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_WindowFbo);
-    glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (dw == m_Width && dh == m_Height) {
+      Present();
+    } else {
+      // The window changed size during the frame: scaled once, until the next frame's targets fit.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_WindowFbo);
+      glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
     // The frame's depth is done with: the driver need not keep it (the colour stays, screenshots
     // read it).
@@ -320,15 +332,26 @@ class GLDevice final : public RenderDevice {
     if (!m_Fbo) return false;
     width = m_Width;
     height = m_Height;
+    Read(m_Fbo, px, width, height);
+    return true;
+  }
+  bool ReadWindowPixels(std::vector<Color32>& px, int& width, int& height) override {
+    if (!m_HasFrame) return false;
+    m_Window.DrawableSize(width, height);
+    Read(m_WindowFbo, px, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
+    return true;
+  }
+
+  void Read(GLuint fbo, std::vector<Color32>& px, int width, int height) {
     std::vector<Color32> raw(static_cast<size_t>(width) * height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     px.resize(raw.size());
     for (int y = 0; y < height; ++y)
       std::memcpy(&px[static_cast<size_t>(y) * width], &raw[static_cast<size_t>(height - 1 - y) * width], static_cast<size_t>(width) * 4);
     for (auto& c : px) c.a = 255;
-    return true;
   }
 
   void ForgetMesh(std::uint64_t id) override {
@@ -464,14 +487,20 @@ class GLDevice final : public RenderDevice {
     m_Width = w;
     m_Height = h;
     glGenFramebuffers(1, &m_Fbo);
-    glGenRenderbuffers(1, &m_ColorRb);
+    // A texture rather than a renderbuffer: the frame reaches the window through a program of
+    // ours that reads it (see Present).
+    glGenTextures(1, &m_ColorTex);
+    glBindTexture(GL_TEXTURE_2D, m_ColorTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenRenderbuffers(1, &m_DepthRb);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_ColorRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, m_DepthRb);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorRb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_ColorTex, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_DepthRb);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       Log::Error("The frame buffer is incomplete; the picture may be empty");
@@ -479,9 +508,9 @@ class GLDevice final : public RenderDevice {
 
   void DestroyTargets() {
     if (m_Fbo) glDeleteFramebuffers(1, &m_Fbo);
-    if (m_ColorRb) glDeleteRenderbuffers(1, &m_ColorRb);
+    if (m_ColorTex) glDeleteTextures(1, &m_ColorTex);
     if (m_DepthRb) glDeleteRenderbuffers(1, &m_DepthRb);
-    m_Fbo = m_ColorRb = m_DepthRb = 0;
+    m_Fbo = m_ColorTex = m_DepthRb = 0;
   }
 
   void DeleteMesh(GpuMesh& m) {
@@ -893,6 +922,29 @@ class GLDevice final : public RenderDevice {
     m_LastProgram = 0;
   }
 
+  // The finished frame into the window's framebuffer, pixel for pixel, with the sky's triangle.
+  // glBlitFramebuffer would do the same, but on llvmpipe it runs the driver's own programs, which
+  // it compiles at the first blit of every run (tens of milliseconds) and keeps nowhere; this
+  // program comes from the cache like the others.
+  void Present() {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_WindowFbo);
+    glViewport(0, 0, m_Width, m_Height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(m_PresentProgram.id);
+    glUniform1i(m_PresentProgram.U("u_Frame"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_ColorTex);
+    glBindVertexArray(m_SkyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_LastProgram = 0;
+  }
+
   void DrawLines(const Matrix4x4& viewProj, std::span<const LineVertex> lines) {
     glUseProgram(m_LineProgram.id);
     m_LastProgram = 0;
@@ -1009,12 +1061,12 @@ class GLDevice final : public RenderDevice {
   std::string m_Header, m_LastError;
   std::uint64_t m_ProgramKey = 0;  // the driver: binaries of another one are not even tried
   std::unordered_map<unsigned, Program> m_Programs;
-  Program m_SkyProgram, m_LineProgram, m_UIProgram;
+  Program m_SkyProgram, m_LineProgram, m_UIProgram, m_PresentProgram;
   std::unordered_map<std::uint64_t, GpuMesh> m_Meshes;
   std::unordered_map<std::uint64_t, GpuTexture> m_Textures;
   std::unordered_map<std::uint64_t, GpuBuffer> m_Buffers;
   std::shared_ptr<Texture2D> m_White;
-  GLuint m_Fbo = 0, m_ColorRb = 0, m_DepthRb = 0;
+  GLuint m_Fbo = 0, m_ColorTex = 0, m_DepthRb = 0;
   GLuint m_WindowFbo = 0;  // where finished frames go: the window system's framebuffer
   GLuint m_ShadowFbo = 0, m_ShadowTex = 0;
   int m_ShadowSize = 0;

@@ -1,7 +1,46 @@
 #pragma once
 // GLSL sources of the built-in programs. One source per program, compiled with a small header
 // of #defines for the variant; the same text serves OpenGL 3.3 core and OpenGL ES 3.0.
+//
+// With SHARED_INPUTS defined every program of the world, the sky, the interface and the window
+// passes the scene's six interpolated values (writing something for those it has no use for) and
+// its fragment program reads all six, on a path that u_ReadAllInputs, never set, keeps from being
+// taken; the shadow pass's programs all read the two its cut-out ones need. A software rasterizer
+// (llvmpipe) compiles the per-triangle set-up of a draw for each distinct set of inputs its
+// fragment program reads, at the first draw and anew every run (it keeps nothing of it on disk):
+// so one set-up serves the main pass and one the shadow pass. What is drawn does not change.
 namespace Thornvale::GLShaders {
+
+// The fragment side of SHARED_INPUTS, in the scene programs' order of the inputs.
+#define THORNVALE_SHARED_FRAGMENT_INPUTS \
+  "in vec3 v_World;\n"                   \
+  "in vec3 v_Normal;\n"                  \
+  "in vec2 v_UV;\n"                      \
+  "in vec4 v_Color;\n"                   \
+  "in vec4 v_Shadow;\n"                  \
+  "in float v_Fade;\n"
+#define THORNVALE_READ_ALL_INPUTS                                                                         \
+  "uniform float u_ReadAllInputs;\n"                                                                      \
+  "vec4 AllInputs() {\n"                                                                                  \
+  "  return vec4(v_World + v_Normal + v_Shadow.xyz, v_Shadow.w + v_Fade) + vec4(v_UV, v_UV) + v_Color;\n" \
+  "}\n"
+// The vertex side, in the scene vertex program's order of the outputs. A program that has no use
+// for an output still writes something that varies per vertex and is no other output's value: a
+// constant output, or a copy of another, is folded into the fragment program by the linker, which
+// then reads fewer inputs than the others.
+#define THORNVALE_SHARED_VERTEX_OUTPUTS \
+  "out float v_Fade;\n"                 \
+  "out vec3 v_World;\n"                 \
+  "out vec3 v_Normal;\n"                \
+  "out vec2 v_UV;\n"                    \
+  "out vec4 v_Color;\n"                 \
+  "out vec4 v_Shadow;\n"                \
+  "void WriteUnusedOutputs(vec4 q) {\n" \
+  "  v_World = q.xyz * 2.0;\n"          \
+  "  v_Normal = q.xyz * 3.0;\n"         \
+  "  v_Shadow = q * 5.0;\n"             \
+  "  v_Fade = q.w * 6.0;\n"             \
+  "}\n"
 
 inline constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 a_Position;
@@ -24,6 +63,8 @@ uniform vec2 u_BendParams;    // bend radius, bend strength
 uniform vec4 u_Actor;         // the interacting actor's position, its radius
 uniform float u_ActorStrength;
 uniform vec3 u_FoliageFade;   // distance where the instance is gone, the fade's length, 1 to fade
+#endif
+#if defined(FOLIAGE) || defined(SHARED_INPUTS)
 out float v_Fade;
 #endif
 out vec3 v_World;
@@ -82,6 +123,10 @@ void main() {
 #endif
   float camDist = length(u_CameraPos - base);
   v_Fade = u_FoliageFade.z > 0.5 ? clamp((u_FoliageFade.x - camDist) / max(u_FoliageFade.y, 0.001), 0.0, 1.0) : 1.0;
+#elif defined(SHARED_INPUTS)
+  // Not a constant: a constant output is folded into the fragment program, which then reads
+  // one input less than the foliage programs.
+  v_Fade = world.w;
 #endif
 #ifdef WATER
   world.y += 0.04 * sin(world.x * 0.7 + u_Time * 1.3) + 0.03 * sin(world.z * 0.9 + u_Time * 1.7);
@@ -125,8 +170,11 @@ uniform highp sampler2DShadow u_ShadowMap;
 uniform float u_ShadowBias;  // in depth units
 uniform float u_ShadowStrength;
 uniform float u_UseShadows;
-#ifdef FOLIAGE
+#if defined(FOLIAGE) || defined(SHARED_INPUTS)
 in float v_Fade;
+#endif
+#ifdef SHARED_INPUTS
+)" THORNVALE_READ_ALL_INPUTS R"(
 #endif
 #ifdef TERRAIN
 uniform sampler2D u_Splat0;
@@ -212,20 +260,38 @@ void main() {
     lit = mix(u_FogColor.rgb, lit, f);
   }
   o_Color = vec4(lit, base.a);
+#ifdef SHARED_INPUTS
+  if (u_ReadAllInputs > 0.5) o_Color = AllInputs();
+#endif
 }
 )";
 
 inline constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec3 a_Position;
+#ifdef SHARED_INPUTS
+)" THORNVALE_SHARED_VERTEX_OUTPUTS R"(
+#define v_Ndc v_UV
+#else
 out vec2 v_Ndc;
+#endif
 void main() {
   v_Ndc = a_Position.xy;
+#ifdef SHARED_INPUTS
+  vec4 q = vec4(a_Position, a_Position.x + a_Position.y);
+  WriteUnusedOutputs(q);
+  v_Color = q * 4.0;
+#endif
   gl_Position = vec4(a_Position.xy, 0.9999, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
+#ifdef SHARED_INPUTS
+)" THORNVALE_SHARED_FRAGMENT_INPUTS THORNVALE_READ_ALL_INPUTS R"(
+#define v_Ndc v_UV
+#else
 in vec2 v_Ndc;
+#endif
 layout(location = 0) out vec4 o_Color;
 uniform mat4 u_InvViewProj;
 uniform vec3 u_SunDir;
@@ -255,6 +321,9 @@ void main() {
   }
   if (u_FogOn > 0.5) c = mix(c, u_FogColor.rgb, clamp(1.0 - abs(up) * 6.0, 0.0, 1.0) * 0.7);
   o_Color = vec4(c, 1.0);
+#ifdef SHARED_INPUTS
+  if (u_ReadAllInputs > 0.5) o_Color = AllInputs();
+#endif
 }
 )";
 
@@ -268,6 +337,10 @@ layout(location = 0) out vec4 o_Color;
 uniform vec4 u_Color;
 uniform sampler2D u_MainTex;
 uniform float u_HasTexture;
+#ifdef SHARED_INPUTS
+in float v_Fade;
+)" THORNVALE_READ_ALL_INPUTS R"(
+#endif
 void main() {
   vec4 c = v_Color * u_Color;
   if (u_HasTexture > 0.5) c *= texture(u_MainTex, v_UV);
@@ -277,6 +350,9 @@ void main() {
   }
   if (c.a < 0.01) discard;
   o_Color = c;
+#ifdef SHARED_INPUTS
+  if (u_ReadAllInputs > 0.5) o_Color = AllInputs();
+#endif
 }
 )";
 
@@ -284,17 +360,35 @@ inline constexpr const char* kLineVertex = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 3) in vec4 a_Color;
 uniform mat4 u_ViewProj;
+#ifdef SHARED_INPUTS
+)" THORNVALE_SHARED_VERTEX_OUTPUTS R"(
+#else
 out vec4 v_Color;
+#endif
 void main() {
   v_Color = a_Color;
+#ifdef SHARED_INPUTS
+  vec4 q = vec4(a_Position, a_Position.x + a_Position.y);
+  WriteUnusedOutputs(q);
+  v_UV = q.xy * 7.0;
+#endif
   gl_Position = u_ViewProj * vec4(a_Position, 1.0);
 }
 )";
 
 inline constexpr const char* kLineFragment = R"(
+#ifdef SHARED_INPUTS
+)" THORNVALE_SHARED_FRAGMENT_INPUTS THORNVALE_READ_ALL_INPUTS R"(
+#else
 in vec4 v_Color;
+#endif
 layout(location = 0) out vec4 o_Color;
-void main() { o_Color = v_Color; }
+void main() {
+  o_Color = v_Color;
+#ifdef SHARED_INPUTS
+  if (u_ReadAllInputs > 0.5) o_Color = AllInputs();
+#endif
+}
 )";
 
 inline constexpr const char* kUIVertex = R"(
@@ -302,24 +396,38 @@ layout(location = 0) in vec2 a_Position;
 layout(location = 2) in vec2 a_UV;
 layout(location = 3) in vec4 a_Color;
 uniform vec2 u_Screen;
+#ifdef SHARED_INPUTS
+)" THORNVALE_SHARED_VERTEX_OUTPUTS R"(
+#else
 out vec2 v_UV;
 out vec4 v_Color;
+#endif
 void main() {
   v_UV = a_UV;
   v_Color = a_Color;
+#ifdef SHARED_INPUTS
+  WriteUnusedOutputs(vec4(a_Position, a_UV));
+#endif
   gl_Position = vec4(a_Position.x / u_Screen.x * 2.0 - 1.0, 1.0 - a_Position.y / u_Screen.y * 2.0, 0.0, 1.0);
 }
 )";
 
 inline constexpr const char* kUIFragment = R"(
+#ifdef SHARED_INPUTS
+)" THORNVALE_SHARED_FRAGMENT_INPUTS THORNVALE_READ_ALL_INPUTS R"(
+#else
 in vec2 v_UV;
 in vec4 v_Color;
+#endif
 layout(location = 0) out vec4 o_Color;
 uniform sampler2D u_Tex;
 uniform float u_AlphaTex;
 void main() {
   vec4 t = texture(u_Tex, v_UV);
   o_Color = u_AlphaTex > 0.5 ? vec4(v_Color.rgb, v_Color.a * t.a) : v_Color * t;
+#ifdef SHARED_INPUTS
+  if (u_ReadAllInputs > 0.5) o_Color = AllInputs();
+#endif
 }
 )";
 
@@ -336,12 +444,55 @@ uniform float u_Cutoff;
 #ifdef FOLIAGE
 in float v_Fade;
 #endif
+#ifdef SHARED_INPUTS
+// The shadow pass has a set-up of its own (its depth offset is part of it): its programs read
+// only what the cut-out ones need, so every caster's vertices carry no more than that.
+uniform float u_ReadAllInputs;
+#endif
 void main() {
 #ifdef CUTOUT
   if ((texture(u_MainTex, v_UV) * u_Color * v_Color).a < u_Cutoff) discard;
 #endif
   o_Color = vec4(1.0);
+#ifdef SHARED_INPUTS
+  if (u_ReadAllInputs > 0.5) o_Color = vec4(v_UV, v_UV) + v_Color;
+#endif
 }
 )";
+
+// The finished frame copied to the window: the sky's full-screen triangle, each pixel its texel.
+inline constexpr const char* kPresentVertex = R"(
+layout(location = 0) in vec3 a_Position;
+#ifdef SHARED_INPUTS
+)" THORNVALE_SHARED_VERTEX_OUTPUTS R"(
+#endif
+void main() {
+#ifdef SHARED_INPUTS
+  vec4 q = vec4(a_Position, a_Position.x + a_Position.y);
+  WriteUnusedOutputs(q);
+  v_UV = q.xy * 7.0;
+  v_Color = q * 4.0;
+#endif
+  gl_Position = vec4(a_Position.xy, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPresentFragment = R"(
+#ifdef SHARED_INPUTS
+)" THORNVALE_SHARED_FRAGMENT_INPUTS THORNVALE_READ_ALL_INPUTS R"(
+#endif
+layout(location = 0) out vec4 o_Color;
+uniform sampler2D u_Frame;
+void main() {
+  o_Color = texelFetch(u_Frame, ivec2(gl_FragCoord.xy), 0);
+#ifdef SHARED_INPUTS
+  if (u_ReadAllInputs > 0.5) o_Color = AllInputs();
+#endif
+}
+)";
+
+#undef THORNVALE_SHARED_FRAGMENT_INPUTS
+#undef THORNVALE_READ_ALL_INPUTS
+#undef THORNVALE_SHARED_VERTEX_OUTPUTS
 
 }  // namespace Thornvale::GLShaders
