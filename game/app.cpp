@@ -24,6 +24,7 @@
 #include "platform/math/random.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/devices.h"
+#include "platform/nav/nav_mesh_surface.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/text/format.h"
@@ -255,6 +256,7 @@ int RunGame(const Options& options) {
   Prefs::Open(dataDir + "/prefs.db");
   ApplyUIScale(options);
   Random::InitState(options.seed.value_or(20261222ull));
+  NavMeshSurface::SetWaitForBuild(options.fixedDt > 0);
   ApplyEconomyOptions(options);
   RegisterScenes();
 

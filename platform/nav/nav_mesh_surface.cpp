@@ -9,7 +9,6 @@
 #include "platform/log/log.h"
 #include "platform/nav/nav_geometry.h"
 #include "platform/scene/scene.h"
-#include "platform/time/time.h"
 
 namespace Thornvale {
 
@@ -48,7 +47,7 @@ void NavMeshSurface::Start() {
     Log::Warning("The navigation mesh has nothing to be built from: the scene has no static colliders.");
     return;
   }
-  m_BuildStarted = Time::realtimeSinceStartupAsDouble();
+  m_BuildStarted = std::chrono::steady_clock::now();
   m_Worker = std::thread([this, source = std::move(source), settings = m_Settings] {
     std::string error;
     NavMeshDataRef built = NavMesh::Build(source, settings,
@@ -67,7 +66,7 @@ void NavMeshSurface::Start() {
 }
 
 void NavMeshSurface::Update() {
-  if (m_Ready || m_Failed || !m_WorkerDone) return;
+  if (m_Ready || m_Failed || !m_Worker.joinable() || (!m_WorkerDone && !s_WaitForBuild)) return;
   m_Worker.join();
   NavMeshDataRef built;
   std::string error;
@@ -82,7 +81,10 @@ void NavMeshSurface::Update() {
     return;
   }
   Log::Info("Built the navigation mesh: " + std::to_string(NavMesh::polygonCount(*built)) + " polygons in " +
-            std::to_string(static_cast<int>((Time::realtimeSinceStartupAsDouble() - m_BuildStarted) * 1000)) + " ms");
+            std::to_string(static_cast<int>(std::chrono::duration<double, std::milli>(
+                                                 std::chrono::steady_clock::now() - m_BuildStarted)
+                                                 .count())) +
+            " ms");
   if (MemoryCache().size() >= kMemoryCacheSize) MemoryCache().erase(MemoryCache().begin());
   MemoryCache()[m_Hash] = built;
   ToDisk(*built);

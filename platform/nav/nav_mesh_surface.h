@@ -5,6 +5,7 @@
 // once. The cache is keyed by a hash of the geometry, of the build settings and of the code that
 // builds; an entry found damaged is built again.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,10 @@ class NavMeshSurface : public Component {
 
   // Forgets the meshes kept in memory (tests).
   static void ClearMemoryCache();
+  // Runs paced by a fixed frame time (replays, playtests) wait for a build in the scene's first
+  // frame instead of taking it in whenever the worker is done: the frame the creatures get their
+  // ground must not depend on how busy the machine is. Paced play keeps building behind the game.
+  static void SetWaitForBuild(bool wait) { s_WaitForBuild = wait; }
 
  private:
   void Install(NavMeshDataRef data, bool fromCache);
@@ -56,7 +61,9 @@ class NavMeshSurface : public Component {
   std::atomic<bool> m_WorkerDone{false}, m_Cancel{false};
   std::atomic<float> m_Progress{0};
   bool m_Ready = false, m_Failed = false, m_FromCache = false;
-  double m_BuildStarted = 0;
+  // Wall time, for the log only: under a fixed frame time the game's clocks stand still meanwhile.
+  std::chrono::steady_clock::time_point m_BuildStarted;
+  static inline bool s_WaitForBuild = false;
 };
 
 }  // namespace Thornvale

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -76,7 +78,8 @@ Result Play(const Run& run) {
   }
   if (!run.extra.empty()) args += " " + run.extra;
 
-  FILE* pipe = ::popen(("SDL_VIDEODRIVER=offscreen " + std::string(THORNVALE_BINARY) + " " + args + " 2>&1").c_str(), "r");
+  const std::string cache = run.coldCache ? "XDG_CACHE_HOME=" + Quote(scratch + "/cache") + " " : std::string();
+  FILE* pipe = ::popen((cache + "SDL_VIDEODRIVER=offscreen " + std::string(THORNVALE_BINARY) + " " + args + " 2>&1").c_str(), "r");
   if (pipe) {
     std::array<char, 512> buf;
     while (std::fgets(buf.data(), buf.size(), pipe)) result.output += buf.data();
@@ -85,6 +88,8 @@ Result Play(const Run& run) {
   }
   std::string error;
   if (auto report = JsonValue::LoadFile(reportPath, error)) result.report = std::move(*report);
+  if (std::ifstream in(reportPath, std::ios::binary); in)
+    result.reportText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   std::error_code ec;
   fs::remove_all(scratch, ec);
   return result;

@@ -17,12 +17,14 @@ struct Run {
   std::string dataDir;         // saves and the log; empty: a fresh folder removed afterwards
   std::string extra;           // further options for the binary
   bool screenshot = true;      // save the last frame as <shots>/<Suite>.<Test>[-n].png
+  bool coldCache = false;      // a content cache of its own, empty: meshes and terrain are made again
 };
 
 struct Result {
   int exitCode = -1;
   std::string output;          // what the binary printed (stdout and stderr)
   JsonValue report;            // null when the binary wrote none
+  std::string reportText;      // the report file as written, byte for byte
   std::string shot;            // the screenshot's path, empty when none was taken
 };
 

@@ -26,6 +26,10 @@ constexpr int kMaxNodes = 4096;
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCrowdAgents = 128;
 constexpr float kMaxCrowdAgentRadius = 2.f;
+// Directions sampled per ring at each avoidance quality: odd, see NavMeshData::Crowd.
+constexpr int kAvoidanceDivisions[4] = {5, 5, 7, 7};
+static_assert(kAvoidanceDivisions[0] % 2 && kAvoidanceDivisions[1] % 2 && kAvoidanceDivisions[2] % 2 &&
+              kAvoidanceDivisions[3] % 2);
 // How far from a point a path end looks for the mesh: a standing player's feet, a marker on a
 // rock.
 constexpr float kPathSearchExtents[3] = {4.f, 8.f, 4.f};
@@ -60,11 +64,14 @@ class NavMeshData {
         crowd.reset();
         return nullptr;
       }
-      // Quality levels 0..3: more sampled directions cost more and steer more smoothly.
+      // Quality levels 0..3: more sampled directions cost more and steer more smoothly. The
+      // number of directions stays odd: with an even one Detour's adaptive sampling leaves one
+      // sample of each ring unwritten and scores whatever its stack held, so creatures steered
+      // by leftover bytes and the same replay walked them differently from run to run.
       for (int q = 0; q < 4; ++q) {
         dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(q);
         p.velBias = 0.5f;
-        p.adaptiveDivs = static_cast<unsigned char>(5 + q);
+        p.adaptiveDivs = static_cast<unsigned char>(kAvoidanceDivisions[q]);
         p.adaptiveRings = static_cast<unsigned char>(q >= 2 ? 3 : 2);
         p.adaptiveDepth = static_cast<unsigned char>(1 + q);
         crowd->setObstacleAvoidanceParams(q, &p);
