@@ -28,8 +28,8 @@ constexpr int kMaxCrowdAgents = 128;
 constexpr float kMaxCrowdAgentRadius = 2.f;
 // Directions sampled per ring at each avoidance quality: odd, see NavMeshData::Crowd.
 constexpr int kAvoidanceDivisions[4] = {5, 5, 7, 7};
-static_assert(kAvoidanceDivisions[0] % 2 && kAvoidanceDivisions[1] % 2 && kAvoidanceDivisions[2] % 2 &&
-              kAvoidanceDivisions[3] % 2);
+static_assert(kAvoidanceDivisions[0] % 2 == 1 && kAvoidanceDivisions[1] % 2 == 1 &&
+              kAvoidanceDivisions[2] % 2 == 1 && kAvoidanceDivisions[3] % 2 == 1);
 // How far from a point a path end looks for the mesh: a standing player's feet, a marker on a
 // rock.
 constexpr float kPathSearchExtents[3] = {4.f, 8.f, 4.f};
