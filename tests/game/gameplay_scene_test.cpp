@@ -48,11 +48,7 @@ MineableObject* NearestPine(const PlayerEventHandler& player) {
 class GameplaySceneTest : public Testing::EngineTest {
  protected:
   void SetUp() override {
-    InputFeed::Reset();
-    InputDriver::Ensure();
-    Testing::UseSmallForest();
-    RegisterScenes();
-    SceneManager::LoadNow(scene(), *SceneManager::Get("Gameplay"));
+    Testing::LoadSmallGameplay(scene());
     Step(10, kDt);
   }
   void TearDown() override {

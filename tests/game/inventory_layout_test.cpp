@@ -36,12 +36,7 @@ class InventoryLayoutTest : public Testing::EngineTest {
   void OpenInventoryOn(Vector2 screen, float uiScale) {
     Canvas::SetScreenSize(screen);
     Canvas::SetUIScale(uiScale);
-    InputFeed::Reset();
-    PlayerControlHooks::Reset();
-    InputDriver::Ensure();
-    Testing::UseSmallForest();
-    RegisterScenes();
-    SceneManager::LoadNow(scene(), *SceneManager::Get("Gameplay"));
+    Testing::LoadSmallGameplay(scene());
     Step(10, kDt);
     InputFeed::Key(KeyCode::Tab, true);
     Step(1, kDt);

@@ -48,12 +48,7 @@ class SavedGameTest : public Testing::EngineTest {
     PlayerControlHooks::Reset();
   }
   void Load() {
-    InputFeed::Reset();
-    PlayerControlHooks::Reset();
-    InputDriver::Ensure();
-    Testing::UseSmallForest();
-    RegisterScenes();
-    SceneManager::LoadNow(scene(), *SceneManager::Get("Gameplay"));
+    Testing::LoadSmallGameplay(scene());
     Step(10, kDt);
   }
   void Press(KeyCode key, const char* text = nullptr) {

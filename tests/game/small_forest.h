@@ -10,7 +10,12 @@
 #include "foliage/foliage_data_serializer.h"
 #include "foliage/foliage_painter.h"
 #include "game/content/foliage_world.h"
+#include "game/scenes/scenes.h"
+#include "platform/input/input.h"
+#include "platform/input/input_driver.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_manager.h"
+#include "player/movement/player_input_handler.h"
 
 namespace Thornvale::Testing {
 
@@ -42,6 +47,17 @@ inline Vector3 NearestFoliagePine(const Scene& scene, Vector3 at) {
             best = tree.m_Position;
           }
   return best;
+}
+
+// The gameplay scene loaded into `scene` with the small forest, from clean input and control
+// hooks (the fixture steps it on from there).
+inline void LoadSmallGameplay(Scene& scene) {
+  InputFeed::Reset();
+  PlayerControlHooks::Reset();
+  InputDriver::Ensure();
+  UseSmallForest();
+  RegisterScenes();
+  SceneManager::LoadNow(scene, *SceneManager::Get("Gameplay"));
 }
 
 }  // namespace Thornvale::Testing
