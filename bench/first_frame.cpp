@@ -34,12 +34,7 @@ struct World {
     Log::SetMinimumLevel(LogLevel::Error);
     Content::World w = Content::BuildWorld(engine.scene());
     data = w.data;
-    auto h = std::make_shared<TerrainHeights>();
-    h->resolutionX = h->resolutionZ = w.data->heightmapResolution();
-    h->size = w.data->size();
-    h->heights = w.data->heights();
-    for (float& v : h->heights) v *= w.data->size().y;
-    w.terrainObject->AddComponent<TerrainCollider>()->SetTerrainData(h);
+    w.terrainObject->AddComponent<TerrainCollider>()->SetTerrainData(Content::HeightsOf(*w.data));
   }
   static World& Get() {
     static World world;

@@ -35,12 +35,7 @@ struct World {
     Log::SetMinimumLevel(LogLevel::Error);
     Engine engine;
     Content::World w = Content::BuildWorld(engine.scene());
-    auto h = std::make_shared<TerrainHeights>();
-    h->resolutionX = h->resolutionZ = w.data->heightmapResolution();
-    h->size = w.data->size();
-    h->heights = w.data->heights();
-    for (float& v : h->heights) v *= w.data->size().y;
-    w.terrainObject->AddComponent<TerrainCollider>()->SetTerrainData(h);
+    w.terrainObject->AddComponent<TerrainCollider>()->SetTerrainData(Content::HeightsOf(*w.data));
     for (GameObject* rock : w.rocks)
       if (!rock->GetComponent<Collider>()) rock->AddComponent<SphereCollider>()->SetRadius(1.1f);
     source = NavGeometry::Collect(engine.scene());

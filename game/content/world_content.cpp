@@ -279,6 +279,15 @@ std::shared_ptr<Material> SkyMaterial() {
   return sky;
 }
 
+std::shared_ptr<const TerrainHeights> HeightsOf(const TerrainData& data) {
+  auto h = std::make_shared<TerrainHeights>();
+  h->resolutionX = h->resolutionZ = data.heightmapResolution();
+  h->size = data.size();
+  h->heights = data.heights();
+  for (float& v : h->heights) v *= data.size().y;
+  return h;
+}
+
 World BuildWorld(Scene& scene, const WorldSettings& s) {
   World w;
   Random random(s.seed + 5);

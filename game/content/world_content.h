@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/terrain.h"
 #include "platform/render/texture.h"
@@ -58,5 +59,7 @@ std::shared_ptr<Material> SkyMaterial();
 // sun and moon lights, the wind and birds, and the sky, fog and ambient light of the render
 // settings.
 World BuildWorld(Scene& scene, const WorldSettings& settings = {});
+// The terrain's heights as the physics heightfield wants them (world units).
+std::shared_ptr<const TerrainHeights> HeightsOf(const TerrainData& data);
 
 }  // namespace Thornvale::Content

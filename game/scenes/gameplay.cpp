@@ -61,16 +61,6 @@
 namespace Thornvale {
 namespace {
 
-// The terrain's heights as the physics heightfield wants them (world units).
-std::shared_ptr<const TerrainHeights> HeightsOf(const TerrainData& data) {
-  auto h = std::make_shared<TerrainHeights>();
-  h->resolutionX = h->resolutionZ = data.heightmapResolution();
-  h->size = data.size();
-  h->heights = data.heights();
-  for (float& v : h->heights) v *= data.size().y;
-  return h;
-}
-
 std::shared_ptr<SurfaceDatabase> LoadSurfaces(const Content::World& world) {
   std::map<std::string, std::shared_ptr<Texture>> textures;
   for (const TerrainLayer& layer : world.data->terrainLayers())
@@ -216,7 +206,7 @@ void ScatterPickups(Scene& scene, const ItemDatabase& db, Vector3 spawn, Terrain
 
 void BuildGameplayScene(Scene& scene) {
   Content::World world = Content::BuildWorld(scene);
-  world.terrainObject->AddComponent<TerrainCollider>()->SetTerrainData(HeightsOf(*world.data));
+  world.terrainObject->AddComponent<TerrainCollider>()->SetTerrainData(Content::HeightsOf(*world.data));
   BoundTheWorld(scene, world);
 
   // Trees and grass are the foliage's, from the world's foliage file.
